@@ -1,0 +1,508 @@
+#include "expression/lexer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <istream>
+#include <locale>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "values/vector.hpp"
+
+namespace tolvu {
+
+namespace token_names {
+constexpr name_t add_k{".add", static_name};
+constexpr name_t subtract_k{".subtract", static_name};
+constexpr name_t multiply_k{".multiply", static_name};
+constexpr name_t divide_k{".divide", static_name};
+constexpr name_t modulus_k{".modulus", static_name};
+constexpr name_t not_k{".not", static_name};
+constexpr name_t unary_negate_k{".unary_negate", static_name};
+constexpr name_t less_k{".less", static_name};
+constexpr name_t greater_k{".greater", static_name};
+constexpr name_t and_k{".and", static_name};
+constexpr name_t or_k{".or", static_name};
+constexpr name_t less_equal_k{".less_equal", static_name};
+constexpr name_t greater_equal_k{".greater_equal", static_name};
+constexpr name_t not_equal_k{".not_equal", static_name};
+constexpr name_t equal_k{".equal", static_name};
+constexpr name_t keyword_k{"keyword", static_name};
+constexpr name_t empty_k{"empty", static_name};
+constexpr name_t true_k{"true", static_name};
+constexpr name_t false_k{"false", static_name};
+constexpr name_t function_k{".function", static_name};
+constexpr name_t variable_k{".variable", static_name};
+constexpr name_t index_k{".index", static_name};
+constexpr name_t array_k{".array", static_name};
+constexpr name_t dictionary_k{".dictionary", static_name};
+constexpr name_t ifelse_k{".ifelse", static_name};
+constexpr name_t number_k{"number", static_name};
+constexpr name_t identifier_k{"identifier", static_name};
+constexpr name_t string_k{"string", static_name};
+constexpr name_t lead_comment_k{"lead_comment", static_name};
+constexpr name_t trail_comment_k{"trail_comment", static_name};
+constexpr name_t semicolon_k{"semicolon", static_name};
+constexpr name_t comma_k{"comma", static_name};
+constexpr name_t assign_k{"assign", static_name};
+constexpr name_t question_k{"question", static_name};
+constexpr name_t colon_k{"colon", static_name};
+constexpr name_t open_brace_k{"open_brace", static_name};
+constexpr name_t close_brace_k{"close_brace", static_name};
+constexpr name_t open_parenthesis_k{"open_parenthesis", static_name};
+constexpr name_t close_parenthesis_k{"close_parenthesis", static_name};
+constexpr name_t dot_k{"dot", static_name};
+constexpr name_t open_bracket_k{"open_bracket", static_name};
+constexpr name_t close_bracket_k{"close_bracket", static_name};
+constexpr name_t at_k{".at", static_name};
+constexpr name_t is_k{".is", static_name};
+constexpr name_t to_k{".to", static_name};
+constexpr name_t constant_k{"constant", static_name};
+constexpr name_t interface_k{"interface", static_name};
+constexpr name_t layout_k{"layout", static_name};
+constexpr name_t logic_k{"logic", static_name};
+constexpr name_t relate_k{"relate", static_name};
+constexpr name_t unlink_k{"unlink", static_name};
+constexpr name_t view_k{"view", static_name};
+constexpr name_t when_k{"when", static_name};
+constexpr name_t eof_k{"eof", static_name};
+} // namespace token_names
+
+namespace {
+
+namespace tn = token_names;
+
+constexpr int end_of_input = -1;
+
+constexpr bool is_digit(int c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool is_alpha(int c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+constexpr bool is_identifier_start(int c) {
+    return is_alpha(c) || c == '_';
+}
+constexpr bool is_identifier_char(int c) {
+    return is_alpha(c) || is_digit(c) || c == '_';
+}
+constexpr bool is_line_end(int c) {
+    return c == '\n' || c == '\r';
+}
+constexpr bool is_blank(int c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+constexpr int hex_digit_value(int c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The lexer's fixed tables; constant-initialized, so every thread sees them complete.
+struct lex_tables_t {
+    std::array<char, 256> second_char{};     // the character that completes a two-character token
+    std::array<name_t, 256> two_char_kind{}; // kind of that pair; empty name: none
+    std::array<name_t, 256> one_char_kind{}; // kind of a single character; empty name: none
+    std::array<name_t, 3> keywords{tn::empty_k, tn::false_k, tn::true_k}; // sorted by text
+};
+
+constexpr lex_tables_t make_lex_tables() {
+    lex_tables_t t;
+    const auto pair = [&](char first, char second, name_t kind) {
+        t.second_char[static_cast<unsigned char>(first)] = second;
+        t.two_char_kind[static_cast<unsigned char>(first)] = kind;
+    };
+    pair('!', '=', tn::not_equal_k);
+    pair('&', '&', tn::and_k);
+    pair('-', '>', tn::to_k);
+    pair('<', '=', tn::less_equal_k);
+    pair('=', '=', tn::equal_k);
+    pair('>', '=', tn::greater_equal_k);
+    pair('|', '|', tn::or_k);
+
+    const auto one = [&](char c, name_t kind) { t.one_char_kind[static_cast<unsigned char>(c)] = kind; };
+    one('+', tn::add_k);
+    one('-', tn::subtract_k);
+    one('*', tn::multiply_k);
+    one('/', tn::divide_k);
+    one('%', tn::modulus_k);
+    one('!', tn::not_k);
+    one('<', tn::less_k);
+    one('>', tn::greater_k);
+    one('=', tn::assign_k);
+    one('?', tn::question_k);
+    one(':', tn::colon_k);
+    one(';', tn::semicolon_k);
+    one(',', tn::comma_k);
+    one('.', tn::dot_k);
+    one('@', tn::at_k);
+    one('(', tn::open_parenthesis_k);
+    one(')', tn::close_parenthesis_k);
+    one('[', tn::open_bracket_k);
+    one(']', tn::close_bracket_k);
+    one('{', tn::open_brace_k);
+    one('}', tn::close_brace_k);
+    return t;
+}
+
+constexpr lex_tables_t lex_tables = make_lex_tables();
+
+bool is_builtin_keyword(name_t name) {
+    const auto& k = lex_tables.keywords;
+    const auto found = std::lower_bound(k.begin(), k.end(), name);
+    return found != k.end() && *found == name;
+}
+
+// The value of a decimal run of digits and full stops: the longest prefix of the form
+// digits [ "." digits ], read as the classic locale's stream extraction reads it.
+double read_decimal(const std::string& run) {
+    std::size_t n = 0;
+    while (n < run.size() && is_digit(run[n])) ++n;
+    if (n < run.size() && run[n] == '.') {
+        ++n;
+        while (n < run.size() && is_digit(run[n])) ++n;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(run.data(), run.data() + n, value, std::chars_format::fixed);
+    if (error == std::errc() && end == run.data() + n) return value;
+    // Out of range: the stream extraction decides (the largest double on overflow).
+    std::istringstream in(run.substr(0, n));
+    in.imbue(std::locale::classic());
+    value = 0;
+    in >> value;
+    return value;
+}
+
+} // namespace
+
+struct lex_stream_t::implementation_t {
+    // A token with the place it was read at.
+    struct slot_t {
+        lex_token_t token;
+        std::int32_t line_number = 0;
+        std::streamoff line_start = 0;
+        std::streamoff position = 0;
+    };
+
+    implementation_t(std::istream& in, const line_position_t& start)
+        : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
+          line_start_m(std::streamoff(start.line_start)), start_m(start) {
+        identifier_m.reserve(128);
+        in.unsetf(std::ios_base::skipws);
+        at_end_m = !buffer_m || !in.good();
+    }
+
+    // Characters -----------------------------------------------------------------------------
+
+    int peek() {
+        if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
+        if (at_end_m) return end_of_input;
+        int c;
+        try {
+            const auto r = buffer_m->sgetc();
+            if (std::char_traits<char>::eq_int_type(r, std::char_traits<char>::eof())) {
+                mark_end(std::ios_base::eofbit | std::ios_base::failbit);
+                return end_of_input;
+            }
+            c = static_cast<unsigned char>(std::char_traits<char>::to_char_type(r));
+        } catch (...) {
+            read_failed();
+            return end_of_input;
+        }
+        return c;
+    }
+
+    int take() {
+        const int c = peek();
+        if (c == end_of_input) return c;
+        if (pending_count_m) {
+            --pending_count_m;
+        } else {
+            try {
+                buffer_m->sbumpc();
+            } catch (...) {
+                read_failed();
+            }
+        }
+        ++stream_position_m;
+        return c;
+    }
+
+    void put_back(int c) {
+        pending_m[pending_count_m++] = static_cast<char>(c);
+        --stream_position_m;
+    }
+
+    void mark_end(std::ios_base::iostate state) {
+        at_end_m = true;
+        try {
+            in_m->setstate(state);
+        } catch (const std::ios_base::failure&) {
+            // The caller asked its stream to throw; for the lexer the input simply ends.
+        }
+    }
+
+    // A stream buffer that throws ends the input, as a failed extraction would.
+    void read_failed() { mark_end(std::ios_base::badbit); }
+
+    // `c` (a CR or LF) was just taken; a CR LF pair is one line end.
+    void count_line_end(int c) {
+        if (c == '\r' && peek() == '\n') take();
+        ++line_number_m;
+        line_start_m = stream_position_m;
+    }
+
+    void skip_white_space() {
+        for (;;) {
+            const int c = peek();
+            if (is_line_end(c)) {
+                take();
+                count_line_end(c);
+            } else if (is_blank(c)) {
+                take();
+            } else {
+                return;
+            }
+        }
+    }
+
+    [[noreturn]] void fail(const char* message) const {
+        line_position_t at = start_m;
+        at.line_number = line_number_m;
+        at.line_start = line_start_m;
+        at.position = token_position_m;
+        throw_parse_error(message, at);
+    }
+
+    // Tokens ---------------------------------------------------------------------------------
+
+    const lex_token_t& get() {
+        if (back_m) {
+            const int index = back_m == 2 ? last_m ^ 1 : last_m;
+            --back_m;
+            return ring_m[index].token;
+        }
+        skip_white_space();
+        token_position_m = stream_position_m;
+
+        slot_t& slot = ring_m[last_m ^ 1];
+        const int c = take();
+        if (c == end_of_input) {
+            slot.token.kind = tn::eof_k;
+            slot.token.value = any_regular_t();
+        } else {
+            lex_token(c, slot.token);
+        }
+        slot.line_number = line_number_m;
+        slot.line_start = line_start_m;
+        slot.position = token_position_m;
+        last_m ^= 1;
+        if (stored_m < 2) ++stored_m;
+        return slot.token;
+    }
+
+    void putback() {
+        if (back_m < stored_m) ++back_m;
+    }
+
+    line_position_t position_of_next() {
+        get();
+        putback();
+        const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+        line_position_t result = start_m;
+        result.line_number = slot.line_number;
+        result.line_start = slot.line_start;
+        result.position = slot.position;
+        return result;
+    }
+
+    void lex_token(int c, lex_token_t& token) {
+        if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
+            lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
+            lex_one_char_token(c, token))
+            return;
+        fail("Syntax Error");
+    }
+
+    bool lex_hex_number(int c, lex_token_t& token) {
+        if (c != '0') return false;
+        const int x = peek();
+        if (x != 'x' && x != 'X') return false;
+        take();
+        if (hex_digit_value(peek()) < 0) {
+            put_back(x);
+            return false;
+        }
+        std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
+        for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
+        token.kind = tn::number_k;
+        token.value = any_regular_t(static_cast<double>(value));
+        return true;
+    }
+
+    bool lex_number(int c, lex_token_t& token) {
+        if (!is_digit(c)) return false;
+        text_m.assign(1, static_cast<char>(c));
+        for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
+        token.kind = tn::number_k;
+        token.value = any_regular_t(read_decimal(text_m));
+        return true;
+    }
+
+    bool lex_identifier(int c, lex_token_t& token) {
+        if (!is_identifier_start(c)) return false;
+        identifier_m.assign(1, static_cast<char>(c));
+        while (is_identifier_char(peek())) identifier_m.push_back(static_cast<char>(take()));
+        const name_t name(identifier_m.c_str());
+        const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+        token.kind = keyword ? tn::keyword_k : tn::identifier_k;
+        token.value = any_regular_t(name);
+        return true;
+    }
+
+    bool lex_comment(int c, lex_token_t& token) {
+        if (c != '/') return false;
+        const int second = peek();
+        if (second != '/' && second != '*') return false;
+        take();
+        text_m.clear();
+        if (second == '/') {
+            for (int n; (n = peek()) != end_of_input;) {
+                take();
+                if (is_line_end(n)) {
+                    count_line_end(n);
+                    break;
+                }
+                text_m.push_back(static_cast<char>(n));
+            }
+            token.kind = tn::trail_comment_k;
+        } else {
+            for (;;) {
+                const int n = take();
+                if (n == end_of_input) fail("Unexpected EOF in comment.");
+                if (n == '*' && peek() == '/') {
+                    take();
+                    break;
+                }
+                if (is_line_end(n)) {
+                    count_line_end(n);
+                    text_m.push_back('\n');
+                } else {
+                    text_m.push_back(static_cast<char>(n));
+                }
+            }
+            token.kind = tn::lead_comment_k;
+        }
+        token.value = any_regular_t(string_t(text_m.c_str()));
+        return true;
+    }
+
+    bool lex_string(int c, lex_token_t& token) {
+        if (c != '"' && c != '\'') return false;
+        text_m.clear();
+        for (int quote = c;;) {
+            for (;;) {
+                const int n = take();
+                if (n == end_of_input) fail("Unexpected EOF in string.");
+                if (n == quote) break;
+                text_m.push_back(static_cast<char>(n)); // line ends stay and are not counted
+            }
+            skip_white_space();
+            const int next = peek();
+            if (next != '"' && next != '\'') break;
+            quote = take();
+        }
+        token.kind = tn::string_k;
+        token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
+        return true;
+    }
+
+    bool lex_two_char_token(int c, lex_token_t& token) {
+        const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
+        if (!second || peek() != static_cast<unsigned char>(second)) return false;
+        take();
+        if (c == '<' && peek() == '=') {
+            take();
+            token.kind = tn::is_k;
+        } else {
+            token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
+        }
+        token.value = any_regular_t();
+        return true;
+    }
+
+    bool lex_one_char_token(int c, lex_token_t& token) {
+        const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
+        if (kind.empty()) return false;
+        token.kind = kind;
+        token.value = any_regular_t();
+        return true;
+    }
+
+    // State ----------------------------------------------------------------------------------
+
+    std::istream* in_m;       // not owned
+    std::streambuf* buffer_m; // the stream's buffer, read directly
+    bool at_end_m = false;    // a read failed or the stream ended; no further reads
+    char pending_m[4] = {};   // put-back characters, top last
+    int pending_count_m = 0;
+    std::streamoff stream_position_m = 1; // position of the next character
+    std::int32_t line_number_m;
+    std::streamoff line_start_m;
+    std::streamoff token_position_m = 1; // first character of the token being lexed
+    line_position_t start_m;             // name, procedure and starting line
+    std::string identifier_m;            // identifiers are gathered here
+    std::string text_m;                  // numbers, strings and comments are gathered here
+    slot_t ring_m[2];                    // the last two tokens
+    int last_m = 1;                      // slot of the newest token
+    int stored_m = 0;                    // tokens in the ring (at most 2)
+    int back_m = 0;                      // tokens put back and not yet returned again
+    keyword_extension_lookup_proc_t keyword_lookup_m;
+};
+
+lex_stream_t::lex_stream_t(std::istream& in, const line_position_t& start)
+    : object_m(std::make_unique<implementation_t>(in, start)) {}
+
+lex_stream_t::lex_stream_t(const lex_stream_t& other)
+    : object_m(std::make_unique<implementation_t>(*other.object_m)) {}
+
+lex_stream_t& lex_stream_t::operator=(const lex_stream_t& other) {
+    if (this != &other) object_m = std::make_unique<implementation_t>(*other.object_m);
+    return *this;
+}
+
+lex_stream_t::~lex_stream_t() = default;
+
+const lex_token_t& lex_stream_t::get() {
+    return object_m->get();
+}
+
+void lex_stream_t::putback() {
+    object_m->putback();
+}
+
+line_position_t lex_stream_t::next_position() {
+    return object_m->position_of_next();
+}
+
+void lex_stream_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
+    object_m->keyword_lookup_m = lookup;
+}
+
+void throw_parse_error(const std::string& message, const line_position_t& position) {
+    throw stream_error_t(message, position);
+}
+
+void throw_parse_error(const std::string& expected, const std::string& found,
+                       const line_position_t& position) {
+    throw stream_error_t("Expected \"" + expected + "\", Found \"" + found + "\"", position);
+}
+
+} // namespace tolvu

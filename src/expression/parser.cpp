@@ -1,0 +1,405 @@
+#include "expression/parser.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace tolvu {
+
+namespace {
+
+namespace tn = token_names;
+
+template <std::size_t N> bool find_sorted_name(const std::array<name_t, N>& table, name_t name) {
+    const auto found = std::lower_bound(table.begin(), table.end(), name);
+    return found != table.end() && *found == name;
+}
+
+} // namespace
+
+// Counts one level of nesting for as long as it lives.
+class expression_parser_t::depth_guard_t {
+public:
+    explicit depth_guard_t(expression_parser_t& parser) : parser_m(parser) {
+        if (parser_m.depth_m >= max_nesting_depth) parser_m.throw_exception("expression nested too deeply");
+        ++parser_m.depth_m;
+    }
+    depth_guard_t(const depth_guard_t&) = delete;
+    depth_guard_t& operator=(const depth_guard_t&) = delete;
+    ~depth_guard_t() { --parser_m.depth_m; }
+
+private:
+    expression_parser_t& parser_m;
+};
+
+expression_parser_t::expression_parser_t(std::istream& in, const line_position_t& start)
+    : lexer_m(std::make_unique<lex_stream_t>(in, start)) {}
+
+expression_parser_t::~expression_parser_t() = default;
+
+void expression_parser_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
+    lexer_m->set_keyword_extension_lookup(lookup);
+}
+
+line_position_t expression_parser_t::next_position() {
+    return lexer_m->next_position();
+}
+
+void expression_parser_t::putback() {
+    lexer_m->putback();
+}
+
+// Token tests -------------------------------------------------------------------------------
+
+bool expression_parser_t::is_token(name_t kind) {
+    if (lexer_m->get().kind == kind) return true;
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == kind) {
+        value = token.value;
+        return true;
+    }
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_identifier(name_t& name) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == tn::identifier_k) {
+        name = token.value.cast<name_t>();
+        return true;
+    }
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_keyword(name_t keyword) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == tn::keyword_k && token.value.cast<name_t>() == keyword) return true;
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_lead_comment(string_t& text) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == tn::lead_comment_k) {
+        text = token.value.cast<string_t>();
+        return true;
+    }
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_trail_comment(string_t& text) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == tn::trail_comment_k) {
+        text = token.value.cast<string_t>();
+        return true;
+    }
+    putback();
+    return false;
+}
+
+// Requirements ------------------------------------------------------------------------------
+
+void expression_parser_t::require_token(name_t kind) {
+    const name_t found = lexer_m->get().kind;
+    if (found != kind) throw_exception(kind, found);
+}
+
+void expression_parser_t::require_token(name_t kind, any_regular_t& value) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind != kind) throw_exception(kind, name_t(token.kind));
+    value = token.value;
+}
+
+void expression_parser_t::require_keyword(name_t keyword) {
+    const lex_token_t& token = lexer_m->get();
+    if (token.kind == tn::keyword_k && token.value.cast<name_t>() == keyword) return;
+    name_t found = token.kind;
+    token.value.cast(found); // identifiers and keywords name themselves
+    throw_exception(keyword, found);
+}
+
+void expression_parser_t::require_expression(array_t& out) {
+    if (!is_expression(out)) throw_exception("Expression required.");
+}
+
+void expression_parser_t::throw_exception(const char* message) {
+    throw_parse_error(message, next_position());
+}
+
+void expression_parser_t::throw_exception(name_t expected, name_t found) {
+    throw_parse_error(expected.c_str(), found.c_str(), next_position());
+}
+
+// Expressions -------------------------------------------------------------------------------
+
+bool expression_parser_t::is_expression(array_t& out) {
+    const depth_guard_t guard(*this);
+    if (!is_or_expression(out)) return false;
+    if (!is_token(tn::question_k)) return true;
+
+    array_t then_branch;
+    require_expression(then_branch);
+    require_token(tn::colon_k);
+    array_t else_branch;
+    require_expression(else_branch);
+
+    out.push_back(any_regular_t(std::move(then_branch)));
+    out.push_back(any_regular_t(std::move(else_branch)));
+    out.push_back(any_regular_t(tn::ifelse_k));
+    return true;
+}
+
+bool expression_parser_t::is_or_expression(array_t& out) {
+    if (!is_and_expression(out)) return false;
+    while (is_token(tn::or_k)) {
+        array_t operand;
+        if (!is_and_expression(operand)) throw_exception("and_expression required");
+        out.push_back(any_regular_t(std::move(operand)));
+        out.push_back(any_regular_t(tn::or_k));
+    }
+    return true;
+}
+
+bool expression_parser_t::is_and_expression(array_t& out) {
+    if (!is_equality_expression(out)) return false;
+    while (is_token(tn::and_k)) {
+        array_t operand;
+        if (!is_equality_expression(operand)) throw_exception("equality_expression required");
+        out.push_back(any_regular_t(std::move(operand)));
+        out.push_back(any_regular_t(tn::and_k));
+    }
+    return true;
+}
+
+namespace {
+
+// Reads one of the operators of a two-operand level, or puts the token back.
+template <std::size_t N>
+bool is_operator(lex_stream_t& lexer, const name_t* const (&operators)[N], name_t& found) {
+    const name_t kind = lexer.get().kind;
+    for (const name_t* op : operators) {
+        if (kind == *op) {
+            found = *op;
+            return true;
+        }
+    }
+    lexer.putback();
+    return false;
+}
+
+constexpr const name_t* equality_operators[] = {&tn::equal_k, &tn::not_equal_k};
+constexpr const name_t* relational_operators[] = {&tn::less_k, &tn::greater_k, &tn::less_equal_k,
+                                                  &tn::greater_equal_k};
+constexpr const name_t* additive_operators[] = {&tn::add_k, &tn::subtract_k};
+constexpr const name_t* multiplicative_operators[] = {&tn::multiply_k, &tn::divide_k, &tn::modulus_k};
+
+} // namespace
+
+bool expression_parser_t::is_equality_expression(array_t& out) {
+    if (!is_relational_expression(out)) return false;
+    for (name_t op; is_operator(*lexer_m, equality_operators, op);) {
+        if (!is_relational_expression(out)) throw_exception("Primary required.");
+        out.push_back(any_regular_t(op));
+    }
+    return true;
+}
+
+bool expression_parser_t::is_relational_expression(array_t& out) {
+    if (!is_additive_expression(out)) return false;
+    for (name_t op; is_operator(*lexer_m, relational_operators, op);) {
+        if (!is_additive_expression(out)) throw_exception("Primary required.");
+        out.push_back(any_regular_t(op));
+    }
+    return true;
+}
+
+bool expression_parser_t::is_additive_expression(array_t& out) {
+    if (!is_multiplicative_expression(out)) return false;
+    for (name_t op; is_operator(*lexer_m, additive_operators, op);) {
+        if (!is_multiplicative_expression(out)) throw_exception("Primary required.");
+        out.push_back(any_regular_t(op));
+    }
+    return true;
+}
+
+bool expression_parser_t::is_multiplicative_expression(array_t& out) {
+    if (!is_unary_expression(out)) return false;
+    for (name_t op; is_operator(*lexer_m, multiplicative_operators, op);) {
+        if (!is_unary_expression(out)) throw_exception("Primary required.");
+        out.push_back(any_regular_t(op));
+    }
+    return true;
+}
+
+bool expression_parser_t::is_unary_expression(array_t& out) {
+    if (is_postfix_expression(out)) return true;
+
+    const name_t kind = lexer_m->get().kind;
+    name_t emitted;
+    if (kind == tn::subtract_k) {
+        emitted = tn::unary_negate_k;
+    } else if (kind == tn::not_k) {
+        emitted = tn::not_k;
+    } else if (kind != tn::add_k) {
+        putback();
+        return false;
+    }
+    {
+        const depth_guard_t guard(*this); // prefix operators nest without brackets
+        if (!is_unary_expression(out)) throw_exception("Unary expression required.");
+    }
+    if (!emitted.empty()) out.push_back(any_regular_t(emitted));
+    return true;
+}
+
+bool expression_parser_t::is_postfix_expression(array_t& out) {
+    if (!is_primary_expression(out)) return false;
+    for (;;) {
+        if (is_token(tn::open_bracket_k)) {
+            require_expression(out);
+            require_token(tn::close_bracket_k);
+        } else if (is_token(tn::dot_k)) {
+            any_regular_t name;
+            require_token(tn::identifier_k, name);
+            out.push_back(std::move(name));
+        } else {
+            return true;
+        }
+        out.push_back(any_regular_t(tn::index_k));
+    }
+}
+
+bool expression_parser_t::is_primary_expression(array_t& out) {
+    // One read decides which rule starts here; the rules take distinct first tokens.
+    const lex_token_t& token = lexer_m->get();
+    const name_t kind = token.kind;
+
+    if (kind == tn::at_k) {
+        const lex_token_t& literal = lexer_m->get();
+        if (literal.kind != tn::keyword_k && literal.kind != tn::identifier_k) {
+            putback();
+            throw_exception("identifier or keyword required.");
+        }
+        out.push_back(literal.value);
+        return true;
+    }
+    if (kind == tn::number_k || kind == tn::string_k) {
+        out.push_back(token.value);
+        return true;
+    }
+    if (kind == tn::keyword_k) {
+        const name_t keyword = token.value.cast<name_t>();
+        if (keyword == tn::true_k) {
+            out.push_back(any_regular_t(true));
+        } else if (keyword == tn::false_k) {
+            out.push_back(any_regular_t(false));
+        } else if (keyword == tn::empty_k) {
+            out.push_back(any_regular_t());
+        } else {
+            putback(); // a keyword of the installed table is no operand
+            return false;
+        }
+        return true;
+    }
+    if (kind == tn::open_bracket_k) {
+        if (!is_argument_list(out)) out.push_back(any_regular_t(array_t()));
+        require_token(tn::close_bracket_k);
+        return true;
+    }
+    if (kind == tn::open_brace_k) {
+        if (!is_named_argument_list(out)) out.push_back(any_regular_t(dictionary_t()));
+        require_token(tn::close_brace_k);
+        return true;
+    }
+    if (kind == tn::identifier_k) {
+        const name_t name = token.value.cast<name_t>();
+        if (is_token(tn::open_parenthesis_k)) {
+            if (!is_argument_expression_list(out)) out.push_back(any_regular_t(array_t()));
+            require_token(tn::close_parenthesis_k);
+            out.push_back(any_regular_t(name));
+            out.push_back(any_regular_t(tn::function_k));
+        } else {
+            out.push_back(any_regular_t(name));
+            out.push_back(any_regular_t(tn::variable_k));
+        }
+        return true;
+    }
+    if (kind == tn::open_parenthesis_k) {
+        require_expression(out);
+        require_token(tn::close_parenthesis_k);
+        return true;
+    }
+    putback();
+    return false;
+}
+
+bool expression_parser_t::is_argument_list(array_t& out) {
+    if (!is_expression(out)) return false;
+    double count = 1;
+    while (is_token(tn::comma_k)) {
+        require_expression(out);
+        ++count;
+    }
+    out.push_back(any_regular_t(count));
+    out.push_back(any_regular_t(tn::array_k));
+    return true;
+}
+
+bool expression_parser_t::is_named_argument_list(array_t& out) {
+    if (!is_named_argument(out)) return false;
+    double count = 1;
+    while (is_token(tn::comma_k)) {
+        if (!is_named_argument(out)) throw_exception("Named argument required.");
+        ++count;
+    }
+    out.push_back(any_regular_t(count));
+    out.push_back(any_regular_t(tn::dictionary_k));
+    return true;
+}
+
+bool expression_parser_t::is_named_argument(array_t& out) {
+    name_t name;
+    if (!is_identifier(name)) return false;
+    if (!is_token(tn::colon_k)) {
+        putback(); // the identifier too: the caller falls back to an argument list
+        return false;
+    }
+    out.push_back(any_regular_t(name));
+    require_expression(out);
+    return true;
+}
+
+bool expression_parser_t::is_argument_expression_list(array_t& out) {
+    return is_named_argument_list(out) || is_argument_list(out);
+}
+
+// Keyword tables ----------------------------------------------------------------------------
+
+// Literal texts, so the tables are complete before any dynamic initializer runs. Lexed
+// identifiers are interned names and compare by text either way.
+const std::array<name_t, 8> kiv_keyword_table = {
+    name_t("constant", static_name), name_t("interface", static_name), name_t("layout", static_name),
+    name_t("logic", static_name),    name_t("relate", static_name),    name_t("unlink", static_name),
+    name_t("view", static_name),     name_t("when", static_name)};
+
+const std::array<name_t, 11> mirt_keyword_table = {
+    name_t("constant", static_name),  name_t("external", static_name),  name_t("input", static_name),
+    name_t("interface", static_name), name_t("invariant", static_name), name_t("logic", static_name),
+    name_t("output", static_name),    name_t("relate", static_name),    name_t("sheet", static_name),
+    name_t("unlink", static_name),    name_t("when", static_name)};
+
+bool is_kiv_keyword(name_t name) {
+    return find_sorted_name(kiv_keyword_table, name);
+}
+
+bool is_mirt_keyword(name_t name) {
+    return find_sorted_name(mirt_keyword_table, name);
+}
+
+} // namespace tolvu

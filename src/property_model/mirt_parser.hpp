@@ -1,0 +1,108 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+
+#include "expression/parser.hpp"
+#include "expression/stream_error.hpp"
+#include "values/dictionary.hpp"
+#include "values/name.hpp"
+#include "values/vector.hpp"
+
+namespace tolvu {
+
+class sheet_t;
+class external_model_t;
+
+/*
+    The output interface of the property-model parser: one callback per declaration, called in
+    text order as soon as the declaration (up to its trailing comment) has been read. Any member
+    may be empty; calling an empty one raises boost::bad_function_call.
+
+    `brief` is the line comment after a declaration, `detailed` the block comment before it
+    (empty when absent).
+*/
+struct mirt_callback_suite_t {
+    // Type codes of add_cell.
+    enum cell_type_t { input = 0, output = 1, constant = 2, logic = 3, invariant = 4 };
+
+    // One relation of a relate clause.
+    struct relation_t {
+        std::vector<name_t> names; // cells it computes, in text order, duplicates kept
+        line_position_t position;  // first token of its expression
+        array_t expression;        // its token array
+        string_t detailed;         // block comment before it
+        string_t brief;            // line comment after its semicolon
+    };
+
+    using add_cell_proc_t = boost::function<void(cell_type_t type, name_t name, const line_position_t& position,
+                                                 const array_t& expression, const std::string& brief,
+                                                 const std::string& detailed)>;
+    using add_relation_proc_t =
+        boost::function<void(const line_position_t& position, const array_t& conditional, const relation_t* first,
+                             const relation_t* last, const std::string& brief, const std::string& detailed)>;
+    using add_interface_proc_t = boost::function<void(
+        name_t name, bool linked, const line_position_t& initializer_position, const array_t& initializer,
+        const line_position_t& define_position, const array_t& define_expression, const std::string& brief,
+        const std::string& detailed)>;
+    using add_external_proc_t = boost::function<void(name_t name, const line_position_t& position,
+                                                     const std::string& brief, const std::string& detailed)>;
+
+    add_cell_proc_t add_cell;
+    add_relation_proc_t add_relation;
+    add_interface_proc_t add_interface;
+    add_external_proc_t add_external;
+};
+
+/// A suite that fills `sheet` (held by reference; it must outlive the suite and every parse).
+/// Comments are dropped; `add_external` stays empty.
+mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet);
+/// The same, with external cells added to `model` (held by reference).
+mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t& model);
+
+/*
+    The parser of property-model scripts: { sheet } eof, each sheet a set of sections (input,
+    output, interface, constant, logic, invariant, external) in any order. It builds nothing; it
+    reports to its copy of the suite. Errors are stream_error_t with one position (the
+    parser's messages, expected-token errors, expression and lexer errors); errors of the
+    callbacks pass unchanged. Nothing is undone after an error.
+*/
+class mirt_parser : public expression_parser_t {
+public:
+    mirt_parser(std::istream& in, const line_position_t& position);
+    mirt_parser(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
+
+    /// Reads the whole script.
+    void parse();
+
+private:
+    bool is_sheet();
+    bool is_section(name_t keyword, bool (mirt_parser::*item)(const std::string& detailed));
+    bool is_interface_item(const std::string& detailed);
+    bool is_input_item(const std::string& detailed);
+    bool is_output_item(const std::string& detailed);
+    bool is_constant_item(const std::string& detailed);
+    bool is_logic_item(const std::string& detailed);
+    bool is_invariant_item(const std::string& detailed);
+    bool is_external_section();
+    bool is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed);
+    bool is_relate_clause(const std::string& detailed);
+    bool is_relation(mirt_callback_suite_t::relation_t& relation);
+    void require_define_expression(line_position_t& position, array_t& expression);
+    std::string trail_comment();
+
+    mirt_callback_suite_t callbacks_m;
+};
+
+/// Parses the whole script from `in`, reporting to a copy of `callbacks`.
+void parse_mirt_script(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
+
+/// The token array of the one expression at the start of `text` (stream name "expression",
+/// line 1, property-model keywords). "Expression required." when there is none; text after
+/// the expression is ignored.
+array_t parse_mirt_expression(const std::string& text);
+
+} // namespace tolvu

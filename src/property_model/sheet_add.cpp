@@ -1,0 +1,240 @@
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "property_model/sheet.hpp"
+#include "property_model/sheet_impl.hpp"
+
+namespace tolvu {
+
+namespace {
+
+// Sets a flag for the lifetime of the guard and restores its earlier value on every exit.
+class flag_guard_t {
+public:
+    explicit flag_guard_t(bool& flag) : flag_m(flag), saved_m(flag) { flag = true; }
+    ~flag_guard_t() { flag_m = saved_m; }
+    flag_guard_t(const flag_guard_t&) = delete;
+    flag_guard_t& operator=(const flag_guard_t&) = delete;
+
+private:
+    bool& flag_m;
+    bool saved_m;
+};
+
+std::string duplicate_message(name_t name) {
+    return std::string("cell named '") + name.c_str() + "'already exists.";
+}
+
+} // namespace
+
+void sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) const {
+    // Checked before anything is appended, so a failed adder leaves the sheet as it was.
+    if (find(name_index, name)) throw stream_error_t(duplicate_message(name), position);
+}
+
+void sheet_t::implementation_t::check_settable_position() const {
+    if (cells.size() >= cell_set_t().size()) throw std::out_of_range("invalid bitset<N> position");
+}
+
+sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
+                                                       sheet_detail::calculator_t calculator) {
+    cells.emplace_back(kind, name, cells.size(), std::move(calculator));
+    return cells.back();
+}
+
+void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
+    // The name was absent from these indices before the cell was entered (checked by the adders).
+    const name_t name = cells.back().name;
+    for (index_t* index : indices) index->erase(name);
+    cells.pop_back();
+}
+
+void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<index_t*> indices) {
+    auto entered = indices.begin();
+    try {
+        for (; entered != indices.end(); ++entered) (*entered)->insert({cell.name, &cell});
+    } catch (...) {
+        for (auto i = indices.begin(); i != entered; ++i) (*i)->erase(cell.name);
+        cells.pop_back();
+        throw;
+    }
+}
+
+void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
+                                               const array_t& expression) {
+    sheet_detail::calculator_t calculator = positioned_calculator(position, expression);
+    check_new_name(name, position);
+    if (kind == invariant) invariants.reserve(invariants.size() + 1);
+    cell_t& cell = append_cell(kind, name, std::move(calculator));
+    if (kind == logic)
+        enter_cell(cell, {&name_index});
+    else
+        enter_cell(cell, {&monitorable_index, &name_index});
+    if (kind == output) has_outputs = true;
+    if (kind == invariant) invariants.push_back(&cell);
+}
+
+void sheet_t::implementation_t::initialize_interface(cell_t& half) {
+    accumulator.reset();
+    half.value = half.calculator();
+    half.stamp = next_stamp();
+    half.initial_contributing |= accumulator;
+}
+
+any_regular_t sheet_t::implementation_t::lookup_at_add(name_t name) {
+    cell_t* cell = find(settable_index, name);
+    if (!cell) {
+        cell = find(name_index, name);
+        if (!cell || cell->kind != constant)
+            throw std::logic_error(std::string("Variable ") + name.c_str() + " not found.");
+    }
+    accumulator |= cell->initial_contributing;
+    return cell->value;
+}
+
+void sheet_t::add_input(name_t name, const line_position_t& position, const array_t& initializer) {
+    implementation_t& self = *implementation_m;
+    flag_guard_t initializing(self.initializing);
+    any_regular_t value = self.evaluate_at(position, initializer);
+    self.check_settable_position();
+    self.check_new_name(name, position);
+    cell_t& cell = self.append_cell(input, name, {});
+    cell.value = std::move(value);
+    self.enter_cell(cell, {&self.settable_index, &self.name_index});
+}
+
+void sheet_t::add_output(name_t name, const line_position_t& position, const array_t& expression) {
+    implementation_m->add_calculated(output, name, position, expression);
+}
+
+void sheet_t::add_constant(name_t name, const line_position_t& position, const array_t& initializer) {
+    implementation_t& self = *implementation_m;
+    flag_guard_t initializing(self.initializing);
+    any_regular_t value = self.evaluate_at(position, initializer);
+    self.check_new_name(name, position);
+    cell_t& cell = self.append_cell(constant, name, {});
+    cell.value = std::move(value);
+    self.enter_cell(cell, {&self.name_index});
+}
+
+void sheet_t::add_logic(name_t name, const line_position_t& position, const array_t& expression) {
+    implementation_m->add_calculated(logic, name, position, expression);
+}
+
+void sheet_t::add_invariant(name_t name, const line_position_t& position, const array_t& expression) {
+    implementation_m->add_calculated(invariant, name, position, expression);
+}
+
+void sheet_t::add_interface(name_t name, bool linked, const line_position_t& initializer_position,
+                            const array_t& initializer, const line_position_t& define_position,
+                            const array_t& define_expression) {
+    implementation_t& self = *implementation_m;
+    flag_guard_t initializing(self.initializing);
+    self.check_settable_position();
+    // Before the input half enters the settable index, where it would replace an input cell's entry.
+    self.check_new_name(name, define_position);
+
+    sheet_detail::calculator_t initialize;
+    if (!initializer.empty()) initialize = self.positioned_calculator(initializer_position, initializer);
+    sheet_detail::calculator_t define;
+    if (define_expression.empty()) {
+        implementation_t* sheet = &self;
+        define = [sheet, name] { return sheet->lookup_variable(name); };
+    } else {
+        define = self.positioned_calculator(define_position, define_expression);
+    }
+
+    cell_t& half = self.append_cell(interface_input, name, std::move(initialize));
+    half.linked = linked;
+    self.enter_cell(half, {&self.settable_index});
+    try {
+        if (half.calculator) self.initialize_interface(half);
+        cell_t& cell = self.append_cell(interface_output, name, std::move(define));
+        cell.input_half = &half;
+        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+    } catch (...) {
+        // A failing enter_cell has already taken the output half out again.
+        if (&self.cells.back() != &half) self.cells.pop_back();
+        self.remove_last_cell({&self.settable_index});
+        throw;
+    }
+}
+
+void sheet_t::add_relation(const line_position_t& position, const array_t& conditional, const relation_t* first,
+                           const relation_t* last) {
+    implementation_t& self = *implementation_m;
+
+    std::vector<name_t> names;
+    for (const relation_t* r = first; r != last; ++r) names.insert(names.end(), r->names.begin(), r->names.end());
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+
+    // Every name is checked before the clause is appended: a failed clause leaves no trace that
+    // recalculation would trip over.
+    std::vector<cell_t*> linked;
+    linked.reserve(names.size());
+    for (name_t name : names) {
+        cell_t* cell = implementation_t::find(self.monitorable_index, name);
+        if (!cell || !cell->input_half)
+            throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.", position);
+        linked.push_back(cell);
+    }
+
+    relate_clause_t& clause = self.clauses.emplace_back();
+    clause.position = position;
+    clause.conditional = conditional;
+    clause.relations.assign(first, last);
+    clause.cells = linked;
+    for (cell_t* cell : linked) {
+        cell->clauses.push_back(&clause);
+        ++cell->clause_count;
+    }
+}
+
+void sheet_t::add_constant(name_t name, const any_regular_t& value) {
+    implementation_t& self = *implementation_m;
+    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
+    cell_t& cell = self.append_cell(constant, name, {});
+    cell.value = value;
+    self.enter_cell(cell, {&self.name_index});
+}
+
+void sheet_t::add_interface(name_t name, const any_regular_t& value) {
+    implementation_t& self = *implementation_m;
+    self.check_settable_position();
+    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
+
+    implementation_t* sheet = &self;
+    sheet_detail::calculator_t define = [sheet, name] { return sheet->lookup_variable(name); };
+
+    cell_t& half = self.append_cell(interface_input, name, {});
+    half.linked = true;
+    half.value = value;
+    half.stamp = self.next_stamp();
+    self.enter_cell(half, {&self.settable_index});
+    try {
+        cell_t& cell = self.append_cell(interface_output, name, std::move(define));
+        cell.input_half = &half;
+        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+    } catch (...) {
+        if (&self.cells.back() != &half) self.cells.pop_back();
+        self.remove_last_cell({&self.settable_index});
+        throw;
+    }
+}
+
+void sheet_t::update() {
+    implementation_t& self = *implementation_m;
+    flag_guard_t initializing(self.initializing);
+    for (auto& entry : self.monitorable_index) {
+        cell_t* half = entry.second->input_half;
+        if (half && (half->initial_contributing & self.changed_inputs).any()) self.initialize_interface(*half);
+    }
+    self.changed_inputs.reset();
+}
+
+} // namespace tolvu

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tolvu {
+namespace version_1 {
+
+/// The one empty text shared by every empty name of the library.
+inline constexpr char empty_name_text[1] = {'\0'};
+
+/// Marker selecting the literal constructor of `name_t` (no copy, no pool).
+struct static_name_t {
+    explicit constexpr static_name_t() = default;
+};
+inline constexpr static_name_t static_name{};
+
+/// Byte order of NUL-terminated texts: bytes compared as signed 8-bit values, a proper prefix first.
+/// Null is treated as the empty text. Every sorted table of names uses this order.
+int compare_name_text(const char* a, const char* b) noexcept;
+inline bool name_text_less(const char* a, const char* b) noexcept {
+    return compare_name_text(a, b) < 0;
+}
+
+/// Hash of a NUL-terminated text: h = h * 5 + c over the bytes, c taken as a signed 8-bit value
+/// sign-extended, modulo 2^64. The empty text (and null) hashes to 0.
+constexpr std::uint64_t name_text_hash(const char* s) noexcept {
+    std::uint64_t h = 0;
+    if (!s) return 0;
+    for (; *s; ++s)
+        h = h * 5 + static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*s)));
+    return h;
+}
+
+/// Returns the pooled copy of `text` from the process-wide pool, adding it when absent.
+/// `text` must be non-null and non-empty. Thread-safe. Throws std::bad_alloc ("bad allocation")
+/// when memory runs out; texts pooled before stay valid. The pool is never freed, so pooled texts
+/// stay valid until the process ends (also during static destruction).
+const char* intern_name(const char* text);
+
+/// An identifier: one pointer to NUL-terminated text that the name never owns.
+/// Literal names keep the caller's pointer (the text must outlive every use); interned names
+/// point into the process-wide pool. Equality compares pointers first, then texts.
+class name_t {
+public:
+    /// The empty name.
+    constexpr name_t() noexcept = default;
+
+    /// A literal name over a text that lives for the whole process. At run time null gives the
+    /// empty name; in a constant expression the text must not be null (the pointer is not tested
+    /// there, since some compilers cannot compare the address of an extern array with null).
+    constexpr name_t(const char* text, static_name_t) noexcept : text_m(text) {
+        if (!std::is_constant_evaluated() && !text) text_m = empty_name_text;
+    }
+
+    /// An interned name; null or empty text gives the empty name. May throw std::bad_alloc.
+    explicit name_t(const char* text) : text_m(text && *text ? intern_name(text) : empty_name_text) {}
+
+    /// Interns the characters of `text` up to its first NUL.
+    explicit name_t(const std::string& text) : name_t(text.c_str()) {}
+
+    constexpr const char* c_str() const noexcept { return text_m; }
+    constexpr bool empty() const noexcept { return *text_m == '\0'; }
+    constexpr explicit operator bool() const noexcept { return !empty(); }
+
+    /// Hash of the text (see name_text_hash); equal names hash equally.
+    constexpr std::uint64_t hash() const noexcept { return name_text_hash(text_m); }
+
+    friend bool operator==(const name_t& x, const name_t& y) noexcept {
+        return x.text_m == y.text_m || compare_name_text(x.text_m, y.text_m) == 0;
+    }
+    friend bool operator<(const name_t& x, const name_t& y) noexcept {
+        return x.text_m != y.text_m && compare_name_text(x.text_m, y.text_m) < 0;
+    }
+    friend bool operator>(const name_t& x, const name_t& y) noexcept { return y < x; }
+    friend bool operator<=(const name_t& x, const name_t& y) noexcept { return !(y < x); }
+    friend bool operator>=(const name_t& x, const name_t& y) noexcept { return !(x < y); }
+
+private:
+    const char* text_m = empty_name_text;
+};
+
+inline std::uint64_t hash_value(const name_t& x) noexcept {
+    return x.hash();
+}
+
+/// Writes the name's text.
+std::ostream& operator<<(std::ostream& out, const name_t& x);
+
+/// The pool of interned texts. One instance serves the process (through intern_name); tests may
+/// build their own. Not thread-safe by itself: intern_name locks around it.
+class name_pool_t {
+public:
+    static constexpr std::size_t default_block_size = 4096;
+
+    name_pool_t() = default;
+    name_pool_t(const name_pool_t&) = delete;
+    name_pool_t& operator=(const name_pool_t&) = delete;
+    /// Frees every block; names pointing into this pool must not be used afterwards.
+    ~name_pool_t();
+
+    /// The pooled copy of `text`, added when absent; null or empty gives empty_name_text.
+    /// Throws std::bad_alloc ("bad allocation").
+    const char* intern(const char* text);
+
+    /// Reserves n characters plus a NUL in the newest block (a fresh block of
+    /// max(block size, n + 1) characters when they do not fit) and returns their start.
+    char* allocate(std::size_t n);
+
+    /// Inspection, for tests and diagnostics.
+    std::size_t size() const noexcept { return index_m.size(); }
+    std::size_t block_count() const noexcept { return blocks_m.size(); }
+    /// Characters left in the newest block (end - next).
+    std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_m - next_m); }
+
+private:
+    struct less_text {
+        bool operator()(const char* a, const char* b) const noexcept { return name_text_less(a, b); }
+    };
+
+    std::set<const char*, less_text> index_m;
+    std::uint64_t block_size_m = default_block_size;
+    std::vector<std::unique_ptr<char[]>> blocks_m;
+    char* next_m = nullptr;
+    char* end_m = nullptr;
+};
+
+namespace literals {
+/// "text"_name: a literal name over a string literal.
+constexpr name_t operator""_name(const char* text, std::size_t) noexcept {
+    return name_t(text, static_name);
+}
+} // namespace literals
+
+} // namespace version_1
+
+using version_1::intern_name;
+using version_1::name_pool_t;
+using version_1::name_t;
+using version_1::static_name;
+using version_1::static_name_t;
+namespace literals = version_1::literals;
+
+} // namespace tolvu
+
+template <> struct std::hash<tolvu::version_1::name_t> {
+    std::size_t operator()(const tolvu::version_1::name_t& x) const noexcept {
+        return static_cast<std::size_t>(x.hash());
+    }
+};

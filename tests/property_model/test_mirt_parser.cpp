@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <boost/function/function_base.hpp>
+
+#include "expression/token_text.hpp"
+#include "property_model/external_model.hpp"
+#include "property_model/mirt_parser.hpp"
+#include "property_model/sheet.hpp"
+
+namespace tolvu {
+namespace {
+
+using test::tokens_text;
+
+std::string position_text(const line_position_t& p) {
+    if (p.position == std::streampos(-1)) return "-";
+    return std::to_string(p.line_number) + ":" + std::to_string(std::streamoff(p.position - p.line_start));
+}
+
+// A suite that writes one line per callback.
+struct recorder_t {
+    std::vector<std::string> log;
+
+    mirt_callback_suite_t suite() {
+        mirt_callback_suite_t s;
+        s.add_cell = [this](mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
+                            const array_t& expression, const std::string& brief, const std::string& detailed) {
+            log.push_back("cell " + std::to_string(type) + " " + name.c_str() + " @" + position_text(position) +
+                          " [" + tokens_text(expression) + "] b=" + brief + " d=" + detailed);
+        };
+        s.add_relation = [this](const line_position_t& position, const array_t& conditional,
+                                const mirt_callback_suite_t::relation_t* first,
+                                const mirt_callback_suite_t::relation_t* last, const std::string& brief,
+                                const std::string& detailed) {
+            std::string line = "relate @" + position_text(position) + " [" + tokens_text(conditional) + "]";
+            for (; first != last; ++first) {
+                line += " {";
+                for (name_t n : first->names) line += std::string(n.c_str()) + ",";
+                line += " @" + position_text(first->position) + " [" + tokens_text(first->expression) +
+                        "] b=" + first->brief.str() + " d=" + first->detailed.str() + "}";
+            }
+            log.push_back(line + " b=" + brief + " d=" + detailed);
+        };
+        s.add_interface = [this](name_t name, bool linked, const line_position_t& ip, const array_t& init,
+                                 const line_position_t& dp, const array_t& define, const std::string& brief,
+                                 const std::string& detailed) {
+            log.push_back(std::string("interface ") + name.c_str() + (linked ? " linked" : " unlinked") + " @" +
+                          position_text(ip) + " [" + tokens_text(init) + "] @" + position_text(dp) + " [" +
+                          tokens_text(define) + "] b=" + brief + " d=" + detailed);
+        };
+        s.add_external = [this](name_t name, const line_position_t& position, const std::string& brief,
+                                const std::string& detailed) {
+            log.push_back(std::string("external ") + name.c_str() + " @" + position_text(position) + " b=" + brief +
+                          " d=" + detailed);
+        };
+        return s;
+    }
+};
+
+std::vector<std::string> transcript(const std::string& script) {
+    recorder_t recorder;
+    std::istringstream in(script);
+    parse_mirt_script(in, line_position_t("test"), recorder.suite());
+    return recorder.log;
+}
+
+struct transcript_case {
+    const char* script;
+    std::vector<std::string> log;
+};
+
+TEST(MirtParser, ReportsDeclarationsInTextOrder) {
+    const transcript_case cases[] = {
+        {"", {}},
+        {"/* only a comment */", {}},
+        {"sheet s { }", {}},
+        {"sheet s { input: a; b: 2; }", {"cell 0 a @- [] b= d=", "cell 0 b @1:24 [2] b= d="}},
+        {"sheet s { output: x <== a + 1; // sum\n }", {"cell 1 x @1:25 [@a .variable 1 .add] b= sum d="}},
+        {"sheet s { constant: c: 3; logic: l <== c; invariant: ok <== c < 4; }",
+         {"cell 2 c @1:24 [3] b= d=", "cell 3 l @1:40 [@c .variable] b= d=",
+          "cell 4 ok @1:61 [@c .variable 4 .less] b= d="}},
+        {"sheet s { input: /* first */ a; /* second */ b; /* dropped */ }",
+         {"cell 0 a @- [] b= d= first ", "cell 0 b @- [] b= d= second "}},
+        {"sheet s { interface: unlink w: 1 <== w * 2; v; }",
+         {"interface w unlinked @1:32 [1] @1:38 [@w .variable 2 .multiply] b= d=",
+          "interface v linked @- [] @- [] b= d="}},
+        {"sheet s { logic: when (p) relate { a <== b; b <== a; } }",
+         {"relate @1:24 [@p .variable] {a, @1:42 [@b .variable] b= d=} {b, @1:51 [@a .variable] b= d=} b= d="}},
+        {"sheet s { logic: relate { /* r */ a, b <== [1, 2]; c <== 3; // t\n /* end */ } // clause\n }",
+         {"relate @1:25 [] {a,b, @1:44 [1 2 2 .array] b= d= r } {c, @1:58 [3] b= t d=} b= clause d="}},
+        {"sheet s { external: /* e */ e; f; // g\n }", {"external e @1:29 b= d= e ", "external f @1:32 b= g d="}},
+        {"sheet a { input: x; } sheet b { output: y <== x; }", {"cell 0 x @- [] b= d=", "cell 1 y @1:47 [@x .variable] b= d="}},
+        {"sheet s { input: view: 1; layout; }", {"cell 0 view @1:24 [1] b= d=", "cell 0 layout @- [] b= d="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(transcript(c.script), c.log);
+    }
+}
+
+struct error_case {
+    const char* script;
+    const char* message;
+    int line;
+    int column;
+};
+
+TEST(MirtParser, BrokenScriptsRaiseLocatedErrors) {
+    const error_case cases[] = {
+        {"// x\nsheet s { }", "Expected \"eof\", Found \"trail_comment\"", 2, 0},
+        {"sheet { }", "sheet name identifier expected", 1, 7},
+        {"sheet s input: a; }", "Expected \"open_brace\", Found \"keyword\"", 1, 14},
+        {"sheet s { output: x: 1; }", "define_expression required", 1, 20},
+        {"sheet s { constant: c; }", "initializer required", 1, 22},
+        {"sheet s { logic: relate { a <== 1; } }", "minimum two relate_expression required", 1, 36},
+        {"sheet s { logic: when (p) x <== 1; }", "relate required", 1, 27},
+        {"sheet s { logic: relate { a, <== 1; b <== 2; } }", "identifier required", 1, 30},
+        {"sheet s { input: sheet; }", "Expected \"close_brace\", Found \"keyword\"", 1, 23},
+        {"sheet s { input: a }", "Expected \"semicolon\", Found \"close_brace\"", 1, 21},
+        {"sheet s { input: a: ; }", "Expression required.", 1, 21},
+        {"sheet s { /* c */ input: a; }", "Expected \"close_brace\", Found \"lead_comment\"", 1, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        try {
+            transcript(c.script);
+            ADD_FAILURE() << "no error";
+        } catch (const stream_error_t& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            ASSERT_EQ(e.line_position_set().size(), 1u);
+            const line_position_t& p = e.line_position_set().front();
+            EXPECT_EQ(p.line_number, c.line);
+            EXPECT_EQ(std::streamoff(p.position - p.line_start), c.column);
+        }
+    }
+}
+
+TEST(MirtParser, ErrorStopsTheReportAtTheFailingDeclaration) {
+    recorder_t recorder;
+    std::istringstream in("sheet s { input: a; b; output: x: 1; y <== 2; }");
+    EXPECT_THROW(parse_mirt_script(in, line_position_t("test"), recorder.suite()), stream_error_t);
+    EXPECT_EQ(recorder.log.size(), 2u);
+}
+
+TEST(MirtParser, EmptyCallbackRaisesTheFunctionError) {
+    std::istringstream in("sheet s { input: a; }");
+    EXPECT_THROW(parse_mirt_script(in, line_position_t("test"), mirt_callback_suite_t()), boost::bad_function_call);
+}
+
+TEST(MirtParser, ParseExpression) {
+    EXPECT_EQ(tokens_text(parse_mirt_expression("a * 2 trailing words")), "@a .variable 2 .multiply");
+    try {
+        parse_mirt_expression("   ");
+        ADD_FAILURE() << "no error";
+    } catch (const stream_error_t& e) {
+        EXPECT_STREQ(e.what(), "Expression required.");
+        EXPECT_STREQ(e.line_position_set().front().stream_name.c_str(), "expression");
+        EXPECT_EQ(e.line_position_set().front().line_number, 1);
+    }
+    // Mirt keywords are not names in an expression.
+    EXPECT_THROW(parse_mirt_expression("input + 1"), stream_error_t);
+}
+
+// The suite that fills a sheet.
+struct sheet_suite : ::testing::Test {
+    sheet_t sheet;
+    external_model_t model;
+    sheet_suite() {
+        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+    }
+    void parse(const std::string& script, const mirt_callback_suite_t& suite) {
+        std::istringstream in(script);
+        parse_mirt_script(in, line_position_t("test"), suite);
+    }
+    any_regular_t value(const char* cell) {
+        any_regular_t result;
+        sheet.monitor_cell_value(name_t(cell), [&](const any_regular_t& v) { result = v; }).disconnect();
+        return result;
+    }
+};
+
+TEST_F(sheet_suite, FillsTheSheet) {
+    parse("sheet s {\n"
+          " input: a: 2; // brief\n"
+          " interface: w: 10; h: 20;\n"
+          " output: area <== w * h * a;\n"
+          " logic: relate { w <== h / 2; h <== w * 2; }\n"
+          " invariant: small <== area < 1000;\n"
+          "}",
+          make_mirt_callback_suite(sheet));
+    sheet.recalculate();
+    EXPECT_EQ(value("area").cast<double>(), 2.0 * 10 * 20);
+    sheet.set_input_cell(name_t("w"), any_regular_t(30.0));
+    sheet.recalculate();
+    EXPECT_EQ(value("h").cast<double>(), 60.0);
+    EXPECT_EQ(value("area").cast<double>(), 2.0 * 30 * 60);
+    EXPECT_TRUE(sheet.has_input_cell(name_t("a")));
+}
+
+TEST_F(sheet_suite, AdderErrorsPassThroughAndKeepEarlierCells) {
+    try {
+        parse("sheet s { input: a; a; }", make_mirt_callback_suite(sheet));
+        ADD_FAILURE() << "no error";
+    } catch (const stream_error_t& e) {
+        EXPECT_STREQ(e.what(), "cell named 'a'already exists.");
+    }
+    EXPECT_TRUE(sheet.has_input_cell(name_t("a")));
+}
+
+TEST_F(sheet_suite, ExternalCellsNeedTheModel) {
+    EXPECT_THROW(parse("sheet s { input: a; external: e; }", make_mirt_callback_suite(sheet)),
+                 boost::bad_function_call);
+    EXPECT_TRUE(sheet.has_input_cell(name_t("a")));
+
+    parse("sheet s { external: e; }", make_mirt_callback_suite(sheet, model));
+    any_regular_t seen;
+    model.monitor(name_t("e"), [&](const any_regular_t& v) { seen = v; });
+    model.set(name_t("e"), any_regular_t(5.0));
+    EXPECT_EQ(seen.cast<double>(), 5.0);
+    // An empty external section is harmless under either builder.
+    parse("sheet t { external: }", make_mirt_callback_suite(sheet));
+}
+
+} // namespace
+} // namespace tolvu
