@@ -144,8 +144,9 @@ void bm_copy_array(benchmark::State& state) {
 BENCHMARK(bm_copy_array)->Arg(10)->Arg(1000);
 
 void bm_cast_double(benchmark::State& state) {
-    const any_regular_t value(3.25);
+    any_regular_t value(3.25);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         double d = value.cast<double>();
         benchmark::DoNotOptimize(d);
     }
@@ -153,8 +154,9 @@ void bm_cast_double(benchmark::State& state) {
 BENCHMARK(bm_cast_double);
 
 void bm_cast_int32(benchmark::State& state) {
-    const any_regular_t value(3.25e10);
+    any_regular_t value(3.25e10);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         std::int32_t i = value.cast<std::int32_t>();
         benchmark::DoNotOptimize(i);
     }
@@ -162,8 +164,9 @@ void bm_cast_int32(benchmark::State& state) {
 BENCHMARK(bm_cast_int32);
 
 void bm_baseline_std_any_cast_double(benchmark::State& state) {
-    const std::any value(3.25);
+    std::any value(3.25);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         double d = std::any_cast<double>(value);
         benchmark::DoNotOptimize(d);
     }
@@ -171,8 +174,9 @@ void bm_baseline_std_any_cast_double(benchmark::State& state) {
 BENCHMARK(bm_baseline_std_any_cast_double);
 
 void bm_cast_string_reference(benchmark::State& state) {
-    const any_regular_t value("a label of moderate length");
+    any_regular_t value("a label of moderate length");
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         const tolvu::string_t& s = value.cast<tolvu::string_t>();
         benchmark::DoNotOptimize(&s);
     }
@@ -180,8 +184,9 @@ void bm_cast_string_reference(benchmark::State& state) {
 BENCHMARK(bm_cast_string_reference);
 
 void bm_cast_std_string(benchmark::State& state) {
-    const any_regular_t value("a label of moderate length");
+    any_regular_t value("a label of moderate length");
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         std::string s = value.cast<std::string>();
         benchmark::DoNotOptimize(s);
     }
@@ -191,8 +196,9 @@ BENCHMARK(bm_cast_std_string);
 void bm_cast_array_reference(benchmark::State& state) {
     array_t items;
     for (int i = 0; i < 10; ++i) items.push_back(any_regular_t(i));
-    const any_regular_t value(items);
+    any_regular_t value(items);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         const array_t& a = value.cast<array_t>();
         benchmark::DoNotOptimize(&a);
     }
@@ -200,8 +206,9 @@ void bm_cast_array_reference(benchmark::State& state) {
 BENCHMARK(bm_cast_array_reference);
 
 void bm_failed_cast(benchmark::State& state) {
-    const any_regular_t value(true);
+    any_regular_t value(true);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(value);
         double d = 0;
         bool ok = value.cast(d);
         benchmark::DoNotOptimize(ok);

@@ -5,6 +5,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-dev
   libboost-dev libboost-regex-dev libboost-filesystem-dev libboost-thread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev libpango1.0-dev fonts-dejavu-core
 )
 missing=()
 for p in "${packages[@]}"; do

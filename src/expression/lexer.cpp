@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <istream>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <streambuf>
@@ -255,7 +257,7 @@ struct lex_stream_t::implementation_t {
     // `c` (a CR or LF) was just taken; a CR LF pair is one line end.
     void count_line_end(int c) {
         if (c == '\r' && peek() == '\n') take();
-        ++line_number_m;
+        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
         line_start_m = stream_position_m;
     }
 
@@ -360,11 +362,21 @@ struct lex_stream_t::implementation_t {
         if (!is_identifier_start(c)) return false;
         identifier_m.assign(1, static_cast<char>(c));
         while (is_identifier_char(peek())) identifier_m.push_back(static_cast<char>(take()));
-        const name_t name(identifier_m.c_str());
+        const name_t name = intern_identifier();
         const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
         token.kind = keyword ? tn::keyword_k : tn::identifier_k;
         token.value = any_regular_t(name);
         return true;
+    }
+
+    // Scripts repeat their names; a small cache of the names interned before spares the pool's lock.
+    name_t intern_identifier() {
+        const std::size_t size = identifier_m.size();
+        const auto first = static_cast<unsigned char>(identifier_m.front());
+        const auto last = static_cast<unsigned char>(identifier_m.back());
+        name_t& cached = name_cache_m[(size * 31 + first * 7 + last) % name_cache_m.size()];
+        if (std::strcmp(cached.c_str(), identifier_m.c_str()) != 0) cached = name_t(identifier_m.c_str());
+        return cached;
     }
 
     bool lex_comment(int c, lex_token_t& token) {
@@ -465,6 +477,7 @@ struct lex_stream_t::implementation_t {
     int stored_m = 0;                    // tokens in the ring (at most 2)
     int back_m = 0;                      // tokens put back and not yet returned again
     keyword_extension_lookup_proc_t keyword_lookup_m;
+    std::array<name_t, 64> name_cache_m{}; // interned names by a hash of their text
 };
 
 lex_stream_t::lex_stream_t(std::istream& in, const line_position_t& start)

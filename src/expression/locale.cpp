@@ -21,7 +21,9 @@ void localization_register(const localization_routine_t& routine) {
     temporary.swap(localization_slot());
 }
 
-bool localization_ready() { return !localization_slot().empty(); }
+bool localization_ready() {
+    return !localization_slot().empty();
+}
 
 std::string localization_invoke(const std::string& text) {
     const localization_routine_t& slot = localization_slot();

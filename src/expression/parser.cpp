@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <utility>
 
+#include "values/dictionary.hpp"
+
 namespace tolvu {
 
 namespace {
 
 namespace tn = token_names;
+
+// Name equality with the common mismatch decided inline: token kinds are mostly the same constant
+// or differ within their first two characters.
+inline bool same_name(name_t a, name_t b) {
+    const char* x = a.c_str();
+    const char* y = b.c_str();
+    if (x == y) return true;
+    if (x[0] != y[0]) return false;
+    if (x[0] == '\0') return true;
+    return x[1] == y[1] && a == b;
+}
 
 template <std::size_t N> bool find_sorted_name(const std::array<name_t, N>& table, name_t name) {
     const auto found = std::lower_bound(table.begin(), table.end(), name);
@@ -51,14 +64,14 @@ void expression_parser_t::putback() {
 // Token tests -------------------------------------------------------------------------------
 
 bool expression_parser_t::is_token(name_t kind) {
-    if (lexer_m->get().kind == kind) return true;
+    if (same_name(lexer_m->get().kind, kind)) return true;
     putback();
     return false;
 }
 
 bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == kind) {
+    if (same_name(token.kind, kind)) {
         value = token.value;
         return true;
     }
@@ -68,7 +81,7 @@ bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
 
 bool expression_parser_t::is_identifier(name_t& name) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == tn::identifier_k) {
+    if (same_name(token.kind, tn::identifier_k)) {
         name = token.value.cast<name_t>();
         return true;
     }
@@ -78,14 +91,14 @@ bool expression_parser_t::is_identifier(name_t& name) {
 
 bool expression_parser_t::is_keyword(name_t keyword) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == tn::keyword_k && token.value.cast<name_t>() == keyword) return true;
+    if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return true;
     putback();
     return false;
 }
 
 bool expression_parser_t::is_lead_comment(string_t& text) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == tn::lead_comment_k) {
+    if (same_name(token.kind, tn::lead_comment_k)) {
         text = token.value.cast<string_t>();
         return true;
     }
@@ -95,7 +108,7 @@ bool expression_parser_t::is_lead_comment(string_t& text) {
 
 bool expression_parser_t::is_trail_comment(string_t& text) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == tn::trail_comment_k) {
+    if (same_name(token.kind, tn::trail_comment_k)) {
         text = token.value.cast<string_t>();
         return true;
     }
@@ -107,18 +120,18 @@ bool expression_parser_t::is_trail_comment(string_t& text) {
 
 void expression_parser_t::require_token(name_t kind) {
     const name_t found = lexer_m->get().kind;
-    if (found != kind) throw_exception(kind, found);
+    if (!same_name(found, kind)) throw_exception(kind, found);
 }
 
 void expression_parser_t::require_token(name_t kind, any_regular_t& value) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind != kind) throw_exception(kind, name_t(token.kind));
+    if (!same_name(token.kind, kind)) throw_exception(kind, name_t(token.kind));
     value = token.value;
 }
 
 void expression_parser_t::require_keyword(name_t keyword) {
     const lex_token_t& token = lexer_m->get();
-    if (token.kind == tn::keyword_k && token.value.cast<name_t>() == keyword) return;
+    if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return;
     name_t found = token.kind;
     token.value.cast(found); // identifiers and keywords name themselves
     throw_exception(keyword, found);
@@ -184,7 +197,7 @@ template <std::size_t N>
 bool is_operator(lex_stream_t& lexer, const name_t* const (&operators)[N], name_t& found) {
     const name_t kind = lexer.get().kind;
     for (const name_t* op : operators) {
-        if (kind == *op) {
+        if (same_name(kind, *op)) {
             found = *op;
             return true;
         }
@@ -242,11 +255,11 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
 
     const name_t kind = lexer_m->get().kind;
     name_t emitted;
-    if (kind == tn::subtract_k) {
+    if (same_name(kind, tn::subtract_k)) {
         emitted = tn::unary_negate_k;
-    } else if (kind == tn::not_k) {
+    } else if (same_name(kind, tn::not_k)) {
         emitted = tn::not_k;
-    } else if (kind != tn::add_k) {
+    } else if (!same_name(kind, tn::add_k)) {
         putback();
         return false;
     }
@@ -280,20 +293,20 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
     const lex_token_t& token = lexer_m->get();
     const name_t kind = token.kind;
 
-    if (kind == tn::at_k) {
+    if (same_name(kind, tn::at_k)) {
         const lex_token_t& literal = lexer_m->get();
-        if (literal.kind != tn::keyword_k && literal.kind != tn::identifier_k) {
+        if (!same_name(literal.kind, tn::keyword_k) && !same_name(literal.kind, tn::identifier_k)) {
             putback();
             throw_exception("identifier or keyword required.");
         }
         out.push_back(literal.value);
         return true;
     }
-    if (kind == tn::number_k || kind == tn::string_k) {
+    if (same_name(kind, tn::number_k) || same_name(kind, tn::string_k)) {
         out.push_back(token.value);
         return true;
     }
-    if (kind == tn::keyword_k) {
+    if (same_name(kind, tn::keyword_k)) {
         const name_t keyword = token.value.cast<name_t>();
         if (keyword == tn::true_k) {
             out.push_back(any_regular_t(true));
@@ -307,17 +320,17 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
         }
         return true;
     }
-    if (kind == tn::open_bracket_k) {
+    if (same_name(kind, tn::open_bracket_k)) {
         if (!is_argument_list(out)) out.push_back(any_regular_t(array_t()));
         require_token(tn::close_bracket_k);
         return true;
     }
-    if (kind == tn::open_brace_k) {
+    if (same_name(kind, tn::open_brace_k)) {
         if (!is_named_argument_list(out)) out.push_back(any_regular_t(dictionary_t()));
         require_token(tn::close_brace_k);
         return true;
     }
-    if (kind == tn::identifier_k) {
+    if (same_name(kind, tn::identifier_k)) {
         const name_t name = token.value.cast<name_t>();
         if (is_token(tn::open_parenthesis_k)) {
             if (!is_argument_expression_list(out)) out.push_back(any_regular_t(array_t()));
@@ -330,7 +343,7 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
         }
         return true;
     }
-    if (kind == tn::open_parenthesis_k) {
+    if (same_name(kind, tn::open_parenthesis_k)) {
         require_expression(out);
         require_token(tn::close_parenthesis_k);
         return true;

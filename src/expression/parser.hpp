@@ -8,7 +8,6 @@
 #include "expression/lexer.hpp"
 #include "expression/stream_error.hpp"
 #include "values/any_regular.hpp"
-#include "values/dictionary.hpp"
 #include "values/name.hpp"
 #include "values/vector.hpp"
 

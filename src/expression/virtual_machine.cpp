@@ -51,6 +51,21 @@ using dictionary_function_t = boost::function<any_regular_t(const dictionary_t&)
 
 /**************************************************************************************************/
 
+// Whether x holds T. The records of the common held types are told apart by address first; any
+// other record (say a duplicate from another module) is compared by content.
+template <typename T> bool is_held(const any_regular_t& x) {
+    const type_record_t* record = &x.type_info().record();
+    if (record == &type_record<T>::value) return true;
+    if (record == &type_record<double>::value || record == &type_record<bool>::value ||
+        record == &type_record<name_t>::value || record == &type_record<string_t>::value ||
+        record == &type_record<array_t>::value || record == &type_record<dictionary_t>::value ||
+        record == &type_record<empty_t>::value)
+        return false;
+    return x.holds<T>();
+}
+
+/**************************************************************************************************/
+
 // Restores the frame of the caller when a token array has run (or failed).
 class frame_guard_t {
 public:
@@ -103,19 +118,20 @@ void run(implementation_t& machine, const array_t& expression);
 
 // Runs a deferred operand in a frame of its own; it must leave exactly one value, its result.
 void run_nested(implementation_t& machine, const array_t& expression, name_t op) {
-    if (machine.depth_m >= virtual_machine_t::max_nesting_depth) throw_malformed(op, "token arrays nested too deeply");
+    if (machine.depth_m >= virtual_machine_t::max_nesting_depth)
+        throw_malformed(op, "token arrays nested too deeply");
     const std::size_t start = machine.value_stack_m.size();
     frame_guard_t frame(machine, start, machine.depth_m + 1);
     run(machine, expression);
-    if (machine.value_stack_m.size() != start + 1) throw_malformed(op, "a nested token array must leave one value");
+    if (machine.value_stack_m.size() != start + 1)
+        throw_malformed(op, "a nested token array must leave one value");
 }
 
 /**************************************************************************************************/
 
 // Numeric operands are read right (the top) first, so the bad_cast names the right operand's type
 // when both are wrong.
-template <typename Operation>
-void arithmetic(implementation_t& machine, name_t op, Operation operation) {
+template <typename Operation> void arithmetic(implementation_t& machine, name_t op, Operation operation) {
     require_operands(machine, 2, op);
     const double right = operand(machine, 0).cast<double>();
     double& left = operand(machine, 1).cast<double>();
@@ -123,8 +139,7 @@ void arithmetic(implementation_t& machine, name_t op, Operation operation) {
     machine.value_stack_m.pop_back();
 }
 
-template <typename Comparison>
-void comparison(implementation_t& machine, name_t op, Comparison compare) {
+template <typename Comparison> void comparison(implementation_t& machine, name_t op, Comparison compare) {
     require_operands(machine, 2, op);
     const double right = operand(machine, 0).cast<double>();
     any_regular_t& left = operand(machine, 1);
@@ -184,8 +199,12 @@ void equality(implementation_t& machine, name_t op, bool equal) {
     machine.value_stack_m.pop_back();
 }
 
-void op_equal(implementation_t& m) { equality(m, token_names::equal_k, true); }
-void op_not_equal(implementation_t& m) { equality(m, token_names::not_equal_k, false); }
+void op_equal(implementation_t& m) {
+    equality(m, token_names::equal_k, true);
+}
+void op_not_equal(implementation_t& m) {
+    equality(m, token_names::not_equal_k, false);
+}
 
 void op_not(implementation_t& m) {
     require_operands(m, 1, token_names::not_k);
@@ -207,11 +226,15 @@ void logical(implementation_t& machine, name_t op, bool run_when) {
     if (operand(machine, 0).cast<bool>() != run_when) return;
     machine.value_stack_m.pop_back();
     run_nested(machine, tokens, op);
-    if (!operand(machine, 0).holds<bool>()) throw platform_bad_cast_t();
+    if (!is_held<bool>(operand(machine, 0))) throw platform_bad_cast_t();
 }
 
-void op_and(implementation_t& m) { logical(m, token_names::and_k, true); }
-void op_or(implementation_t& m) { logical(m, token_names::or_k, false); }
+void op_and(implementation_t& m) {
+    logical(m, token_names::and_k, true);
+}
+void op_or(implementation_t& m) {
+    logical(m, token_names::or_k, false);
+}
 
 void op_ifelse(implementation_t& m) {
     require_operands(m, 3, token_names::ifelse_k);
@@ -227,7 +250,7 @@ void op_index(implementation_t& m) {
     const any_regular_t& index = operand(m, 0);
     any_regular_t& container = operand(m, 1);
     any_regular_t result;
-    if (index.holds<name_t>()) {
+    if (is_held<name_t>(index)) {
         dictionary_t& dictionary = container.cast<dictionary_t>();
         // The container is the machine's own copy and is replaced below, so its entry can be moved.
         result = std::move(get_value(dictionary, index.cast<name_t>()));
@@ -248,7 +271,8 @@ std::size_t count_operand(implementation_t& machine, name_t op, std::size_t per_
     require_operands(machine, 1, op);
     const double count = operand(machine, 0).cast<double>();
     const std::size_t available = (frame_size(machine) - 1) / per_item;
-    if (!(count > -1.0 && count < static_cast<double>(available) + 1.0)) throw_malformed(op, "count out of range");
+    if (!(count > -1.0 && count < static_cast<double>(available) + 1.0))
+        throw_malformed(op, "count out of range");
     machine.value_stack_m.pop_back();
     return static_cast<std::size_t>(count);
 }
@@ -302,6 +326,33 @@ struct vm_tables_t {
     op_table_t op_table;
     array_function_table_t array_function_table;
     dictionary_function_table_t dictionary_function_table;
+
+    // Operator names usually arrive as the very constants the table holds, so their text pointers
+    // are looked up in a small open-addressed index first; any other name (an interned copy, an
+    // unknown operator) takes the binary search by text.
+    static constexpr std::size_t pointer_slots = 64;
+    std::pair<const char*, operator_handler_t> by_pointer[pointer_slots] = {};
+
+    static std::size_t pointer_slot(const char* text) {
+        return static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(text) >> 3) * 0x9E3779B97F4A7C15ull >> 58);
+    }
+
+    void index_pointers() {
+        for (const op_table_t::entry_type& entry : op_table.table_m) {
+            std::size_t slot = pointer_slot(entry.first.c_str());
+            while (by_pointer[slot].first) slot = (slot + 1) % pointer_slots;
+            by_pointer[slot] = {entry.first.c_str(), entry.second};
+        }
+    }
+
+    // The handler of an operator; throws std::logic_error "static_table key not found".
+    operator_handler_t find_operator(name_t name) const {
+        for (std::size_t slot = pointer_slot(name.c_str()); by_pointer[slot].first;
+             slot = (slot + 1) % pointer_slots)
+            if (by_pointer[slot].first == name.c_str()) return by_pointer[slot].second;
+        return op_table(name);
+    }
 };
 
 any_regular_t builtin_typeof(const array_t& arguments);
@@ -316,39 +367,39 @@ any_regular_t builtin_scale(const dictionary_t& arguments);
 vm_tables_t* build_vm_tables() {
     using namespace token_names;
     using namespace literals;
-    static vm_tables_t tables{
-        {{{add_k, &op_add},
-          {subtract_k, &op_subtract},
-          {multiply_k, &op_multiply},
-          {divide_k, &op_divide},
-          {modulus_k, &op_modulus},
-          {less_k, &op_less},
-          {greater_k, &op_greater},
-          {less_equal_k, &op_less_equal},
-          {greater_equal_k, &op_greater_equal},
-          {equal_k, &op_equal},
-          {not_equal_k, &op_not_equal},
-          {not_k, &op_not},
-          {unary_negate_k, &op_unary_negate},
-          {and_k, &op_and},
-          {or_k, &op_or},
-          {ifelse_k, &op_ifelse},
-          {index_k, &op_index},
-          {function_k, &op_function},
-          {array_k, &op_array},
-          {dictionary_k, &op_dictionary},
-          {variable_k, &op_variable}}},
-        {{{"typeof"_name, &builtin_typeof},
-          {"min"_name, &builtin_min},
-          {"max"_name, &builtin_max},
-          {"round"_name, &builtin_round},
-          {"localize"_name, &builtin_localize},
-          {"xml_escape"_name, &builtin_xml_escape},
-          {"xml_unescape"_name, &builtin_xml_unescape}}},
-        {{{"scale"_name, &builtin_scale}}}};
+    static vm_tables_t tables{{{{add_k, &op_add},
+                                {subtract_k, &op_subtract},
+                                {multiply_k, &op_multiply},
+                                {divide_k, &op_divide},
+                                {modulus_k, &op_modulus},
+                                {less_k, &op_less},
+                                {greater_k, &op_greater},
+                                {less_equal_k, &op_less_equal},
+                                {greater_equal_k, &op_greater_equal},
+                                {equal_k, &op_equal},
+                                {not_equal_k, &op_not_equal},
+                                {not_k, &op_not},
+                                {unary_negate_k, &op_unary_negate},
+                                {and_k, &op_and},
+                                {or_k, &op_or},
+                                {ifelse_k, &op_ifelse},
+                                {index_k, &op_index},
+                                {function_k, &op_function},
+                                {array_k, &op_array},
+                                {dictionary_k, &op_dictionary},
+                                {variable_k, &op_variable}}},
+                              {{{"typeof"_name, &builtin_typeof},
+                                {"min"_name, &builtin_min},
+                                {"max"_name, &builtin_max},
+                                {"round"_name, &builtin_round},
+                                {"localize"_name, &builtin_localize},
+                                {"xml_escape"_name, &builtin_xml_escape},
+                                {"xml_unescape"_name, &builtin_xml_unescape}}},
+                              {{{"scale"_name, &builtin_scale}}}};
     tables.op_table.sort();
     tables.array_function_table.sort();
     tables.dictionary_function_table.sort();
+    tables.index_pointers();
     return &tables;
 }
 
@@ -370,7 +421,7 @@ void op_function(implementation_t& m) {
     any_regular_t& argument = operand(m, 0);
     const std::size_t size = m.value_stack_m.size();
     any_regular_t result;
-    if (argument.holds<array_t>()) {
+    if (is_held<array_t>(argument)) {
         // The argument slot is overwritten by the result, so its contents can be taken.
         array_t arguments;
         swap(arguments, argument.cast<array_t>());
@@ -398,12 +449,12 @@ void op_function(implementation_t& m) {
 /**************************************************************************************************/
 
 void run(implementation_t& machine, const array_t& expression) {
-    const op_table_t& op_table = vm_tables().op_table;
+    const vm_tables_t& tables = vm_tables();
     for (const any_regular_t& token : expression) {
-        if (token.holds<name_t>()) {
+        if (is_held<name_t>(token)) {
             const name_t name = token.cast<name_t>();
             if (name.c_str()[0] == '.') {
-                op_table(name)(machine);
+                tables.find_operator(name)(machine);
                 continue;
             }
         }
@@ -453,8 +504,12 @@ any_regular_t extreme(const array_t& arguments, bool smallest, const char* param
     return *choice;
 }
 
-any_regular_t builtin_min(const array_t& arguments) { return extreme(arguments, true, "min: parameter error"); }
-any_regular_t builtin_max(const array_t& arguments) { return extreme(arguments, false, "max: parameter error"); }
+any_regular_t builtin_min(const array_t& arguments) {
+    return extreme(arguments, true, "min: parameter error");
+}
+any_regular_t builtin_max(const array_t& arguments) {
+    return extreme(arguments, false, "max: parameter error");
+}
 
 // Half away from zero: 2.5 gives 3, -2.5 gives -3.
 any_regular_t builtin_round(const array_t& arguments) {
@@ -472,7 +527,7 @@ any_regular_t builtin_localize(const array_t& arguments) {
 }
 
 const string_t& entity_argument(const array_t& arguments, const char* parameter_error) {
-    if (arguments.size() != 1 || !arguments[0].holds<string_t>()) throw std::runtime_error(parameter_error);
+    if (arguments.size() != 1 || !is_held<string_t>(arguments[0])) throw std::runtime_error(parameter_error);
     return arguments[0].cast<string_t>();
 }
 
@@ -500,9 +555,12 @@ any_regular_t builtin_scale(const dictionary_t& arguments) {
 
 /**************************************************************************************************/
 
-virtual_machine_t::virtual_machine_t() : object_m(new implementation_t) { vm_tables(); }
+virtual_machine_t::virtual_machine_t() : object_m(new implementation_t) {
+    vm_tables();
+}
 
-virtual_machine_t::virtual_machine_t(const virtual_machine_t& x) : object_m(new implementation_t(*x.object_m)) {}
+virtual_machine_t::virtual_machine_t(const virtual_machine_t& x)
+    : object_m(new implementation_t(*x.object_m)) {}
 
 virtual_machine_t& virtual_machine_t::operator=(const virtual_machine_t& x) {
     implementation_t* copy = new implementation_t(*x.object_m);
@@ -511,7 +569,9 @@ virtual_machine_t& virtual_machine_t::operator=(const virtual_machine_t& x) {
     return *this;
 }
 
-virtual_machine_t::~virtual_machine_t() { delete object_m; }
+virtual_machine_t::~virtual_machine_t() {
+    delete object_m;
+}
 
 void virtual_machine_t::set_variable_lookup(const variable_lookup_t& lookup) {
     object_m->variable_lookup_m = lookup;
@@ -536,13 +596,15 @@ void virtual_machine_t::evaluate(const array_t& expression) {
     } catch (...) {
         // Handlers only take values above `start`, so dropping what lies above restores the stack.
         array_t& stack = machine.value_stack_m;
-        if (stack.size() > start) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+        if (stack.size() > start)
+            stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
         throw;
     }
 }
 
 const any_regular_t& virtual_machine_t::back() const {
-    if (object_m->value_stack_m.empty()) throw std::runtime_error("virtual_machine_t: the value stack is empty");
+    if (object_m->value_stack_m.empty())
+        throw std::runtime_error("virtual_machine_t: the value stack is empty");
     return object_m->value_stack_m.back();
 }
 
@@ -551,7 +613,8 @@ any_regular_t& virtual_machine_t::back() {
 }
 
 void virtual_machine_t::pop_back() {
-    if (object_m->value_stack_m.empty()) throw std::runtime_error("virtual_machine_t: the value stack is empty");
+    if (object_m->value_stack_m.empty())
+        throw std::runtime_error("virtual_machine_t: the value stack is empty");
     object_m->value_stack_m.pop_back();
 }
 

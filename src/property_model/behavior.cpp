@@ -13,8 +13,8 @@ constexpr std::size_t no_entry = static_cast<std::size_t>(-1);
 behavior_t::behavior_t(bool run_once) : run_once_m(run_once) {}
 
 behavior_t::behavior_t(const behavior_t& other)
-    : run_once_m(other.run_once_m), verbs_m(other.verbs_m), behaviors_m(other.behaviors_m), order_m(other.order_m),
-      has_dead_m(other.has_dead_m) {
+    : run_once_m(other.run_once_m), verbs_m(other.verbs_m), behaviors_m(other.behaviors_m),
+      order_m(other.order_m), has_dead_m(other.has_dead_m) {
     // A copy taken during a run must not inherit the items that run has erased.
     if (has_dead_m) sweep();
 }
@@ -159,13 +159,17 @@ void behavior_t::sweep() {
     // behaviours first, as a completed run-once run destroys them before the verbs.
     auto nested = behaviors_m.begin();
     for (std::uint32_t entry : order_m) {
-        if (entry == behavior_entry) ++nested;
-        else if (entry == dead_behavior) nested = behaviors_m.erase(nested);
+        if (entry == behavior_entry)
+            ++nested;
+        else if (entry == dead_behavior)
+            nested = behaviors_m.erase(nested);
     }
     auto verb = verbs_m.begin();
     for (std::uint32_t entry : order_m) {
-        if (entry == verb_entry) ++verb;
-        else if (entry == dead_verb) verb = verbs_m.erase(verb);
+        if (entry == verb_entry)
+            ++verb;
+        else if (entry == dead_verb)
+            verb = verbs_m.erase(verb);
     }
     std::size_t kept = 0;
     for (std::uint32_t entry : order_m) {

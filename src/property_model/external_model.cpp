@@ -21,9 +21,13 @@ external_model_t::connection_t external_model_t::monitor(name_t name, const moni
     return find_cell(name).monitors.connect(monitor);
 }
 
-void external_model_t::set(name_t name, const any_regular_t& value) { find_cell(name).monitors(value); }
+void external_model_t::set(name_t name, const any_regular_t& value) {
+    find_cell(name).monitors(value);
+}
 
-void external_model_t::set_handler(name_t name, const handler_t& handler) { find_cell(name).handler = handler; }
+void external_model_t::set_handler(name_t name, const handler_t& handler) {
+    find_cell(name).handler = handler;
+}
 
 void external_model_t::call(name_t name, const any_regular_t& value) {
     const handler_t& handler = find_cell(name).handler;

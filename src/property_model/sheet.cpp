@@ -47,7 +47,8 @@ any_regular_t sheet_t::implementation_t::evaluate(const array_t& expression) {
     return result;
 }
 
-any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position, const array_t& expression) {
+any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
+                                                     const array_t& expression) {
     try {
         return evaluate(expression);
     } catch (const std::exception& error) {
@@ -66,7 +67,7 @@ any_regular_t sheet_t::implementation_t::evaluate_element_at(const line_position
 }
 
 sheet_detail::calculator_t sheet_t::implementation_t::positioned_calculator(const line_position_t& position,
-                                                                           const array_t& expression) {
+                                                                            const array_t& expression) {
     return [this, position, expression] { return evaluate_at(position, expression); };
 }
 

@@ -33,6 +33,8 @@ namespace tolvu {
     Monitors run synchronously inside `recalculate`. They may set cells and call `recalculate`
     again: a nested call is queued and runs as a fresh pass once the running pass has ended.
 
+    An empty token array evaluates to the empty value without touching the machine.
+
     Single-threaded; no locks. Not copyable: cells, clauses and slots point into the sheet.
 */
 class sheet_t {
@@ -50,9 +52,9 @@ public:
 
     // One relation of a relate clause, as the callers hand it in.
     struct relation_t {
-        std::vector<name_t> names;  // the cells it computes; several when it yields an array
-        line_position_t position;   // where it stands in the script
-        array_t expression;         // its token array
+        std::vector<name_t> names; // the cells it computes; several when it yields an array
+        line_position_t position;  // where it stands in the script
+        array_t expression;        // its token array
     };
 
     using cell_set_t = std::bitset<1024>;
@@ -126,8 +128,13 @@ public:
         the monitors. Failures (stream_error_t from positioned expressions, std::logic_error
         "cycle detected, consider using a relate { } clause.", "variable " + name + " not found.",
         "cell " + name + " is attached to an unresolved relate clause.", bad_cast for non-bool
-        conditions and invariants) leave at once before any monitor runs; the sheet stays usable.
-        A call made while a pass runs (from a monitor) is queued until that pass ends.
+        conditions and invariants) leave at once before any monitor runs; the sheet stays usable
+        and the sets the enablement monitors compare against stay those of the last good pass.
+        A relation naming k cells whose expression yields a shorter array raises stream_error_t
+        at the relation's position. An exception of a monitor ends the pass there.
+        A call made while a pass runs (from a monitor) is queued and runs after that pass; a
+        failing pass drops it. Monitors that keep queueing passes are stopped after 1000 passes
+        in a row with std::logic_error "recalculate: monitors keep requesting recalculation.".
     */
     void recalculate();
 

@@ -41,7 +41,7 @@ void sheet_t::implementation_t::check_settable_position() const {
 }
 
 sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                       sheet_detail::calculator_t calculator) {
+                                                        sheet_detail::calculator_t calculator) {
     cells.emplace_back(kind, name, cells.size(), std::move(calculator));
     return cells.back();
 }
@@ -164,12 +164,13 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     }
 }
 
-void sheet_t::add_relation(const line_position_t& position, const array_t& conditional, const relation_t* first,
-                           const relation_t* last) {
+void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
+                           const relation_t* first, const relation_t* last) {
     implementation_t& self = *implementation_m;
 
     std::vector<name_t> names;
-    for (const relation_t* r = first; r != last; ++r) names.insert(names.end(), r->names.begin(), r->names.end());
+    for (const relation_t* r = first; r != last; ++r)
+        names.insert(names.end(), r->names.begin(), r->names.end());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
 
@@ -180,7 +181,8 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     for (name_t name : names) {
         cell_t* cell = implementation_t::find(self.monitorable_index, name);
         if (!cell || !cell->input_half)
-            throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.", position);
+            throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.",
+                                 position);
         linked.push_back(cell);
     }
 
@@ -232,7 +234,8 @@ void sheet_t::update() {
     flag_guard_t initializing(self.initializing);
     for (auto& entry : self.monitorable_index) {
         cell_t* half = entry.second->input_half;
-        if (half && (half->initial_contributing & self.changed_inputs).any()) self.initialize_interface(*half);
+        if (half && (half->initial_contributing & self.changed_inputs).any())
+            self.initialize_interface(*half);
     }
     self.changed_inputs.reset();
 }

@@ -24,8 +24,7 @@ dictionary_t sheet_t::implementation_t::contributing_values(const cell_set_t& se
     bool missing = false;
     // A set holds no position beyond its size, so cells past it need no visit.
     const std::size_t end = std::min<std::size_t>(cells.size(), set.size());
-    for (std::size_t i = 0; i != end; ++i) {
-        if (!set.test(i)) continue;
+    auto visit = [&](std::size_t i) {
         const cell_t& cell = cells[i];
         auto found = reference.find(cell.name);
         if (found == reference.end()) {
@@ -36,7 +35,14 @@ dictionary_t sheet_t::implementation_t::contributing_values(const cell_set_t& se
         } else if (relate_involved.test(i)) {
             aside.insert({cell.name, cell.value});
         }
-    }
+    };
+#if defined(__GLIBCXX__)
+    // Word-wise search for the set positions; monitors run this for every cell at each pass.
+    for (std::size_t i = set._Find_first(); i < end; i = set._Find_next(i)) visit(i);
+#else
+    for (std::size_t i = 0; i != end; ++i)
+        if (set.test(i)) visit(i);
+#endif
     // An incomplete reference lets relate clauses resolve differently: the relate values decide.
     if (missing) {
         for (const auto& entry : aside) result.insert(entry);
@@ -92,7 +98,8 @@ template <typename Sheet, typename Set> struct contributing_slot {
 } // namespace
 
 sheet_t::connection_t sheet_t::monitor_input_enabled(name_t name, const name_t* touch_first,
-                                                     const name_t* touch_last, const state_monitor_t& callback) {
+                                                     const name_t* touch_last,
+                                                     const state_monitor_t& callback) {
     implementation_t& self = *implementation_m;
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw_nonexistent(name);
@@ -113,7 +120,8 @@ sheet_t::connection_t sheet_t::monitor_contributing_values(name_t name, const di
     cell_t* cell = implementation_t::find(self.monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(self.contributing_values(cell->contributing, reference));
-    return cell->contributing_signal.connect(contributing_slot<implementation_t, cell_set_t>{&self, reference, callback});
+    return cell->contributing_signal.connect(
+        contributing_slot<implementation_t, cell_set_t>{&self, reference, callback});
 }
 
 dictionary_t sheet_t::contributing_to_outputs(const dictionary_t& reference) const {
@@ -126,7 +134,9 @@ dictionary_t sheet_t::contributing_to_outputs(const dictionary_t& reference) con
     return self.contributing_values(set, reference);
 }
 
-dictionary_t sheet_t::contributing_to_outputs() const { return contributing_to_outputs(dictionary_t()); }
+dictionary_t sheet_t::contributing_to_outputs() const {
+    return contributing_to_outputs(dictionary_t());
+}
 
 dictionary_t sheet_t::contributing_to_cell(name_t name) const {
     const implementation_t& self = *implementation_m;

@@ -18,7 +18,8 @@ constexpr std::size_t max_queued_passes = 1000;
 // Pushes an interface output half onto the interface stack and pops it on every exit.
 class interface_entry_t {
 public:
-    interface_entry_t(std::vector<std::pair<name_t, bool>>& stack, name_t name, bool push) : stack_m(stack), pushed_m(push) {
+    interface_entry_t(std::vector<std::pair<name_t, bool>>& stack, name_t name, bool push)
+        : stack_m(stack), pushed_m(push) {
         if (pushed_m) stack_m.emplace_back(name, false);
     }
     ~interface_entry_t() {
@@ -85,8 +86,10 @@ void sheet_t::recalculate() {
     }
     std::size_t passes = 0;
     do {
-        if (passes++ == max_queued_passes)
+        if (passes++ == max_queued_passes) {
+            self.recalculate_requested = false;
             throw std::logic_error("recalculate: monitors keep requesting recalculation.");
+        }
         self.recalculate_requested = false;
         self.recalculating = true;
         try {
@@ -159,7 +162,8 @@ void sheet_t::implementation_t::recalculate_pass() {
         }
         if (cell->changed) cell->value_signal(cell->value);
         cell->contributing_signal(cell->contributing);
-        if (cell->kind == output || (cell->kind == interface_output && !has_outputs)) enabled |= cell->contributing;
+        if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
+            enabled |= cell->contributing;
     }
 
     // 9, 10: the enablement monitors compare against the sets of the last pass, so store after.
@@ -171,14 +175,17 @@ void sheet_t::implementation_t::recalculate_pass() {
 void sheet_t::implementation_t::calculate(cell_t& cell) {
     if (cell.evaluated) return;
     if (cell.pending_clauses != 0)
-        throw std::logic_error(std::string("cell ") + cell.name.c_str() + " is attached to an unresolved relate clause.");
+        throw std::logic_error(std::string("cell ") + cell.name.c_str() +
+                               " is attached to an unresolved relate clause.");
     any_regular_t value = cell.calculator();
     cell.changed = !(value == cell.value);
     cell.value = std::move(value);
     cell.evaluated = true;
 }
 
-any_regular_t sheet_t::lookup_variable(name_t name) { return implementation_m->lookup_variable(name); }
+any_regular_t sheet_t::lookup_variable(name_t name) {
+    return implementation_m->lookup_variable(name);
+}
 
 any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     return initializing ? lookup_at_add(name) : lookup_at_recalculation(name);
@@ -186,7 +193,8 @@ any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
 
 any_regular_t sheet_t::implementation_t::lookup_at_recalculation(name_t name) {
     depth_guard_t depth(lookup_depth);
-    if (lookup_depth > cells.size()) throw std::logic_error("cycle detected, consider using a relate { } clause.");
+    if (lookup_depth > cells.size())
+        throw std::logic_error("cycle detected, consider using a relate { } clause.");
 
     cell_t* cell = find(name_index, name);
     if (!cell) throw std::logic_error(std::string("variable ") + name.c_str() + " not found.");

@@ -21,7 +21,9 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
     }
 
     // 2: most recent last. The stamp of the input half; linked halves a relation computed are negative.
-    auto priority = [](const cell_t* cell) { return cell->input_half ? cell->input_half->stamp : cell->stamp; };
+    auto priority = [](const cell_t* cell) {
+        return cell->input_half ? cell->input_half->stamp : cell->stamp;
+    };
     std::stable_sort(work.begin(), work.end(),
                      [&](const cell_t* a, const cell_t* b) { return priority(a) < priority(b); });
 
@@ -69,7 +71,8 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
                 --cell->pending_clauses;
                 if (cell->input_half && cell->input_half->linked) {
                     // Older than every set or touched cell from now on.
-                    linked_counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(linked_counter) - 1u);
+                    linked_counter =
+                        static_cast<std::int32_t>(static_cast<std::uint32_t>(linked_counter) - 1u);
                     cell->input_half->stamp = linked_counter;
                 }
                 if (cell->pending_clauses != 0)
@@ -80,7 +83,8 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
 
             others.clear();
             for (const relation_t& relation : clause->relations) {
-                if (&relation != chosen) others.insert(others.end(), relation.names.begin(), relation.names.end());
+                if (&relation != chosen)
+                    others.insert(others.end(), relation.names.begin(), relation.names.end());
             }
             std::sort(others.begin(), others.end());
             others.erase(std::unique(others.begin(), others.end()), others.end());

@@ -207,7 +207,8 @@ public:
 
     /// True when the held type is the canonical type of T.
     template <typename T> bool holds() const noexcept {
-        return type_info() == tolvu::version_1::type_info<promote_t<T>>();
+        using held = promote_t<T>;
+        return has_model_of<held>() || type_info() == tolvu::version_1::type_info<held>();
     }
 
     /// The held value as T. Arithmetic T requires a held double and returns it converted
@@ -247,7 +248,7 @@ public:
 
     /// Same type identity and equal values (NaN equals nothing, 0 equals -0).
     friend bool operator==(const any_regular_t& x, const any_regular_t& y) {
-        return x.type_info() == y.type_info() && x.model_m->equals(x, y);
+        return (x.model_m == y.model_m || x.type_info() == y.type_info()) && x.model_m->equals(x, y);
     }
 
 private:
@@ -281,7 +282,13 @@ private:
         return *std::launder(reinterpret_cast<const H*>(storage_m));
     }
 
+    // The table of H made in this module; the same type may have other tables elsewhere.
+    template <typename H> bool has_model_of() const noexcept {
+        return model_m == &implementation::regular_model_instance<H>::table;
+    }
+
     template <typename H> const H& get_checked() const {
+        if (has_model_of<H>()) return get<H>();
         const type_info_t requested = tolvu::version_1::type_info<H>();
         const type_info_t held = type_info();
         if (!(held == requested)) implementation::throw_bad_cast(held, requested);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -121,11 +122,13 @@ public:
     std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_m - next_m); }
 
 private:
+    // Pooled texts with their lengths, in name byte order (lengths let the search compare
+    // eight bytes at a time).
     struct less_text {
-        bool operator()(const char* a, const char* b) const noexcept { return name_text_less(a, b); }
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
     };
 
-    std::set<const char*, less_text> index_m;
+    std::set<std::string_view, less_text> index_m;
     std::uint64_t block_size_m = default_block_size;
     std::vector<std::unique_ptr<char[]>> blocks_m;
     char* next_m = nullptr;

@@ -24,17 +24,32 @@ namespace {
 
 using namespace tolvu;
 
-enum class failure_t { none, tolvu_bad_cast, std_bad_cast, runtime_error, range_error, logic_error, out_of_range };
+enum class failure_t {
+    none,
+    tolvu_bad_cast,
+    std_bad_cast,
+    runtime_error,
+    range_error,
+    logic_error,
+    out_of_range
+};
 
 const char* failure_name(failure_t f) {
     switch (f) {
-    case failure_t::none: return "none";
-    case failure_t::tolvu_bad_cast: return "tolvu::bad_cast";
-    case failure_t::std_bad_cast: return "std::bad_cast";
-    case failure_t::runtime_error: return "std::runtime_error";
-    case failure_t::range_error: return "std::range_error";
-    case failure_t::logic_error: return "std::logic_error";
-    case failure_t::out_of_range: return "std::out_of_range";
+    case failure_t::none:
+        return "none";
+    case failure_t::tolvu_bad_cast:
+        return "tolvu::bad_cast";
+    case failure_t::std_bad_cast:
+        return "std::bad_cast";
+    case failure_t::runtime_error:
+        return "std::runtime_error";
+    case failure_t::range_error:
+        return "std::range_error";
+    case failure_t::logic_error:
+        return "std::logic_error";
+    case failure_t::out_of_range:
+        return "std::out_of_range";
     }
     return "?";
 }
@@ -57,7 +72,8 @@ std::string describe(const any_regular_t& x) {
         out << ']';
     } else if (x.holds<dictionary_t>()) {
         out << '{';
-        for (const auto& e : x.cast<dictionary_t>()) out << e.first.c_str() << ": " << describe(e.second) << ' ';
+        for (const auto& e : x.cast<dictionary_t>())
+            out << e.first.c_str() << ": " << describe(e.second) << ' ';
         out << '}';
     } else {
         out << "<" << x.type_info().str() << ">";
@@ -111,13 +127,14 @@ array_t parse(const std::string& text) {
 }
 
 // Expected outcomes.
-template <typename T>
-outcome_t is(T&& x) {
+template <typename T> outcome_t is(T&& x) {
     outcome_t o;
     o.value = any_regular_t(std::forward<T>(x));
     return o;
 }
-outcome_t is_name(const char* text) { return is(name_t(text)); }
+outcome_t is_name(const char* text) {
+    return is(name_t(text));
+}
 outcome_t is_nan() {
     outcome_t o;
     o.nan = true;
@@ -129,9 +146,10 @@ outcome_t fails(failure_t f, const std::string& message) {
     o.message = message;
     return o;
 }
-any_regular_t list(std::initializer_list<any_regular_t> elements) { return any_regular_t(array_t(elements)); }
-template <typename... T>
-array_t values(T&&... x) {
+any_regular_t list(std::initializer_list<any_regular_t> elements) {
+    return any_regular_t(array_t(elements));
+}
+template <typename... T> array_t values(T&&... x) {
     return array_t{any_regular_t(std::forward<T>(x))...};
 }
 
@@ -141,7 +159,9 @@ const char* const vector_type = "vector:version_1:tolvu<any_regular_t:version_1:
 const char* const dictionary_type =
     "closed_hash_map:version_1:tolvu<name_t:version_1:tolvu,any_regular_t:version_1:tolvu>";
 
-std::string cast_text(const char* from, const char* to) { return std::string("bad_cast: ") + from + " -> " + to; }
+std::string cast_text(const char* from, const char* to) {
+    return std::string("bad_cast: ") + from + " -> " + to;
+}
 
 enum class machine_t { bare, equipped };
 

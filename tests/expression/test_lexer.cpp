@@ -1,10 +1,14 @@
 #include "expression/lexer.hpp"
 
+#include <cstdint>
 #include <ios>
+#include <limits>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -265,6 +269,14 @@ TEST(lexer, positions_start_from_the_given_position) {
     EXPECT_EQ(std::streamoff(p.position), 3);
     EXPECT_STREQ(p.stream_name_text(), "d.kiv");
     EXPECT_EQ(p.getline_proc, proc);
+}
+
+TEST(lexer, line_numbers_saturate_instead_of_overflowing) {
+    const std::int32_t last = std::numeric_limits<std::int32_t>::max();
+    std::istringstream in("a\nb");
+    lex_stream_t lexer(in, tolvu::make_line_position(name_t(), nullptr, last, 0, -1));
+    lexer.get();
+    EXPECT_EQ(lexer.next_position().line_number, last);
 }
 
 TEST(lexer, putback_returns_up_to_two_tokens_in_order) {

@@ -1,8 +1,12 @@
 #include "expression/parser.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <ios>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -198,26 +202,38 @@ TEST(expression_parser, parse_errors_with_messages_and_positions) {
 }
 
 TEST(expression_parser, located_report_of_a_parse_error) {
-    const std::string script = "sum <== a +\n\t  * b;\n";
-    auto lines = std::make_shared<tolvu::getline_proc_t>([script](name_t, std::streampos start) {
-        // Line starts are stream positions counted from 1 (0 on line 1).
-        const std::size_t from = std::streamoff(start) == 0 ? 0 : std::size_t(std::streamoff(start) - 1);
-        return script.substr(from, script.find('\n', from) - from);
-    });
-    std::istringstream in(script);
-    expression_parser_t parser(in, tolvu::make_line_position(name_t("sum.mirt"), lines, 1, 0, -1));
-    name_t cell;
-    ASSERT_TRUE(parser.is_identifier(cell));
-    parser.require_token(tn::is_k);
-    array_t out;
-    try {
-        parser.require_expression(out);
-        FAIL() << "parsed";
-    } catch (const stream_error_t& e) {
-        EXPECT_EQ(tolvu::stream_error_report(e), "Primary required.\n"
-                                                 "File: sum.mirt\n"
-                                                 "Line 00002: * b;\n"
-                                                 "char 00000: ^^^\n");
+    struct report_case {
+        std::string script; // "name <== expression"
+        std::string report;
+    };
+    // Stream positions count from 1 while line 1 starts at 0 (the start position's line start), so
+    // on the first line the column comes out one higher than on later lines.
+    const report_case cases[] = {
+        {"sum <== a +\n\t  * b;\n", "Primary required.\nFile: sum.mirt\nLine 00002: * b;\nchar 00000: ^^^\n"},
+        {"sum <== a + ;\n",
+         "Primary required.\nFile: sum.mirt\nLine 00001: sum <== a + ;\nchar 00013: sum <== a + ;^^^\n"},
+        {"sum <== f(1,\n  2, x: 3);", "Expected \"close_parenthesis\", Found \"colon\"\nFile: sum.mirt\nLine "
+                                      "00002: 2, x: 3);\nchar 00006: 2, x: ^^^\n"},
+    };
+    for (const report_case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string script = c.script;
+        auto lines = std::make_shared<tolvu::getline_proc_t>([script](name_t, std::streampos start) {
+            const std::size_t from = std::streamoff(start) == 0 ? 0 : std::size_t(std::streamoff(start) - 1);
+            return script.substr(from, script.find('\n', from) - from);
+        });
+        std::istringstream in(script);
+        expression_parser_t parser(in, tolvu::make_line_position(name_t("sum.mirt"), lines, 1, 0, -1));
+        name_t cell;
+        ASSERT_TRUE(parser.is_identifier(cell));
+        parser.require_token(tn::is_k);
+        array_t out;
+        try {
+            parser.require_expression(out);
+            ADD_FAILURE() << "parsed";
+        } catch (const stream_error_t& e) {
+            EXPECT_EQ(tolvu::stream_error_report(e), c.report);
+        }
     }
 }
 

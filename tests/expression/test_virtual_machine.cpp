@@ -20,8 +20,7 @@ namespace {
 using namespace tolvu;
 namespace tn = tolvu::token_names;
 
-template <typename... T>
-array_t tokens(T&&... x) {
+template <typename... T> array_t tokens(T&&... x) {
     return array_t{any_regular_t(std::forward<T>(x))...};
 }
 
@@ -62,7 +61,8 @@ TEST(virtual_machine, operands_are_pushed_unchanged) {
         {"name without a leading full stop", tokens(name_t("width")), any_regular_t(name_t("width"))},
         {"empty name", tokens(name_t()), any_regular_t(name_t())},
         {"nested token array stays one value", tokens(nested), any_regular_t(nested)},
-        {"interned operator name dispatches by text", tokens(2, 3, name_t(std::string(".add"))), any_regular_t(5)},
+        {"interned operator name dispatches by text", tokens(2, 3, name_t(std::string(".add"))),
+         any_regular_t(5)},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,7 +114,8 @@ TEST(virtual_machine, malformed_arrays_raise_runtime_errors) {
         // Deferred operands must leave exactly one value.
         {tokens(true, array_t(), tn::and_k), ".and: a nested token array must leave one value"},
         {tokens(false, tokens(true, false), tn::or_k), ".or: a nested token array must leave one value"},
-        {tokens(true, array_t(), tokens(1), tn::ifelse_k), ".ifelse: a nested token array must leave one value"},
+        {tokens(true, array_t(), tokens(1), tn::ifelse_k),
+         ".ifelse: a nested token array must leave one value"},
         // A deferred operand cannot take operands of the array that runs it.
         {tokens(1, 2, true, tokens(tn::add_k), tn::and_k), ".add: too few operands"},
         {tokens(1, true, tokens(2, tn::array_k), tokens(0), tn::ifelse_k), ".array: count out of range"},
@@ -169,12 +170,12 @@ TEST(virtual_machine, failed_evaluation_leaves_stack_as_before) {
         throw std::invalid_argument("lookup failed");
     });
     const array_t failing[] = {
-        tokens(1, 2, "a", tn::add_k),                                  // bad_cast after pushes
-        tokens(1, 2, 3, name_t(".bogus")),                             // unknown operator
-        tokens(1, at_x, tn::variable_k, at_a, tn::variable_k),         // lookup error after a lookup
-        tokens(true, tokens(1, 2, 3, name_t(".bogus")), tn::and_k),    // inside a deferred operand
-        tokens(10, 20, 30, 3, tn::array_k, 5, tn::index_k),            // index out of range
-        tokens(true, tokens(true, tokens(1), tn::and_k), tn::and_k),   // "bad cast" two levels down
+        tokens(1, 2, "a", tn::add_k),                                // bad_cast after pushes
+        tokens(1, 2, 3, name_t(".bogus")),                           // unknown operator
+        tokens(1, at_x, tn::variable_k, at_a, tn::variable_k),       // lookup error after a lookup
+        tokens(true, tokens(1, 2, 3, name_t(".bogus")), tn::and_k),  // inside a deferred operand
+        tokens(10, 20, 30, 3, tn::array_k, 5, tn::index_k),          // index out of range
+        tokens(true, tokens(true, tokens(1), tn::and_k), tn::and_k), // "bad cast" two levels down
     };
     machine.evaluate(tokens(42));
     for (const array_t& expression : failing) {
@@ -237,9 +238,12 @@ TEST(virtual_machine, deferred_operands_run_only_when_needed) {
 TEST(virtual_machine, lookups_may_evaluate_on_the_same_machine) {
     virtual_machine_t machine;
     machine.set_variable_lookup([&](name_t name) {
-        if (name == at_a) machine.evaluate(tokens(2, 3, tn::multiply_k));
-        else if (name == at_x) machine.evaluate(tokens(tn::add_k)); // malformed: must not take the caller's 1 and 2
-        else machine.evaluate(tokens(9)); // leaves its value behind
+        if (name == at_a)
+            machine.evaluate(tokens(2, 3, tn::multiply_k));
+        else if (name == at_x)
+            machine.evaluate(tokens(tn::add_k)); // malformed: must not take the caller's 1 and 2
+        else
+            machine.evaluate(tokens(9)); // leaves its value behind
         if (name == at_a || name == at_x) {
             any_regular_t result = machine.back();
             machine.pop_back();
@@ -270,7 +274,8 @@ TEST(virtual_machine, nesting_depth_is_limited) {
     EXPECT_TRUE(machine.back() == any_regular_t(true));
     machine.pop_back();
 
-    EXPECT_EQ(runtime_error_text(machine, nested_conjunction(limit + 1)), ".and: token arrays nested too deeply");
+    EXPECT_EQ(runtime_error_text(machine, nested_conjunction(limit + 1)),
+              ".and: token arrays nested too deeply");
     EXPECT_THROW(machine.back(), std::runtime_error);
 
     // Each evaluate has its own budget: a lookup inside a nested operand may nest again.
@@ -337,8 +342,9 @@ TEST(virtual_machine, function_arguments_must_be_array_or_dictionary) {
         machine.evaluate(tokens(1, name_t("f"), tn::function_k));
         ADD_FAILURE() << "no exception";
     } catch (const tolvu::bad_cast& e) {
-        EXPECT_STREQ(e.what(), "bad_cast: double -> "
-                               "closed_hash_map:version_1:tolvu<name_t:version_1:tolvu,any_regular_t:version_1:tolvu>");
+        EXPECT_STREQ(e.what(),
+                     "bad_cast: double -> "
+                     "closed_hash_map:version_1:tolvu<name_t:version_1:tolvu,any_regular_t:version_1:tolvu>");
     }
     try {
         machine.evaluate(tokens(array_t(), 1, tn::function_k));
@@ -351,9 +357,8 @@ TEST(virtual_machine, function_arguments_must_be_array_or_dictionary) {
 // Operators take their operands' contents out of the stack, never out of the token array, so an
 // array can be evaluated again with the same result.
 TEST(virtual_machine, evaluation_leaves_token_array_unchanged) {
-    const array_t expression =
-        tokens(true, tokens(tokens(10, 20), 1, tn::index_k), tokens(0), tn::ifelse_k, tokens(3, 1),
-               name_t("min"), tn::function_k, tn::add_k);
+    const array_t expression = tokens(true, tokens(tokens(10, 20), 1, tn::index_k), tokens(0), tn::ifelse_k,
+                                      tokens(3, 1), name_t("min"), tn::function_k, tn::add_k);
     const array_t before = expression;
     virtual_machine_t machine;
     for (int i = 0; i < 2; ++i) {

@@ -33,7 +33,9 @@ using tolvu::name_t;
 using tolvu::sheet_t;
 using tolvu::stream_error_t;
 
-inline name_t nm(const std::string& text) { return name_t(text); }
+inline name_t nm(const std::string& text) {
+    return name_t(text);
+}
 
 // The token array of an expression text; "" gives the empty array.
 inline array_t parse(const std::string& text) {
@@ -121,8 +123,8 @@ public:
         sheet.add_invariant(nm(name), take_line(name), parse(expression));
     }
     // Initializer and define expression stand on the same line.
-    void interface(const std::string& name, const std::string& initializer = "", const std::string& define = "",
-                   bool linked = false) {
+    void interface(const std::string& name, const std::string& initializer = "",
+                   const std::string& define = "", bool linked = false) {
         const line_position_t position = take_line(name);
         sheet.add_interface(nm(name), linked, position, parse(initializer), position, parse(define));
     }
@@ -136,7 +138,8 @@ public:
         std::string expression;
     };
     // The clause takes one line, and each relation the next one; `label` names the clause's line.
-    void relate(const std::string& label, const std::string& condition, std::initializer_list<rel_t> relations) {
+    void relate(const std::string& label, const std::string& condition,
+                std::initializer_list<rel_t> relations) {
         const line_position_t position = take_line(label);
         std::vector<sheet_t::relation_t> built;
         for (const rel_t& r : relations) {
@@ -189,12 +192,13 @@ public:
         }));
     }
 
-    void watch_enabled(sheet_t& sheet, const std::string& name, std::initializer_list<std::string> touch = {}) {
+    void watch_enabled(sheet_t& sheet, const std::string& name,
+                       std::initializer_list<std::string> touch = {}) {
         std::vector<name_t> list;
         for (const std::string& n : touch) list.push_back(nm(n));
-        keep(sheet.monitor_input_enabled(nm(name), list.data(), list.data() + list.size(), [this, name](bool on) {
-            log.push_back("enabled " + name + "=" + (on ? "true" : "false"));
-        }));
+        keep(sheet.monitor_input_enabled(
+            nm(name), list.data(), list.data() + list.size(),
+            [this, name](bool on) { log.push_back("enabled " + name + "=" + (on ? "true" : "false")); }));
     }
 
     void keep(const sheet_t::connection_t& connection) { connections_m.emplace_back(connection); }

@@ -37,19 +37,22 @@ struct run_case_t {
 const run_case_t run_cases[] = {
     {"empty persistent", false, [](behavior_t&, behavior_log_t&) {}, {"", ""}},
     {"empty run-once", true, [](behavior_t&, behavior_log_t&) {}, {"", ""}},
-    {"run-once A B", true,
+    {"run-once A B",
+     true,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          b.insert_verb(log.verb('B'));
      },
      {"AB", "", ""}},
-    {"persistent A B", false,
+    {"persistent A B",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          b.insert_verb(log.verb('B'));
      },
      {"AB", "AB", "AB"}},
-    {"A, run-once N{C}, B", false,
+    {"A, run-once N{C}, B",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          auto n = b.insert_behavior(true);
@@ -57,7 +60,8 @@ const run_case_t run_cases[] = {
          n->insert_verb(log.verb('C'));
      },
      {"ACB", "AB", "AB"}},
-    {"middle verb erased, fourth appended last", false,
+    {"middle verb erased, fourth appended last",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          auto middle = b.insert_verb(log.verb('B'));
@@ -66,7 +70,8 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('D'));
      },
      {"ACD", "ACD"}},
-    {"set_verb on the second of three", false,
+    {"set_verb on the second of three",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          auto second = b.insert_verb(log.verb('B'));
@@ -74,7 +79,8 @@ const run_case_t run_cases[] = {
          b.set_verb(second, log.verb('X'));
      },
      {"AXC"}},
-    {"erasing a nested behaviour keeps the order of the rest", false,
+    {"erasing a nested behaviour keeps the order of the rest",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          auto n1 = b.insert_behavior(false);
@@ -86,7 +92,8 @@ const run_case_t run_cases[] = {
          b.erase_behavior(n1);
      },
      {"ABYC", "ABYC"}},
-    {"verb erases itself while running", false,
+    {"verb erases itself while running",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          auto self = std::make_shared<behavior_t::verb_position>();
          *self = b.insert_verb([&b, &log, self] {
@@ -97,7 +104,8 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('B'));
      },
      {"AaB", "B"}},
-    {"verb erases a later verb while running", false,
+    {"verb erases a later verb while running",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          auto later = std::make_shared<std::optional<behavior_t::verb_position>>();
          b.insert_verb([&b, &log, later] {
@@ -109,7 +117,8 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('C'));
      },
      {"AC", "AC"}},
-    {"verb inserts into its persistent behaviour while running", false,
+    {"verb inserts into its persistent behaviour while running",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          auto done = std::make_shared<bool>(false);
          b.insert_verb([&b, &log, done] {
@@ -120,7 +129,8 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('B'));
      },
      {"AB", "ABD", "ABD"}},
-    {"verb inserts into its run-once behaviour: kept for the next run", true,
+    {"verb inserts into its run-once behaviour: kept for the next run",
+     true,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb([&b, &log] {
              log.text += 'A';
@@ -129,7 +139,8 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('B'));
      },
      {"AB", "D", ""}},
-    {"verb replaces itself while running", false,
+    {"verb replaces itself while running",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          auto self = std::make_shared<behavior_t::verb_position>();
          *self = b.insert_verb([&b, &log, self] {
@@ -138,7 +149,8 @@ const run_case_t run_cases[] = {
          });
      },
      {"A", "X", "X"}},
-    {"nested verb erases its own behaviour from the parent", false,
+    {"nested verb erases its own behaviour from the parent",
+     false,
      [](behavior_t& b, behavior_log_t& log) {
          b.insert_verb(log.verb('A'));
          auto n = b.insert_behavior(false);
@@ -150,7 +162,8 @@ const run_case_t run_cases[] = {
          n->insert_verb(log.verb('c'));
      },
      {"ACcB", "AB"}},
-    {"re-entrant run of a run-once behaviour runs each item once", true,
+    {"re-entrant run of a run-once behaviour runs each item once",
+     true,
      [](behavior_t& b, behavior_log_t& log) {
          auto entered = std::make_shared<bool>(false);
          b.insert_verb([&b, &log, entered] {

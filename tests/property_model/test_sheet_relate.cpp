@@ -55,11 +55,14 @@ TEST(sheet_relate, three_cell_triangle_computes_the_oldest_cell) {
     f.relate("k", "", {{{"w"}, "h * r"}, {{"h"}, "w / r"}, {{"r"}, "w / h"}});
     run_steps(f, {
                      {"w oldest", nothing, {{"w", "3"}, {"h", "3"}, {"r", "1"}}},
-                     {"set w: h oldest", [](sheet_fixture_t& s) { s.set("w", 12); },
+                     {"set w: h oldest",
+                      [](sheet_fixture_t& s) { s.set("w", 12); },
                       {{"w", "12"}, {"h", "12"}, {"r", "1"}}},
-                     {"set r: h oldest", [](sheet_fixture_t& s) { s.set("r", 4); },
+                     {"set r: h oldest",
+                      [](sheet_fixture_t& s) { s.set("r", 4); },
                       {{"w", "12"}, {"h", "3"}, {"r", "4"}}},
-                     {"set h: w oldest", [](sheet_fixture_t& s) { s.set("h", 6); },
+                     {"set h: w oldest",
+                      [](sheet_fixture_t& s) { s.set("h", 6); },
                       {{"w", "24"}, {"h", "6"}, {"r", "4"}}},
                  });
 }
@@ -72,7 +75,8 @@ TEST(sheet_relate, clause_switched_off_by_its_condition_chooses_nothing) {
     f.relate("k", "on", {{{"a"}, "b * 2"}, {{"b"}, "a / 2"}});
     run_steps(f, {
                      {"off: own values", nothing, {{"a", "4"}, {"b", "1"}}},
-                     {"switched on", [](sheet_fixture_t& s) { s.set("on", any_regular_t(true)); },
+                     {"switched on",
+                      [](sheet_fixture_t& s) { s.set("on", any_regular_t(true)); },
                       {{"a", "2"}, {"b", "1"}}},
                      {"set a, switched off",
                       [](sheet_fixture_t& s) {
@@ -123,12 +127,13 @@ TEST(sheet_relate, relation_naming_two_cells_splits_its_array) {
     f.interface("b", "0");
     f.interface("c", "1");
     f.relate("k", "", {{{"a", "b"}, "[c * 2, c * 3]"}, {{"c"}, "a + b"}});
-    run_steps(f, {
-                     {"c newest", nothing, {{"a", "2"}, {"b", "3"}, {"c", "1"}}},
-                     {"set c", [](sheet_fixture_t& s) { s.set("c", 5); }, {{"a", "10"}, {"b", "15"}}},
-                     // b is not a source but no term computes it: it keeps its own half's value.
-                     {"set a", [](sheet_fixture_t& s) { s.set("a", 1); }, {{"a", "1"}, {"b", "0"}, {"c", "1"}}},
-                 });
+    run_steps(f,
+              {
+                  {"c newest", nothing, {{"a", "2"}, {"b", "3"}, {"c", "1"}}},
+                  {"set c", [](sheet_fixture_t& s) { s.set("c", 5); }, {{"a", "10"}, {"b", "15"}}},
+                  // b is not a source but no term computes it: it keeps its own half's value.
+                  {"set a", [](sheet_fixture_t& s) { s.set("a", 1); }, {{"a", "1"}, {"b", "0"}, {"c", "1"}}},
+              });
 }
 
 TEST(sheet_relate, relation_array_shorter_than_its_names_is_an_error) {
@@ -183,7 +188,8 @@ TEST(sheet_relate, clause_naming_a_cell_that_is_not_an_interface_is_refused) {
             EXPECT_EQ(lines_of(e), std::vector<int>{f.line_of("k")});
         }
         // No half-linked clause is left behind.
-        run_steps(f, {{"after the failed clause", [](sheet_fixture_t& s) { s.set("a", 3); },
+        run_steps(f, {{"after the failed clause",
+                       [](sheet_fixture_t& s) { s.set("a", 3); },
                        {{"a", "3"}, {"o", "3"}}}});
     }
 }
@@ -217,12 +223,13 @@ TEST(sheet_relate, negative_stamps_order_the_next_resolution) {
     f.linked_interface("r", "1"); // stamp 3
     f.relate("k1", "on", {{{"p"}, "c"}, {{"c"}, "p"}});
     f.relate("k2", "", {{{"c"}, "r + 1"}, {{"r"}, "c + 100"}});
-    run_steps(f, {
-                     {"set p", [](sheet_fixture_t& s) { s.set("p", 7); },
-                      {{"p", "7"}, {"c", "7"}, {"r", "107"}}},
-                     {"k1 off", [](sheet_fixture_t& s) { s.set("on", any_regular_t(false)); },
-                      {{"p", "7"}, {"c", "7"}, {"r", "107"}}},
-                 });
+    run_steps(
+        f, {
+               {"set p", [](sheet_fixture_t& s) { s.set("p", 7); }, {{"p", "7"}, {"c", "7"}, {"r", "107"}}},
+               {"k1 off",
+                [](sheet_fixture_t& s) { s.set("on", any_regular_t(false)); },
+                {{"p", "7"}, {"c", "7"}, {"r", "107"}}},
+           });
     EXPECT_EQ(f.stamp("c"), -1);
     EXPECT_EQ(f.stamp("r"), -3);
 }

@@ -33,7 +33,7 @@ TEST_F(sheet_storage, each_kind_enters_its_indices) {
         const char* name;
         bool settable;
         bool monitorable;
-    } const rows[] = {{"i", true, false}, {"o", false, true}, {"c", false, false},
+    } const rows[] = {{"i", true, false},  {"o", false, true}, {"c", false, false},
                       {"l", false, false}, {"v", false, true}, {"x", true, true}};
     for (const row_t& row : rows) {
         SCOPED_TRACE(row.name);
@@ -103,7 +103,8 @@ TEST_F(sheet_storage, ready_value_adders_report_duplicates_without_position) {
         } catch (const stream_error_t&) {
             ADD_FAILURE() << "a positioned error for a ready value";
         } catch (const std::logic_error& e) {
-            EXPECT_STREQ(e.what(), i == 0 ? "cell named 'w'already exists." : "cell named 'k'already exists.");
+            EXPECT_STREQ(e.what(),
+                         i == 0 ? "cell named 'w'already exists." : "cell named 'k'already exists.");
         }
     }
     output("o", "k + w");
@@ -153,7 +154,7 @@ TEST_F(sheet_storage, initializers_see_settable_cells_and_constants_only) {
             }
             EXPECT_EQ(lines_of(e), std::vector<int>{6});
             EXPECT_FALSE(f.sheet.has_input_cell(nm("t"))); // not added
-            f.input("t", "1");                                // and the name is still free
+            f.input("t", "1");                             // and the name is still free
         }
     }
 }

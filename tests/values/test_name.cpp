@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,26 @@ TEST(NamePool, LongestTextThatFitsAFreshBlock) {
     pool.intern(std::string(4096, 'y').c_str());
     EXPECT_EQ(pool.block_count(), 2u);
     EXPECT_EQ(pool.remaining(), 0u);
+}
+
+TEST(NamePool, FindsEveryTextAgain) {
+    // Texts sharing long prefixes and high bytes at every position of an eight-byte word.
+    name_pool_t pool;
+    std::vector<std::string> texts;
+    const char tails[] = {'a', 'B', '\x7F', '\x80', '\xE9', '\xFF'};
+    for (int length = 1; length <= 19; ++length)
+        for (char tail : tails) {
+            texts.push_back(std::string(length - 1, 'p') + tail);
+            texts.push_back(std::string(length - 1, '\xE9') + tail);
+            texts.push_back(std::string(length, 'p') + tail + "suffix");
+        }
+    std::vector<const char*> first;
+    for (const std::string& t : texts) first.push_back(pool.intern(t.c_str()));
+    EXPECT_EQ(pool.size(), std::set<std::string>(texts.begin(), texts.end()).size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(pool.intern(std::string(texts[i]).c_str()), first[i]) << i;
+        EXPECT_STREQ(first[i], texts[i].c_str());
+    }
 }
 
 TEST(NamePool, NullAndEmptyGiveTheEmptyText) {
