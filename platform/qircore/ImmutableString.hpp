@@ -39,7 +39,9 @@ public:
     }
     friend std::strong_ordering operator<=>(const ImmutableString& a, const ImmutableString& b) noexcept {
         const int c = a.view().compare(b.view());
-        return c < 0 ? std::strong_ordering::less : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+        return c < 0   ? std::strong_ordering::less
+               : c > 0 ? std::strong_ordering::greater
+                       : std::strong_ordering::equal;
     }
 
 private:

@@ -13,7 +13,8 @@ namespace {
 std::string format_fixed(double value, int min_integer_digits, int decimals, bool drop_zeros) {
     // to_chars, unlike printf, ignores the C locale's decimal point.
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text(buffer, written.ptr);
     bool negative = !text.empty() && text[0] == '-';
     std::string digits = negative ? text.substr(1) : text;
@@ -31,11 +32,14 @@ std::string format_fixed(double value, int min_integer_digits, int decimals, boo
 
 std::string format_scientific(double value, int decimals) {
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, decimals);
     return std::string(buffer, written.ptr);
 }
 
-bool is_space(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u00A0'; }
+bool is_space(char16_t c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u00A0';
+}
 
 char16_t upper(char16_t c) {
     if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
@@ -56,16 +60,26 @@ char16_t upper(char16_t c) {
     if (c >= 0x03B1 && c <= 0x03C9) return c == 0x03C2 ? char16_t{0x03A3} : static_cast<char16_t>(c - 0x20);
     if (c >= 0x03AC && c <= 0x03CE) {
         switch (c) {
-        case 0x03AC: return 0x0386;
-        case 0x03AD: return 0x0388;
-        case 0x03AE: return 0x0389;
-        case 0x03AF: return 0x038A;
-        case 0x03CA: return 0x03AA;
-        case 0x03CB: return 0x03AB;
-        case 0x03CC: return 0x038C;
-        case 0x03CD: return 0x038E;
-        case 0x03CE: return 0x038F;
-        default: return c;
+        case 0x03AC:
+            return 0x0386;
+        case 0x03AD:
+            return 0x0388;
+        case 0x03AE:
+            return 0x0389;
+        case 0x03AF:
+            return 0x038A;
+        case 0x03CA:
+            return 0x03AA;
+        case 0x03CB:
+            return 0x03AB;
+        case 0x03CC:
+            return 0x038C;
+        case 0x03CD:
+            return 0x038E;
+        case 0x03CE:
+            return 0x038F;
+        default:
+            return c;
         }
     }
     if (c >= 0x0430 && c <= 0x044F) return static_cast<char16_t>(c - 0x20);
@@ -88,7 +102,8 @@ UString NumberToString(double value, std::int32_t minIntegerDigits, std::int32_t
         const bool drop_zeros = (flags & kNumberToStringNoTrailingZeros) != 0;
         text = format_fixed(value, integers, decimals, drop_zeros);
         const auto limit = maxLength > 0 ? static_cast<std::size_t>(maxLength) : std::string::npos;
-        while (text.size() > limit && decimals > 0) text = format_fixed(value, integers, --decimals, drop_zeros);
+        while (text.size() > limit && decimals > 0)
+            text = format_fixed(value, integers, --decimals, drop_zeros);
         for (int precision = 6; text.size() > limit && precision >= 0; --precision)
             text = format_scientific(value, precision);
         if (text.size() > limit) text.resize(limit);
@@ -109,7 +124,8 @@ double StringToNumber(std::u16string_view text, std::uint32_t flags) {
     }
     // Only ASCII can belong to a number; from_chars decides how much of it does.
     std::string ascii;
-    for (std::size_t j = i; j < text.size() && text[j] < 0x80; ++j) ascii.push_back(static_cast<char>(text[j]));
+    for (std::size_t j = i; j < text.size() && text[j] < 0x80; ++j)
+        ascii.push_back(static_cast<char>(text[j]));
     if (ascii.empty() || ascii[0] == '+' || ascii[0] == '-') return failed;
     double result = 0;
     const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), result);
@@ -118,9 +134,10 @@ double StringToNumber(std::u16string_view text, std::uint32_t flags) {
         // Too large reads as infinite, too small as zero, as the written number implies.
         const std::string_view read(ascii.data(), static_cast<std::size_t>(end - ascii.data()));
         const std::size_t exponent = read.find_first_of("eE");
-        const bool tiny = exponent != std::string_view::npos
-                              ? exponent + 1 < read.size() && read[exponent + 1] == '-'
-                              : read.substr(0, read.find('.')).find_first_not_of('0') == std::string_view::npos;
+        const bool tiny =
+            exponent != std::string_view::npos
+                ? exponent + 1 < read.size() && read[exponent + 1] == '-'
+                : read.substr(0, read.find('.')).find_first_not_of('0') == std::string_view::npos;
         result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     const std::size_t consumed = i + static_cast<std::size_t>(end - ascii.data());

@@ -75,7 +75,8 @@ template <typename String> void utf16_to_8(std::u16string_view text, String& out
     auto put = [&out](std::uint32_t b) { out.push_back(static_cast<char_type>(b)); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -101,9 +102,13 @@ template <typename String> void utf16_to_8(std::u16string_view text, String& out
 
 } // namespace
 
-UString UTF8to16(std::string_view text) { return utf8_to_16(text.data(), text.size()); }
+UString UTF8to16(std::string_view text) {
+    return utf8_to_16(text.data(), text.size());
+}
 
-UString UTF8to16(const UTF8String& text) { return utf8_to_16(text.data(), text.size()); }
+UString UTF8to16(const UTF8String& text) {
+    return utf8_to_16(text.data(), text.size());
+}
 
 std::string UTF16to8(std::u16string_view text) {
     std::string out;
@@ -111,7 +116,9 @@ std::string UTF16to8(std::u16string_view text) {
     return out;
 }
 
-void UTF16to8(std::u16string_view text, UTF8String& out) { utf16_to_8(text, out); }
+void UTF16to8(std::u16string_view text, UTF8String& out) {
+    utf16_to_8(text, out);
+}
 
 UString AsciiToUTF16(std::string_view text) {
     UString out;

@@ -5,4 +5,7 @@
 
 #include "win32/base_types.hpp"
 #include "win32/locale_info.hpp"
+#include "win32/messages.hpp"
+#include "win32/module.hpp"
 #include "win32/timers.hpp"
+#include "win32/windowing.hpp"

@@ -128,6 +128,10 @@ public:
     /// Removes the top of the stack. Throws `std::runtime_error` when the stack is empty.
     void pop_back();
 
+    /// Number of values on the stack; a caller that shares the machine restores it after reading
+    /// a result, since a token array may leave more than one value.
+    std::size_t size() const;
+
     struct implementation_t;
 
 private:

@@ -193,7 +193,9 @@ any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
 
 any_regular_t sheet_t::implementation_t::lookup_at_recalculation(name_t name) {
     depth_guard_t depth(lookup_depth);
-    if (lookup_depth > cells.size())
+    // Nesting deeper than the number of cells means a cell was entered twice. A sheet without
+    // cells has no cycle to find: its lookups fall through to "not found".
+    if (lookup_depth > std::max<std::size_t>(cells.size(), 1))
         throw std::logic_error("cycle detected, consider using a relate { } clause.");
 
     cell_t* cell = find(name_index, name);

@@ -54,7 +54,8 @@ void append_tokens(array_t& out, const any_regular_t& value) {
         std::vector<const dictionary_t::value_type*> sorted;
         sorted.reserve(entries.size());
         for (const dictionary_t::value_type& entry : entries) sorted.push_back(&entry);
-        std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
         for (const dictionary_t::value_type* entry : sorted) {
             out.push_back(any_regular_t(entry->first));
             append_tokens(out, entry->second);
@@ -80,9 +81,11 @@ any_regular_t evaluate_token_stream(const array_t& tokens) {
     if (tokens.empty()) return any_regular_t();
     try {
         tolvu::virtual_machine_t& machine = utility_machine();
+        const std::size_t before = machine.size();
         machine.evaluate(tokens);
         any_regular_t result = machine.back();
-        machine.pop_back();
+        // An array that pushes several values leaves them all; none may stay on the shared machine.
+        while (machine.size() > before) machine.pop_back();
         return result;
     } catch (...) {
         return any_regular_t();

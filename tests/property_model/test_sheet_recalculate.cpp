@@ -404,3 +404,18 @@ TEST(sheet_recalculate_depth, long_chain_computes_and_long_cycle_is_detected) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(sheet_without_cells, unknown_variable_is_not_found_rather_than_a_cycle) {
+    tolvu::sheet_t sheet;
+    sheet.machine.set_variable_lookup([&sheet](tolvu::name_t n) { return sheet.lookup_variable(n); });
+    try {
+        sheet.evaluate_expression(sheet_test::parse("missing + 1"));
+        ADD_FAILURE() << "missing variable accepted";
+    } catch (const std::logic_error& e) {
+        EXPECT_STREQ(e.what(), "variable missing not found.");
+    }
+}
+
+} // namespace

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <ios>
 #include <iomanip>
+#include <ios>
 #include <limits>
 #include <locale>
 #include <memory>
@@ -97,7 +97,8 @@ TEST(TpxCelFormat, GoldenTexts) {
         {"an empty dictionary", dict({}), "{ }"},
         {"an empty array", arr({}), "[ ]"},
         {"an array of one number", arr({num(1)}), "[ 1 ]"},
-        {"nested arrays", arr({arr({num(1), num(2)}), arr({}), arr({dict({})})}), "[ [ 1, 2 ], [ ], [ { } ] ]"},
+        {"nested arrays", arr({arr({num(1), num(2)}), arr({}), arr({dict({})})}),
+         "[ [ 1, 2 ], [ ], [ { } ] ]"},
         {"the escaped string", str("a<b"), "xml_unescape(\"a&lt;b\")"},
         {"an apostrophe", str("Alpha beta 1/2 \\ 'x'"), "xml_unescape(\"Alpha beta 1/2 \\ &apos;x&apos;\")"},
         {"a plain string", str("Alpha beta 1/2 \\ ~"), "\"Alpha beta 1/2 \\ ~\""},
@@ -294,7 +295,8 @@ TEST(TpxCelFormat, RenderTypeName) {
     EXPECT_EQ(render(tolvu::type_info<dictionary_t>()),
               "closed_hash_map:version_1:tolvu<name_t:version_1:tolvu,any_regular_t:version_1:tolvu>");
     EXPECT_EQ(render(tolvu::type_info<array_t>()), "vector:version_1:tolvu<any_regular_t:version_1:tolvu>");
-    EXPECT_EQ(render(tolvu::type_info<unnamed_probe_t>()), tolvu::version_1::platform_type_name(typeid(unnamed_probe_t*)));
+    EXPECT_EQ(render(tolvu::type_info<unnamed_probe_t>()),
+              tolvu::version_1::platform_type_name(typeid(unnamed_probe_t*)));
     EXPECT_EQ(text_of(arr({any_regular_t(unnamed_probe_t{})})),
               "[ '" + tolvu::version_1::platform_type_name(typeid(unnamed_probe_t*)) + "' ]");
 }
@@ -319,9 +321,11 @@ private:
 };
 
 TEST(WriteTpxCel, AFailedWriteIsAnErrorNeverATruncatedText) {
-    const any_regular_t value = dict({{"a", arr({num(1), str("x<y"), dict({{"b", num(0.5)}})})}, {"c", nm("d")}});
+    const any_regular_t value =
+        dict({{"a", arr({num(1), str("x<y"), dict({{"b", num(0.5)}})})}, {"c", nm("d")}});
     const std::string full = text_of(value);
-    ASSERT_EQ(full, "{\n\ta: [ 1, xml_unescape(\"x&lt;y\"), {\n\t\tb: 0.5000000000000000\n\t} ],\n\tc: @d\n}");
+    ASSERT_EQ(full,
+              "{\n\ta: [ 1, xml_unescape(\"x&lt;y\"), {\n\t\tb: 0.5000000000000000\n\t} ],\n\tc: @d\n}");
     for (std::size_t limit = 0; limit <= full.size(); ++limit) {
         SCOPED_TRACE(limit);
         limited_buffer buffer(limit);
