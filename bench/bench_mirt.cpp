@@ -69,7 +69,9 @@ double hand_written(shape_t shape, int cells, double x, std::vector<double>& out
     return out.back();
 }
 
-name_t input_of(shape_t shape) { return shape == relate_heavy ? name_t("a0") : name_t("x"); }
+name_t input_of(shape_t shape) {
+    return shape == relate_heavy ? name_t("a0") : name_t("x");
+}
 
 struct sheet_fixture_t {
     sheet_t sheet;

@@ -55,7 +55,9 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-std::string text_of(const any_regular_t& value) { return qirmirtkiv::serialize_regular(value).str(); }
+std::string text_of(const any_regular_t& value) {
+    return qirmirtkiv::serialize_regular(value).str();
+}
 
 // The input dictionary: one expression evaluated without variables.
 dictionary_t read_inputs(const script_t& inputs) {
@@ -93,16 +95,17 @@ int run(int argc, char** argv) {
     std::vector<cell_entry_t> shown, invariants;
     mirt_callback_suite_t suite = make_mirt_callback_suite(sheet);
     auto add_cell = suite.add_cell;
-    suite.add_cell = [&, add_cell](mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& p,
-                                   const array_t& e, const std::string& brief, const std::string& detailed) {
+    suite.add_cell = [&, add_cell](mirt_callback_suite_t::cell_type_t type, name_t name,
+                                   const line_position_t& p, const array_t& e, const std::string& brief,
+                                   const std::string& detailed) {
         add_cell(type, name, p, e, brief, detailed);
         if (type == mirt_callback_suite_t::output) shown.push_back({name, "output"});
         if (type == mirt_callback_suite_t::invariant) invariants.push_back({name, "invariant"});
     };
     auto add_interface = suite.add_interface;
-    suite.add_interface = [&, add_interface](name_t name, bool linked, const line_position_t& ip, const array_t& i,
-                                             const line_position_t& dp, const array_t& d, const std::string& brief,
-                                             const std::string& detailed) {
+    suite.add_interface = [&, add_interface](name_t name, bool linked, const line_position_t& ip,
+                                             const array_t& i, const line_position_t& dp, const array_t& d,
+                                             const std::string& brief, const std::string& detailed) {
         add_interface(name, linked, ip, i, dp, d, brief, detailed);
         shown.push_back({name, "interface"});
     };
@@ -123,7 +126,8 @@ int run(int argc, char** argv) {
     for (const cell_entry_t& cell : shown) {
         any_regular_t value;
         bool holds = true;
-        connections.push_back(sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
+        connections.push_back(
+            sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
         connections.push_back(sheet.monitor_invariant_state(cell.name, [&](bool state) { holds = state; }));
         std::cout << "    " << cell.name.c_str() << " (" << cell.kind << (holds ? "" : ", invalid")
                   << "): " << text_of(value) << "\n";
@@ -131,7 +135,8 @@ int run(int argc, char** argv) {
     std::cout << "invariants:\n";
     for (const cell_entry_t& cell : invariants) {
         any_regular_t value;
-        connections.push_back(sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
+        connections.push_back(
+            sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
         bool holds = false;
         value.cast(holds);
         valid = valid && holds;

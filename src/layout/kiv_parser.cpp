@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "expression/declaration_parser.hpp"
 #include "expression/lexer.hpp"
-#include "expression/parser.hpp"
 
 namespace tolvu {
 
@@ -15,12 +15,10 @@ namespace {
 
 namespace tn = token_names;
 
-using relation_t = kiv_callback_suite_t::relation_t;
-
-class kiv_parser_t : public expression_parser_t {
+class kiv_parser_t : public declaration_parser_t {
 public:
     kiv_parser_t(std::istream& in, const line_position_t& position, const kiv_callback_suite_t& callbacks)
-        : expression_parser_t(in, position), callbacks_m(callbacks) {
+        : declaration_parser_t(in, position), callbacks_m(callbacks) {
         set_keyword_extension_lookup(&is_kiv_keyword);
     }
 
@@ -33,13 +31,9 @@ private:
     bool is_interface_declaration(const std::string& detailed);
     bool is_constant_declaration(const std::string& detailed);
     bool is_logic_declaration(const std::string& detailed);
-    bool is_relate_clause(const std::string& detailed);
-    bool is_relation(relation_t& relation);
-    void require_define_expression(line_position_t& position, array_t& expression);
+    bool is_relation_clause(const std::string& detailed);
     void require_view_tree(const boost::any& parent);
     bool is_view_definition(const boost::any& parent, boost::any& result, bool& has_children);
-    std::string lead_comment();
-    std::string trail_comment();
 
     const kiv_callback_suite_t& callbacks_m;
 };
@@ -73,61 +67,22 @@ bool kiv_parser_t::is_section(name_t keyword, declaration_t declaration) {
     return true;
 }
 
-std::string kiv_parser_t::lead_comment() {
-    string_t text;
-    is_lead_comment(text);
-    return text.str();
-}
-
-std::string kiv_parser_t::trail_comment() {
-    string_t text;
-    is_trail_comment(text);
-    return text.str();
-}
-
-void kiv_parser_t::require_define_expression(line_position_t& position, array_t& expression) {
-    if (!is_token(tn::is_k)) throw_exception("define_expression required");
-    position = next_position();
-    require_expression(expression);
-}
-
 // interface: ["unlink"] identifier [":" expression] ["<==" expression] ";" [trail]
 bool kiv_parser_t::is_interface_declaration(const std::string& detailed) {
-    const bool linked = !is_keyword(tn::unlink_k);
-    name_t name;
-    if (!is_identifier(name)) {
-        if (linked) return false;
-        require_token(tn::identifier_k); // "unlink" has begun a declaration
-    }
-    line_position_t initializer_position;
-    array_t initializer;
-    if (is_token(tn::colon_k)) {
-        initializer_position = next_position();
-        require_expression(initializer);
-    }
-    line_position_t define_position;
-    array_t define_expression;
-    if (is_token(tn::is_k)) {
-        define_position = next_position();
-        require_expression(define_expression);
-    }
-    require_token(tn::semicolon_k);
-    const std::string brief = trail_comment();
-    callbacks_m.add_interface(name, linked, initializer_position, initializer, define_position,
-                              define_expression, brief, detailed);
+    interface_t cell;
+    if (!is_interface(cell, true)) return false;
+    callbacks_m.add_interface(cell.name, cell.linked, cell.initializer_position, cell.initializer,
+                              cell.define_position, cell.define_expression, cell.brief, detailed);
     return true;
 }
 
 // constant: identifier ":" expression ";" [trail]
 bool kiv_parser_t::is_constant_declaration(const std::string& detailed) {
     name_t name;
-    if (!is_identifier(name)) return false;
-    if (!is_token(tn::colon_k)) throw_exception("initializer required");
-    const line_position_t position = next_position();
+    line_position_t position;
     array_t initializer;
-    require_expression(initializer);
-    require_token(tn::semicolon_k);
-    const std::string brief = trail_comment();
+    std::string brief;
+    if (!is_initialized_cell(name, position, initializer, brief)) return false;
     callbacks_m.add_cell(kiv_callback_suite_t::constant, name, position, initializer, brief, detailed);
     return true;
 }
@@ -135,58 +90,24 @@ bool kiv_parser_t::is_constant_declaration(const std::string& detailed) {
 // logic: identifier "<==" expression ";" [trail] | relate clause
 bool kiv_parser_t::is_logic_declaration(const std::string& detailed) {
     name_t name;
-    if (!is_identifier(name)) return is_relate_clause(detailed);
     line_position_t position;
     array_t expression;
-    require_define_expression(position, expression);
-    require_token(tn::semicolon_k);
-    const std::string brief = trail_comment();
+    std::string brief;
+    if (!is_defined_cell(name, position, expression, brief)) return is_relation_clause(detailed);
     callbacks_m.add_cell(kiv_callback_suite_t::logic, name, position, expression, brief, detailed);
     return true;
 }
 
-// relate clause: ["when" "(" expression ")"] "relate" "{" relation relation { relation } "}" [trail]
-bool kiv_parser_t::is_relate_clause(const std::string& detailed) {
-    line_position_t position;
-    array_t conditional;
-    if (is_keyword(tn::when_k)) {
-        require_token(tn::open_parenthesis_k);
-        position = next_position();
-        require_expression(conditional);
-        require_token(tn::close_parenthesis_k);
-        if (!is_keyword(tn::relate_k)) throw_exception("relate required");
-    } else if (is_keyword(tn::relate_k)) {
-        position = next_position();
-    } else {
-        return false;
-    }
-    require_token(tn::open_brace_k);
-
-    std::vector<relation_t> relations;
-    for (relation_t relation; is_relation(relation); relation = relation_t())
-        relations.push_back(std::move(relation));
-    if (relations.size() < 2) throw_exception("minimum two relate_expression required");
-    require_token(tn::close_brace_k);
-    const std::string brief = trail_comment();
-    callbacks_m.add_relation(position, conditional, relations.data(), relations.data() + relations.size(),
-                             brief, detailed);
-    return true;
-}
-
-// relation: [lead] identifier { "," identifier } "<==" expression ";" [trail]
-bool kiv_parser_t::is_relation(relation_t& relation) {
-    std::string detailed = lead_comment(); // dropped when no relation follows
-    name_t name;
-    if (!is_identifier(name)) return false;
-    relation.detailed = std::move(detailed);
-    relation.names.push_back(name);
-    while (is_token(tn::comma_k)) {
-        if (!is_identifier(name)) throw_exception("identifier required");
-        relation.names.push_back(name);
-    }
-    require_define_expression(relation.position, relation.expression);
-    require_token(tn::semicolon_k);
-    relation.brief = trail_comment();
+bool kiv_parser_t::is_relation_clause(const std::string& detailed) {
+    relate_clause_t clause;
+    if (!is_relate_clause(clause)) return false;
+    std::vector<kiv_callback_suite_t::relation_t> relations;
+    relations.reserve(clause.relations.size());
+    for (relation_t& r : clause.relations)
+        relations.push_back({std::move(r.names), r.position, std::move(r.expression), std::move(r.detailed),
+                             std::move(r.brief)});
+    callbacks_m.add_relation(clause.position, clause.conditional, relations.data(),
+                             relations.data() + relations.size(), clause.brief, detailed);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <boost/function.hpp>
 
+#include "expression/declaration_parser.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
 #include "values/dictionary.hpp"
@@ -38,12 +39,12 @@ struct mirt_callback_suite_t {
         string_t brief;            // line comment after its semicolon
     };
 
-    using add_cell_proc_t = boost::function<void(cell_type_t type, name_t name, const line_position_t& position,
-                                                 const array_t& expression, const std::string& brief,
-                                                 const std::string& detailed)>;
-    using add_relation_proc_t =
-        boost::function<void(const line_position_t& position, const array_t& conditional, const relation_t* first,
-                             const relation_t* last, const std::string& brief, const std::string& detailed)>;
+    using add_cell_proc_t = boost::function<void(cell_type_t type, name_t name,
+                                                 const line_position_t& position, const array_t& expression,
+                                                 const std::string& brief, const std::string& detailed)>;
+    using add_relation_proc_t = boost::function<void(
+        const line_position_t& position, const array_t& conditional, const relation_t* first,
+        const relation_t* last, const std::string& brief, const std::string& detailed)>;
     using add_interface_proc_t = boost::function<void(
         name_t name, bool linked, const line_position_t& initializer_position, const array_t& initializer,
         const line_position_t& define_position, const array_t& define_expression, const std::string& brief,
@@ -70,7 +71,7 @@ mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t&
     parser's messages, expected-token errors, expression and lexer errors); errors of the
     callbacks pass unchanged. Nothing is undone after an error.
 */
-class mirt_parser : public expression_parser_t {
+class mirt_parser : public declaration_parser_t {
 public:
     mirt_parser(std::istream& in, const line_position_t& position);
     mirt_parser(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
@@ -89,16 +90,14 @@ private:
     bool is_invariant_item(const std::string& detailed);
     bool is_external_section();
     bool is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed);
-    bool is_relate_clause(const std::string& detailed);
-    bool is_relation(mirt_callback_suite_t::relation_t& relation);
-    void require_define_expression(line_position_t& position, array_t& expression);
-    std::string trail_comment();
+    bool is_relation_clause(const std::string& detailed);
 
     mirt_callback_suite_t callbacks_m;
 };
 
 /// Parses the whole script from `in`, reporting to a copy of `callbacks`.
-void parse_mirt_script(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
+void parse_mirt_script(std::istream& in, const line_position_t& position,
+                       const mirt_callback_suite_t& callbacks);
 
 /// The token array of the one expression at the start of `text` (stream name "expression",
 /// line 1, property-model keywords). "Expression required." when there is none; text after

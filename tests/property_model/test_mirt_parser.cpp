@@ -27,10 +27,12 @@ struct recorder_t {
 
     mirt_callback_suite_t suite() {
         mirt_callback_suite_t s;
-        s.add_cell = [this](mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
-                            const array_t& expression, const std::string& brief, const std::string& detailed) {
-            log.push_back("cell " + std::to_string(type) + " " + name.c_str() + " @" + position_text(position) +
-                          " [" + tokens_text(expression) + "] b=" + brief + " d=" + detailed);
+        s.add_cell = [this](mirt_callback_suite_t::cell_type_t type, name_t name,
+                            const line_position_t& position, const array_t& expression,
+                            const std::string& brief, const std::string& detailed) {
+            log.push_back("cell " + std::to_string(type) + " " + name.c_str() + " @" +
+                          position_text(position) + " [" + tokens_text(expression) + "] b=" + brief +
+                          " d=" + detailed);
         };
         s.add_relation = [this](const line_position_t& position, const array_t& conditional,
                                 const mirt_callback_suite_t::relation_t* first,
@@ -48,14 +50,14 @@ struct recorder_t {
         s.add_interface = [this](name_t name, bool linked, const line_position_t& ip, const array_t& init,
                                  const line_position_t& dp, const array_t& define, const std::string& brief,
                                  const std::string& detailed) {
-            log.push_back(std::string("interface ") + name.c_str() + (linked ? " linked" : " unlinked") + " @" +
-                          position_text(ip) + " [" + tokens_text(init) + "] @" + position_text(dp) + " [" +
-                          tokens_text(define) + "] b=" + brief + " d=" + detailed);
+            log.push_back(std::string("interface ") + name.c_str() + (linked ? " linked" : " unlinked") +
+                          " @" + position_text(ip) + " [" + tokens_text(init) + "] @" + position_text(dp) +
+                          " [" + tokens_text(define) + "] b=" + brief + " d=" + detailed);
         };
         s.add_external = [this](name_t name, const line_position_t& position, const std::string& brief,
                                 const std::string& detailed) {
-            log.push_back(std::string("external ") + name.c_str() + " @" + position_text(position) + " b=" + brief +
-                          " d=" + detailed);
+            log.push_back(std::string("external ") + name.c_str() + " @" + position_text(position) +
+                          " b=" + brief + " d=" + detailed);
         };
         return s;
     }
@@ -89,11 +91,14 @@ TEST(MirtParser, ReportsDeclarationsInTextOrder) {
          {"interface w unlinked @1:32 [1] @1:38 [@w .variable 2 .multiply] b= d=",
           "interface v linked @- [] @- [] b= d="}},
         {"sheet s { logic: when (p) relate { a <== b; b <== a; } }",
-         {"relate @1:24 [@p .variable] {a, @1:42 [@b .variable] b= d=} {b, @1:51 [@a .variable] b= d=} b= d="}},
+         {"relate @1:24 [@p .variable] {a, @1:42 [@b .variable] b= d=} {b, @1:51 [@a .variable] b= d=} b= "
+          "d="}},
         {"sheet s { logic: relate { /* r */ a, b <== [1, 2]; c <== 3; // t\n /* end */ } // clause\n }",
          {"relate @1:25 [] {a,b, @1:44 [1 2 2 .array] b= d= r } {c, @1:58 [3] b= t d=} b= clause d="}},
-        {"sheet s { external: /* e */ e; f; // g\n }", {"external e @1:29 b= d= e ", "external f @1:32 b= g d="}},
-        {"sheet a { input: x; } sheet b { output: y <== x; }", {"cell 0 x @- [] b= d=", "cell 1 y @1:47 [@x .variable] b= d="}},
+        {"sheet s { external: /* e */ e; f; // g\n }",
+         {"external e @1:29 b= d= e ", "external f @1:32 b= g d="}},
+        {"sheet a { input: x; } sheet b { output: y <== x; }",
+         {"cell 0 x @- [] b= d=", "cell 1 y @1:47 [@x .variable] b= d="}},
         {"sheet s { input: view: 1; layout; }", {"cell 0 view @1:24 [1] b= d=", "cell 0 layout @- [] b= d="}},
     };
     for (const auto& c : cases) {
@@ -148,7 +153,8 @@ TEST(MirtParser, ErrorStopsTheReportAtTheFailingDeclaration) {
 
 TEST(MirtParser, EmptyCallbackRaisesTheFunctionError) {
     std::istringstream in("sheet s { input: a; }");
-    EXPECT_THROW(parse_mirt_script(in, line_position_t("test"), mirt_callback_suite_t()), boost::bad_function_call);
+    EXPECT_THROW(parse_mirt_script(in, line_position_t("test"), mirt_callback_suite_t()),
+                 boost::bad_function_call);
 }
 
 TEST(MirtParser, ParseExpression) {
