@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,16 +60,20 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
             if (candidates != 1) continue;
             clause->done = true;
 
-            const std::size_t count = chosen->names.size();
+            const std::vector<name_t>& names = chosen->names;
+            const std::size_t count = names.size();
             for (std::size_t i = 0; i != count; ++i) {
-                cell_t* cell = find(monitorable_index, chosen->names[i]);
+                cell_t* cell = find(monitorable_index, names[i]);
                 if (count == 1)
                     cell->term = [this, chosen] { return evaluate_at(chosen->position, chosen->expression); };
                 else
                     cell->term = [this, chosen, i, count] {
                         return evaluate_element_at(chosen->position, chosen->expression, i, count);
                     };
-                --cell->pending_clauses;
+                // A name given twice gets the later element but counts this clause down once.
+                const bool repeated = std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i),
+                                                names[i]) != names.begin() + static_cast<std::ptrdiff_t>(i);
+                if (!repeated) --cell->pending_clauses;
                 if (cell->input_half && cell->input_half->linked) {
                     // Older than every set or touched cell from now on.
                     linked_counter =
@@ -81,6 +86,8 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
                     cell->resolved = true;
             }
 
+            // The cells of the other relations that this clause will not compute count it down;
+            // those the chosen relation computes were counted above already.
             others.clear();
             for (const relation_t& relation : clause->relations) {
                 if (&relation != chosen)
@@ -89,6 +96,7 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
             std::sort(others.begin(), others.end());
             others.erase(std::unique(others.begin(), others.end()), others.end());
             for (name_t name : others) {
+                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
                 cell_t* cell = find(monitorable_index, name);
                 if (cell && !cell->resolved) --cell->pending_clauses;
             }

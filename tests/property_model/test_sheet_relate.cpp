@@ -166,6 +166,35 @@ TEST(sheet_relate, cell_named_twice_in_a_clause_is_linked_once) {
     run_steps(f, {{"set a", [](sheet_fixture_t& s) { s.set("a", 10); }, {{"a", "10"}, {"b", "5"}}}});
 }
 
+// Each clause counts a cell's pending clauses down once: a relation that names a cell twice, or a
+// cell that the chosen relation computes and another relation of the clause names too, must not
+// leave the cell counted below zero (that showed as an unresolved-clause error).
+TEST(sheet_relate, each_clause_settles_a_cell_once) {
+    {
+        SCOPED_TRACE("relation naming a twice: the later element wins");
+        sheet_fixture_t f;
+        f.interface("a", "0");
+        f.interface("b", "0");
+        f.relate("k", "", {{{"a", "a"}, "[1, 2]"}, {{"b"}, "a * 10"}});
+        run_steps(f, {
+                         {"set b", [](sheet_fixture_t& s) { s.set("b", 5); }, {{"a", "2"}, {"b", "5"}}},
+                         {"set a", [](sheet_fixture_t& s) { s.set("a", 3); }, {{"a", "3"}, {"b", "30"}}},
+                     });
+    }
+    {
+        SCOPED_TRACE("computed cell named by another relation drives the next clause");
+        sheet_fixture_t f;
+        f.interface("a", "0");
+        f.interface("x", "0");
+        f.interface("b", "0");
+        f.relate("k1", "", {{{"a"}, "x + 1"}, {{"x", "a"}, "[7, 8]"}});
+        f.relate("k2", "", {{{"a"}, "b + 100"}, {{"b"}, "a + 1000"}});
+        run_steps(
+            f,
+            {{"set x", [](sheet_fixture_t& s) { s.set("x", 5); }, {{"x", "5"}, {"a", "6"}, {"b", "1006"}}}});
+    }
+}
+
 TEST(sheet_relate, clause_naming_a_cell_that_is_not_an_interface_is_refused) {
     struct case_t {
         const char* title;
