@@ -34,6 +34,7 @@ std::ostream& operator<<(std::ostream& out, const name_t& x) {
 name_pool_t::~name_pool_t() = default;
 
 char* name_pool_t::allocate(std::size_t n) {
+    if (n == static_cast<std::size_t>(-1)) throw_bad_allocation(); // no room for the NUL
     const std::size_t need = n + 1;
     if (need > static_cast<std::size_t>(end_m - next_m)) {
         const std::size_t size = std::max<std::size_t>(static_cast<std::size_t>(block_size_m), need);

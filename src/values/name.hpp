@@ -113,6 +113,7 @@ public:
 
     /// Reserves n characters plus a NUL in the newest block (a fresh block of
     /// max(block size, n + 1) characters when they do not fit) and returns their start.
+    /// Throws std::bad_alloc ("bad allocation") when they cannot be had (also for n = SIZE_MAX).
     char* allocate(std::size_t n);
 
     /// Inspection, for tests and diagnostics.

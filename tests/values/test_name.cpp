@@ -2,6 +2,7 @@
 #include <cstring>
 #include <functional>
 #include <latch>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -154,6 +155,22 @@ TEST(NamePool, LongestTextThatFitsAFreshBlock) {
     pool.intern(std::string(4096, 'y').c_str());
     EXPECT_EQ(pool.block_count(), 2u);
     EXPECT_EQ(pool.remaining(), 0u);
+}
+
+TEST(NamePool, CountWithoutRoomForItsNulIsABadAllocation) {
+    // n + 1 wraps to 0 for the largest count: nothing can be reserved, and nothing is written.
+    name_pool_t pool;
+    pool.intern("a");
+    const std::size_t left = pool.remaining();
+    try {
+        pool.allocate(static_cast<std::size_t>(-1));
+        ADD_FAILURE() << "no exception";
+    } catch (const std::bad_alloc& e) {
+        EXPECT_STREQ(e.what(), "bad allocation");
+    }
+    EXPECT_EQ(pool.remaining(), left);
+    EXPECT_EQ(pool.block_count(), 1u);
+    EXPECT_STREQ(pool.intern("a"), "a");
 }
 
 TEST(NamePool, FindsEveryTextAgain) {
