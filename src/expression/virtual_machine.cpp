@@ -618,6 +618,8 @@ void virtual_machine_t::pop_back() {
     object_m->value_stack_m.pop_back();
 }
 
-std::size_t virtual_machine_t::size() const { return object_m->value_stack_m.size(); }
+std::size_t virtual_machine_t::size() const {
+    return object_m->value_stack_m.size();
+}
 
 } // namespace tolvu
