@@ -13,6 +13,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qirui::pennet {
@@ -28,8 +29,30 @@ void CheckSurfaceSize(int width, int height) {
         throw std::invalid_argument("pennet: surface size out of range");
 }
 
-double Radians(float degrees) {
-    return static_cast<double>(degrees) * std::numbers::pi / 180.0;
+double Radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// Cairo's coordinates are 24.8 fixed point: nothing beyond 2^23 pixels can be drawn, and arcs of
+// larger radii make it approximate with millions of segments.
+constexpr float kMaxRadius = 8388608.0f;
+
+void CheckRadii(const Path& path) {
+    for (const PathSegment& s : path.GetSegments())
+        if ((s.kind == PathSegment::kArc || s.kind == PathSegment::kCircle) && s.radius > kMaxRadius)
+            throw std::invalid_argument("pennet: a radius beyond the drawable range");
+}
+
+// Turns past the first cover the same circle again. Cairo halves an arc until each part is below
+// half a turn, which for huge angles takes practically forever (and a huge start angle leaves no
+// precision for the extent), so the start is taken modulo 360 and the extent keeps one full turn
+// plus its remainder: the same pixels and the same end point.
+std::pair<double, double> ReducedArc(float startDegrees, float extentDegrees) {
+    const double start = std::fmod(static_cast<double>(startDegrees), 360.0);
+    double extent = extentDegrees;
+    if (std::fabs(extent) > 720.0)
+        extent = std::copysign(360.0 + std::fmod(std::fabs(extent), 360.0), extent);
+    return {start, extent};
 }
 
 // The pixels of a surface as an image; holds a reference to the Cairo surface.
@@ -140,7 +163,9 @@ struct CairoSurface::Impl {
         }
     }
 
+    /// Throws std::invalid_argument, before the current path changes, for a path it cannot draw.
     void AppendPath(const Path& path) {
+        CheckRadii(path);
         cairo_new_path(cr);
         for (const PathSegment& s : path.GetSegments()) {
             switch (s.kind) {
@@ -152,9 +177,10 @@ struct CairoSurface::Impl {
                 break;
             case PathSegment::kArc: {
                 // Cairo's angles grow clockwise on the screen; ours counter-clockwise.
-                const double from = -Radians(s.startDegrees);
-                const double to = -Radians(s.startDegrees + s.extentDegrees);
-                if (s.extentDegrees >= 0.0f)
+                const auto [start, extent] = ReducedArc(s.startDegrees, s.extentDegrees);
+                const double from = -Radians(start);
+                const double to = -Radians(start + extent);
+                if (extent >= 0.0)
                     cairo_arc_negative(cr, s.point.x, s.point.y, s.radius, from, to);
                 else
                     cairo_arc(cr, s.point.x, s.point.y, s.radius, from, to);
@@ -304,6 +330,11 @@ void CairoSurface::DrawImage(const ImageInterface& image, PointF at, float opaci
     // Cairo only reads the pixels of a source.
     cairo_surface_t* source = cairo_image_surface_create_for_data(
         const_cast<std::uint8_t*>(image.GetPixelData()), CAIRO_FORMAT_ARGB32, width, height, stride);
+    // A source in error would put the context in error for good.
+    if (cairo_surface_status(source) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(source);
+        throw std::invalid_argument("pennet: an image a Cairo surface cannot draw");
+    }
     cairo_save(mImpl->cr);
     cairo_set_source_surface(mImpl->cr, source, at.x, at.y);
     cairo_paint_with_alpha(mImpl->cr, Unit(opacity));

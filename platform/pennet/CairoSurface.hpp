@@ -13,7 +13,11 @@
 namespace qirui::pennet {
 
 /// Renders every call at once. Draws the fonts of `CairoSupplier` and of
-/// `MakeFixedMetricsFont`; other fonts throw std::invalid_argument. Not copyable.
+/// `MakeFixedMetricsFont`; other fonts throw std::invalid_argument. Paths with an arc or circle
+/// of radius above 8388608 (2^23) pixels, beyond Cairo's coordinates, and images Cairo cannot
+/// take (wider or higher than 32767) throw std::invalid_argument too, and the surface goes on
+/// drawing. An arc's start angle counts modulo 360 and an extent beyond two turns is drawn as
+/// one turn plus its remainder (same pixels, same end point). Not copyable.
 class CairoSurface final : public SurfaceInterface {
 public:
     /// Owns width x height pixels, transparent black at first. Throws std::invalid_argument

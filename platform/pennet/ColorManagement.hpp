@@ -37,6 +37,8 @@ public:
     /// Byte order of the pixel the callback writes; `kPixelLayoutNone` by default.
     PixelLayout GetPixelLayout() const noexcept { return mPixelLayout; }
     void SetPixelLayout(PixelLayout layout) noexcept { mPixelLayout = layout; }
+    /// The layout by its number (4 is `kPixelLayoutARGB`); any 16-bit value is kept as given.
+    void SetPixelLayout(std::uint16_t layout) noexcept { mPixelLayout = static_cast<PixelLayout>(layout); }
     /// Bits per pixel; 32 by default.
     std::uint32_t GetDepth() const noexcept { return mDepth; }
     void SetDepth(std::uint32_t depth) noexcept { mDepth = depth; }

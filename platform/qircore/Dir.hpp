@@ -15,12 +15,12 @@ public:
     Dir() = default;
     /// The folder at `path` (UTF-16). A relative path is taken from the current working
     /// directory at construction; "." and ".." segments are resolved by name. An empty
-    /// path names no folder.
+    /// path, or one with a NUL, names no folder.
     explicit Dir(const UString& path);
     /// A copy of `*other`; null names no folder.
     explicit Dir(const Dir* other);
     /// The folder `name` inside `parent`; `name` may hold several segments ("a/b"), and ".."
-    /// goes up. A parent that names no folder gives a Dir that names none.
+    /// goes up. A parent that names no folder, or a name with a NUL, gives a Dir that names none.
     Dir(const Dir& parent, const UString& name);
 
     /// The global preferences folder: the path set with SetGlobalPrefDirPath, else

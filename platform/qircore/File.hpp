@@ -14,9 +14,10 @@ class File {
 public:
     File() = default;
     /// The file `name` in `folder`; `name` may hold folder segments ("sub/a.png"). A folder
-    /// that names no folder, or an empty name, gives a File that names none.
+    /// that names no folder, or an empty name or one with a NUL, gives a File that names none.
     File(const Dir& folder, const UString& name);
-    /// The file at `path` (relative paths from the current working directory).
+    /// The file at `path` (relative paths from the current working directory); a path with a
+    /// NUL names none.
     explicit File(const UString& path);
 
     /// True when the path names an existing file that is not a folder.

@@ -2,8 +2,8 @@
 
 // Win32 timers: SetTimer / KillTimer with a timer procedure.
 //
-// The stand-in has no message queue yet, so a timer needs a timer procedure; nothing fires
-// on its own. Time is a virtual millisecond clock that only `win32_standin::advance_time`
+// Timers never post WM_TIMER to the message queue, so a timer needs a timer procedure; nothing
+// fires on its own. Time is a virtual millisecond clock that only `win32_standin::advance_time`
 // moves, and timers fire only when the host's loop calls `win32_standin::pump_timers` (the
 // part of a message loop that dispatches WM_TIMER). Like Windows, a timer belongs to the
 // thread that created it and fires only from that thread's pump.
@@ -26,7 +26,7 @@ using TIMERPROC = void(CALLBACK*)(HWND, UINT, UINT_PTR, DWORD);
 //   that timer is reset (new period and procedure, counted from now) and nIDEvent returned;
 //   otherwise nIDEvent is ignored and a new, never reused, nonzero identifier is returned.
 // - hWnd not null: the timer (hWnd, nIDEvent) is created or reset; returns 1.
-// Returns 0 and starts nothing when lpTimerFunc is null (no message queue yet).
+// Returns 0 and starts nothing when lpTimerFunc is null (no WM_TIMER is ever posted).
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 
 // Stops the timer (hWnd, uIDEvent); for a thread timer only the creating thread may stop it.

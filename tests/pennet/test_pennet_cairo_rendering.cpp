@@ -365,3 +365,92 @@ TEST(PennetCairoErrors, BadArgumentsThrowAndTheSurfaceStillDraws) {
 }
 
 } // namespace
+
+namespace {
+
+bool SamePixels(const pn::ImageInterface& a, const pn::ImageInterface& b) {
+    if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (!(pn::ReadPixel(a, x, y) == pn::ReadPixel(b, x, y))) return false;
+    return true;
+}
+
+boost::intrusive_ptr<pn::ImageInterface> StrokedArc(float start, float extent, pn::CairoSurface& surface) {
+    surface.SetDrawingMode(0);
+    surface.FillRect({0, 0, 40, 40}, kWhite);
+    pn::Path path;
+    path.Arc({20, 20}, 10, start, extent);
+    path.LineTo({20, 20}); // shows where the arc ends
+    surface.StrokePath(path, pn::Pen(kBlue, 2));
+    return surface.GetImage();
+}
+
+} // namespace
+
+// Turns beyond the first cover the same circle again, so an arc of very many turns (or far from
+// angle 0) must draw as its reduced form does, ending at the same point, and in bounded time.
+TEST(PennetCairoLimits, ArcsOfManyTurnsDrawLikeTheirReducedForm) {
+    struct Case {
+        const char* name;
+        float start, extent;
+        float reducedStart, reducedExtent;
+    };
+    const Case cases[] = {
+        {"1e9 degrees, 280 past whole turns", 0, 1e9f, 0, 640},
+        {"-1e9 degrees", 0, -1e9f, 0, -640},
+        {"start of 2^60 whole turns", 360.0f * 0x1p60f, 90, 0, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pn::CairoSurface many(40, 40), reduced(40, 40);
+        const auto manyImage = StrokedArc(c.start, c.extent, many);
+        EXPECT_TRUE(SamePixels(*manyImage, *StrokedArc(c.reducedStart, c.reducedExtent, reduced)));
+    }
+    // At 303 degrees: on a full turn, but past the end of a 280-degree arc.
+    pn::CairoSurface surface(40, 40);
+    ExpectPixels(*StrokedArc(0, 1e9f, surface), {{25, 28, B}});
+    ExpectPixels(*StrokedArc(0, 280, surface), {{25, 28, W}});
+}
+
+// Cairo's coordinates end at 2^23 pixels; a larger radius cannot be drawn (and used to take
+// minutes and exhaust memory, leaving the surface unusable).
+TEST(PennetCairoLimits, RadiiBeyondTheDrawableRangeThrowAndTheSurfaceStillDraws) {
+    pn::CairoSurface surface(4, 4);
+    for (const float radius : {16777216.0f, 1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(radius);
+        pn::Path arc;
+        arc.Arc({2, 2}, radius, 0, 360);
+        pn::Path circle;
+        circle.MoveTo({0, 0});
+        circle.AddCircle({2, 2}, radius);
+        EXPECT_THROW(surface.StrokePath(arc, pn::Pen(kRed, 1)), std::invalid_argument);
+        EXPECT_THROW(surface.FillPath(circle, pn::SolidBrush(kRed)), std::invalid_argument);
+        EXPECT_THROW(surface.ClipToPath(circle), std::invalid_argument);
+    }
+    pn::Path largest;
+    largest.AddCircle({2, 2}, 8388608.0f);
+    surface.FillPath(largest, pn::SolidBrush(kGreen));
+    surface.FillRect({0, 0, 1, 1}, kRed);
+    ExpectPixels(*surface.GetImage(), {{0, 0, R}, {3, 3, G}});
+}
+
+// An image of another implementation that Cairo cannot take as a source is refused before it
+// reaches the renderer, so the surface goes on drawing.
+TEST(PennetCairoLimits, AnImageTooWideForTheRendererIsRefused) {
+    class WideImage final : public pn::ImageInterface {
+    public:
+        int GetWidth() const override { return 40000; }
+        int GetHeight() const override { return 1; }
+        pn::PixelFormat GetPixelFormat() const override { return pn::kPixelFormatARGB32Premultiplied; }
+        int GetStride() const override { return 40000 * 4; }
+        const std::uint8_t* GetPixelData() const override { return mPixels.data(); }
+
+    private:
+        std::vector<std::uint8_t> mPixels = std::vector<std::uint8_t>(40000 * 4, 0xFF);
+    };
+    pn::CairoSurface surface(4, 4);
+    EXPECT_THROW(surface.DrawImage(WideImage(), {0, 0}, 1), std::invalid_argument);
+    surface.FillRect({0, 0, 4, 4}, kBlue);
+    EXPECT_EQ(pn::ReadPixel(*surface.GetImage(), 2, 2), B);
+}

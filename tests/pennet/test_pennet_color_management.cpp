@@ -105,6 +105,10 @@ TEST_F(PennetColorManagement, ImageProfilesCarryBoundsAndSubregion) {
     copy.SetPixelLayout(pn::kPixelLayoutARGB);
     EXPECT_EQ(copy.GetDepth(), 32u);
     EXPECT_EQ(profile.GetPixelLayout(), pn::kPixelLayoutNone);
+    // ... naming the layout by its number.
+    pn::ColorDestinationProfile byNumber;
+    byNumber.SetPixelLayout(4);
+    EXPECT_EQ(byNumber.GetPixelLayout(), pn::kPixelLayoutARGB);
 }
 
 TEST_F(PennetColorManagement, UnmanagedColoursConvertToThemselves) {

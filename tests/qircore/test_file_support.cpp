@@ -94,6 +94,22 @@ TEST_F(FileSupport, FilesInFolders) {
     EXPECT_FALSE(File(res, u"").IsValid());
 }
 
+// The system cuts a path at a NUL, so such a name would check and open another file than it
+// names; it names none.
+TEST_F(FileSupport, NamesWithANulNameNothing) {
+    const Dir res(root_, u"res");
+    const UString file_after_nul(u"top.txt\0/../../x", 16);
+    const UString folder_after_nul(u"sub\0x", 5);
+    EXPECT_FALSE(File(res, file_after_nul).IsValid());
+    EXPECT_FALSE(File(res, file_after_nul).Exists());
+    EXPECT_FALSE(File(UTF8to16(path("/res/top.txt")) + UString(u"\0", 1)).Exists());
+    EXPECT_FALSE(Dir(res, folder_after_nul).IsValid());
+    EXPECT_FALSE(Dir(res, folder_after_nul).Exists());
+    EXPECT_FALSE(Dir(UTF8to16(path("/res")) + UString(u"\0/sub", 5)).Exists());
+    EXPECT_THROW(IPlatformByteStream::Open(File(res, file_after_nul), IPlatformByteStream::kRead),
+                 qircore::Error);
+}
+
 std::string read_all(IPlatformByteStream& stream, std::size_t chunk) {
     std::string content;
     std::vector<char> buffer(chunk);
