@@ -131,7 +131,7 @@ std::pair<int, int> solve(kiv_t::implementation_t& object, bool measure, kiv_t::
     build_tree(object.forest, tree, measure);
     solve_axis(tree, 0, options, width);
     // Two-pass placeables measure their height at their placed width; their vertical slice then
-    // starts again from the new extents (everyone else's did in the horizontal final pass).
+    // starts from the new extents (everyone else's did in the horizontal final pass).
     for (auto [x, twopass] : tree.twopass) {
         extents_t copy = x->attributes.extents;
         twopass->measure_vertical(copy, x->place);

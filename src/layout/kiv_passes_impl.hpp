@@ -51,9 +51,10 @@ void solve_guides(axis_solve_t& s);
 /// Raises std::logic_error("Right align item before other item.").
 void place_children(axis_solve_t& s);
 void raise_outsets(axis_solve_t& s);
-/// Guide sets and final positions, stored back into the items. Once an item is final on the
-/// horizontal axis its vertical slice starts from its vertical extents (start_vertical); once final
-/// on the vertical axis, it is placed.
+/// Guide sets and final positions, stored back into the items. Once an item other than a two-pass
+/// one is final on the horizontal axis its vertical slice starts from its vertical extents
+/// (start_vertical; a two-pass item's starts after its second measure); after the vertical axis,
+/// every item is placed, in pre-order.
 void final_coordinates(axis_solve_t& s);
 /// After a pass failed: stores what the passes had computed into the items (lengths and positions
 /// relative to each container), as if they had worked on the items directly.

@@ -2,8 +2,8 @@
 // drawing of children that reach past its edges, and final coordinates (parents first): each item's
 // solved guide set, and positions moved from container-relative to relative to the nearest ancestor
 // that creates a toolkit container (or to the top-level item when the options ask for it). The same
-// parents-first walk stores the axis back into the items, starts each item's vertical slice after
-// the horizontal axis, and hands each item its place record after the vertical one.
+// parents-first walk stores the axis back into the items and, after the horizontal axis, starts each
+// one-pass item's vertical slice; after the vertical axis every item then receives its place record.
 
 #include "layout/kiv_passes_impl.hpp"
 
@@ -84,11 +84,14 @@ void final_coordinates(axis_solve_t& s) {
         view_proxy_t& x = *s.tree.entries[i].item;
         store_guide_set(s, it, x);
         store_fields(s, it, x);
-        if (s.axis == 0) {
-            start_vertical(x);
-        } else if (x.placeable) {
-            x.placeable->place(x.place);
-        }
+        // A two-pass item measures its height with its place record as it stands, last solve's
+        // vertical slice included; its vertical slice starts afterwards.
+        if (s.axis == 0 && !x.twopass) start_vertical(x);
+    }
+    if (s.axis == 0) return;
+    // Every record is final before the first place call, so a failing placeable leaves none half done.
+    for (const solve_tree_t::entry_t& e : s.tree.entries) {
+        if (e.item->placeable) e.item->placeable->place(e.item->place);
     }
 }
 

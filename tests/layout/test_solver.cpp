@@ -195,7 +195,13 @@ struct expected_t {
     int x, y, width, height; // the last place record: positions and lengths
     bool placed = true;      // false: never placed (hidden)
     std::optional<std::pair<edge_pair_t, edge_pair_t>> outsets = std::nullopt;
+    // when set: the solved horizontal and vertical guide sets
+    std::optional<std::pair<std::vector<std::int32_t>, std::vector<std::int32_t>>> guides = std::nullopt;
 };
+expected_t with_guides(expected_t x, std::vector<std::int32_t> h, std::vector<std::int32_t> v = {}) {
+    x.guides.emplace(std::move(h), std::move(v));
+    return x;
+}
 expected_t unplaced(std::string name) {
     return {std::move(name), 0, 0, 0, 0, false};
 }
@@ -452,6 +458,84 @@ const solver_case solver_cases[] = {
      {evaluate(0, 0, 0)},
      {10, 50},
      {{"c", 0, 0, 10, 50}, {"a", 0, 0, 10, 20}, {"b", 0, 20, 10, 30}}},
+    // Three proportional children of 10 share 11 spare units as 3, 4, 4. The second starts its share
+    // at 4 * (13 / 27) = 1.93, rounded to 2 (13 + 2); the third at 4 * (27 / 27) = 4 (27 + 4).
+    {"proportional shares round half up",
+     {column("c").spacing({0, 0}), leaf("a", "c", 10, 10).v(align::align_proportional),
+      leaf("b", "c", 10, 10).v(align::align_proportional),
+      leaf("d", "c", 10, 10).v(align::align_proportional)},
+     {evaluate(0, 0, 41)},
+     {10, 41},
+     {{"a", 0, 0, 10, 10}, {"b", 0, 15, 10, 10}, {"d", 0, 31, 10, 10}}},
+    // A single proportional child takes all 30 spare units: 50 - 30 - 20 leaves no ratio, so it
+    // starts its share.
+    {"proportional child that takes all the spare length",
+     {column("c").spacing({0, 0}), leaf("a", "c", 10, 20).v(align::align_proportional)},
+     {evaluate(0, 0, 50)},
+     {10, 50},
+     {{"c", 0, 0, 10, 50}, {"a", 0, 0, 10, 20}}},
+    // 5 spare units: the centred child starts 5 / 2 = 2 into its share.
+    {"center along a stack truncates half the share",
+     {column("c"), leaf("a", "c", 100, 20), leaf("b", "c", 50, 30).v(align::align_center)},
+     {evaluate(0, 0, 65)},
+     {100, 65},
+     {{"a", 0, 0, 100, 20}, {"b", 0, 32, 50, 30}}},
+    // 40 high where 60 are needed: the filling child's share is -20.
+    {"fill along a stack shrinks when the stack is too short",
+     {column("c"), leaf("a", "c", 100, 20), leaf("b", "c", 50, 30).v(align::align_fill)},
+     {evaluate(0, 0, 40)},
+     {100, 40},
+     {{"c", 0, 0, 100, 40}, {"a", 0, 0, 100, 20}, {"b", 0, 30, 50, 10}}},
+    // Spacing {3, 4}: 3 before the first child, 4 before each later one.
+    {"children past the spacing take its last element",
+     {column("c").spacing({3, 4}), leaf("a", "c", 10, 10), leaf("b", "c", 10, 10), leaf("d", "c", 10, 10),
+      leaf("e", "c", 10, 10)},
+     {evaluate(0, 0, 0)},
+     {10, 55},
+     {{"a", 0, 3, 10, 10}, {"b", 0, 17, 10, 10}, {"d", 0, 31, 10, 10}, {"e", 0, 45, 10, 10}}},
+    // The guide offset includes the indent: a's guide lies at 30 + 40 = 70, so b (guide 60, no
+    // indent) moves to x 10; a sits at 30 and the column needs 100 + 30.
+    {"indent counts in guide alignment",
+     {column("c"), leaf("a", "c", 100, 20).guides_h({40}).indent(30), leaf("b", "c", 50, 20).guides_h({60})},
+     {evaluate(0, 0, 0)},
+     {130, 50},
+     {{"c", 0, 0, 130, 50}, {"a", 30, 0, 100, 20}, {"b", 10, 30, 50, 20}}},
+    // Guides 10, 30 and 20, 25 line up across the column at 20 and 30: a moves to x 10 by its first
+    // guide, and the second guides become 30 - 10 and 30 - 0. The column, left-aligned in the
+    // overlay, reports the lined-up guides; the top-level overlay keeps its own (none).
+    {"further guides take the container's guides",
+     {overlay("o"), column("c", "o"), leaf("a", "c", 50, 10).guides_h({10, 30}),
+      leaf("b", "c", 40, 10).guides_h({20, 25})},
+     {evaluate(0, 0, 0)},
+     {60, 30},
+     {with_guides({"o", 0, 0, 60, 30}, {}), with_guides({"c", 0, 0, 60, 30}, {20, 30}),
+      with_guides({"a", 10, 0, 50, 10}, {10, 20}), with_guides({"b", 0, 20, 40, 10}, {20, 30})}},
+    // Right-aligned edits ending two rows, guides 10 from their left edges (30 and 40 from their
+    // right edges). The rows fill the column, so their far guides line up at 40 from the right: b
+    // moves from x 50 to 40 and the first row needs 90, like the second.
+    {"far guides line up across the trailing runs of rows",
+     {column("col").child_h(align::align_fill), row("r1", "col").creates(false), leaf("a", "r1", 30, 10),
+      leaf("b", "r1", 40, 10).h(align::align_right).guides_h({10}), row("r2", "col").creates(false),
+      leaf("c", "r2", 30, 10), leaf("d", "r2", 50, 10).h(align::align_right).guides_h({10})},
+     {evaluate(0, 0, 0)},
+     {90, 30},
+     {{"col", 0, 0, 90, 30},
+      {"r1", 0, 0, 90, 10},
+      {"a", 0, 0, 30, 10},
+      with_guides({"b", 40, 0, 40, 10}, {10}),
+      {"r2", 0, 20, 90, 10},
+      {"c", 0, 20, 30, 10},
+      with_guides({"d", 40, 20, 50, 10}, {10})}},
+    // A column with margin 2 around children reaching out: along the stack 4 - 2 above the first
+    // child and 7 + 22 + 10 - 34 below the last; across 5 - 2 left of a and 6 - 2 right of b.
+    {"outsets along a stack and across",
+     {column("c").margin(2), leaf("a", "c", 10, 10).outsets({5, 0}, {4, 0}),
+      leaf("b", "c", 10, 10).outsets({0, 6}, {0, 7})},
+     {evaluate(0, 0, 0)},
+     {14, 34},
+     {{"c", 0, 0, 14, 34, true, {{{3, 4}, {2, 5}}}},
+      {"a", 2, 2, 10, 10, true, {{{5, 0}, {4, 0}}}},
+      {"b", 2, 22, 10, 10, true, {{{0, 6}, {0, 7}}}}}},
     // Margins of 2e9 on both sides need more than 32 bits: the length saturates.
     {"lengths past 32 bits saturate",
      {column("c").margin(2000000000)},
@@ -504,6 +588,14 @@ TEST(Solver, Table) {
             if (x.outsets) {
                 EXPECT_EQ(c.last.horizontal.outset, x.outsets->first);
                 EXPECT_EQ(c.last.vertical.outset, x.outsets->second);
+            }
+            if (x.guides) {
+                EXPECT_EQ(std::vector<std::int32_t>(c.last.horizontal.guide_set.begin(),
+                                                    c.last.horizontal.guide_set.end()),
+                          x.guides->first);
+                EXPECT_EQ(std::vector<std::int32_t>(c.last.vertical.guide_set.begin(),
+                                                    c.last.vertical.guide_set.end()),
+                          x.guides->second);
             }
             if (row.measures >= 0) {
                 EXPECT_EQ(c.measures, row.measures);
@@ -597,6 +689,67 @@ TEST(Solver, TwoPassTestFollowsTheHoldersCurrentType) {
     EXPECT_EQ(engine.evaluate(0, 100, 0), std::make_pair(100, 20));
     EXPECT_EQ(text.vertical_measures, 1);
     twopass->~poly<placeable_twopass>();
+}
+
+// A text that records the place record its second measure receives.
+struct recording_text {
+    std::vector<place_data_t> seen;
+    void measure(extents_t& e) {
+        e.horizontal.length = 200;
+        e.vertical.length = 20;
+    }
+    void measure_vertical(extents_t& e, const place_data_t& p) {
+        seen.push_back(p);
+        e.vertical.length = 20 * ((200 + p.horizontal.length - 1) / p.horizontal.length);
+    }
+    void place(const place_data_t&) {}
+};
+
+TEST(Solver, MeasureVerticalReceivesTheItemsPlaceRecord) {
+    // The item's place record as it stands after the horizontal solve: this solve's horizontal
+    // slice, and the vertical slice of the solve before (zero at first).
+    recording_text text;
+    poly<placeable_twopass> holder(&text);
+    kiv_t engine;
+    layout_attributes_t column;
+    column.placement = placement::place_column;
+    column.set_margin(5);
+    const kiv_t::iterator c = engine.insert_item(kiv_t::iterator(), column, true, nullptr, false);
+    layout_attributes_t fill;
+    fill.horizontal.alignment = align::align_fill;
+    engine.insert_item(c, fill, false, tolvu::poly_placeable_twopass_cast(holder), false);
+    EXPECT_EQ(engine.evaluate(0, 110, 0), std::make_pair(110, 50));
+    EXPECT_EQ(engine.evaluate(0, 55, 0), std::make_pair(55, 110));
+    ASSERT_EQ(text.seen.size(), 2u);
+    EXPECT_EQ(text.seen[0].horizontal.length, 100);
+    EXPECT_EQ(text.seen[0].horizontal.position, 5);
+    EXPECT_EQ(text.seen[0].vertical.length, 0);
+    EXPECT_EQ(text.seen[0].vertical.position, 0);
+    EXPECT_EQ(text.seen[1].horizontal.length, 45);
+    EXPECT_EQ(text.seen[1].vertical.length, 40);
+    EXPECT_EQ(text.seen[1].vertical.position, 5);
+}
+
+struct failing_place {
+    void measure(extents_t& e) { e.horizontal.length = e.vertical.length = 10; }
+    void place(const place_data_t&) { throw std::runtime_error("place failed"); }
+};
+
+TEST(Solver, EveryRecordIsFinalBeforeTheFirstPlaceCall) {
+    // The place calls come after the solve: when one fails, the items after it hold their
+    // solved records all the same.
+    test_view view({column("c"), leaf("a", "c", 10, 10), leaf("b", "c", 20, 10)});
+    failing_place bad;
+    poly<placeable> holder(&bad);
+    const kiv_t::iterator first =
+        view.engine.insert_item(view.positions.at("c"), layout_attributes_t(), false, holder, true);
+    EXPECT_THROW(view.engine.evaluate(kiv_t::evaluate_flat, 0, 0), std::runtime_error);
+    EXPECT_EQ(view.engine.place_data(first).vertical.position, 0);
+    EXPECT_EQ(view.engine.place_data(view.positions.at("a")).vertical.position, 20);
+    EXPECT_EQ(view.engine.place_data(view.positions.at("b")).vertical.position, 40);
+    EXPECT_EQ(view.engine.place_data(view.positions.at("b")).horizontal.length, 20);
+    EXPECT_EQ(view.controls.at("c").places, 1);
+    EXPECT_EQ(view.controls.at("a").places, 0);
 }
 
 TEST(Solver, RightAlignErrorKeepsWhatWasLaidOut) {
