@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,25 @@ namespace sheet_detail {
 
 // The sheet is single-threaded: its signals need no lock.
 template <typename Signature>
-using signal_t = typename boost::signals2::signal_type<
+using eager_signal_t = typename boost::signals2::signal_type<
     Signature, boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+
+// A signal made on its first connection: most cells are never monitored, and an unused signal
+// still costs several allocations. Slots run in connection order; connections stay valid while
+// the cell lives.
+template <typename Signature> class signal_t {
+public:
+    template <typename Slot> boost::signals2::connection connect(const Slot& slot) {
+        if (!signal_m) signal_m = std::make_unique<eager_signal_t<Signature>>();
+        return signal_m->connect(slot);
+    }
+    template <typename... Args> void operator()(Args&&... args) {
+        if (signal_m) (*signal_m)(std::forward<Args>(args)...);
+    }
+
+private:
+    std::unique_ptr<eager_signal_t<Signature>> signal_m;
+};
 
 using calculator_t = boost::function<any_regular_t()>;
 
