@@ -55,8 +55,14 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-std::string text_of(const any_regular_t& value) {
-    return qirmirtkiv::serialize_regular(value).str();
+// tpx_cel text of a value; the lines after the first are indented to sit under the entry.
+std::string text_of(const any_regular_t& value, const char* indent = "    ") {
+    std::string text = qirmirtkiv::serialize_regular(value).str(), result;
+    for (char c : text) {
+        result += c;
+        if (c == '\n') result += indent;
+    }
+    return result;
 }
 
 // The input dictionary: one expression evaluated without variables.
@@ -142,7 +148,7 @@ int run(int argc, char** argv) {
         valid = valid && holds;
         std::cout << "    " << cell.name.c_str() << ": " << (holds ? "holds" : "fails") << "\n";
     }
-    std::cout << "contributing: " << text_of(any_regular_t(sheet.contributing_to_outputs())) << "\n";
+    std::cout << "contributing: " << text_of(any_regular_t(sheet.contributing_to_outputs()), "") << "\n";
     for (auto& c : connections) c.disconnect();
     return valid ? 0 : 1;
 }
