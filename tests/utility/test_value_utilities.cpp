@@ -1,4 +1,5 @@
 #include "utility/VirtualMachineUtilities.hpp"
+#include "values/value_builders.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -37,32 +38,19 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 using tolvu::string_t;
 
-any_regular_t nm(const char* s) {
-    return any_regular_t(name_t(s));
-}
-any_regular_t str(const std::string& s) {
-    return any_regular_t(string_t(s));
-}
-any_regular_t num(double d) {
-    return any_regular_t(d);
-}
+using tolvu::test::nm;
+using tolvu::test::num;
+using tolvu::test::str;
+
 any_regular_t op(name_t n) {
     return any_regular_t(n);
 }
 array_t tokens(std::initializer_list<any_regular_t> xs) {
     return array_t(xs);
 }
-any_regular_t arr(std::initializer_list<any_regular_t> xs) {
-    return any_regular_t(array_t(xs));
-}
-dictionary_t dictionary(std::initializer_list<std::pair<const char*, any_regular_t>> xs) {
-    dictionary_t d;
-    for (const auto& [k, v] : xs) d[name_t(k)] = v;
-    return d;
-}
-any_regular_t dict(std::initializer_list<std::pair<const char*, any_regular_t>> xs) {
-    return any_regular_t(dictionary(xs));
-}
+using tolvu::test::arr;
+using tolvu::test::dict;
+using tolvu::test::dictionary;
 
 // Readable form for failure messages: the tpx_cel text, or the type for other values.
 std::string show(const any_regular_t& v) {

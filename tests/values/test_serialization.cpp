@@ -1,4 +1,5 @@
 #include "values/serialization.hpp"
+#include "values/value_builders.hpp"
 
 #include <ios>
 #include <limits>
@@ -167,23 +168,7 @@ public:
     static void reset() { live = constructed = 0, fail_clone = false; }
 };
 
-// Accepts `limit` characters, then fails every write.
-class limited_buffer final : public std::streambuf {
-public:
-    explicit limited_buffer(std::size_t limit) : limit_m(limit) {}
-    std::string data;
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (data.size() >= limit_m) return traits_type::eof();
-        data.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    std::size_t limit_m;
-};
+using tolvu::test::limited_buffer;
 
 // Plain output
 
@@ -595,7 +580,7 @@ TEST(Serialization, WriterFailuresSurfaceAsExceptions) {
         EXPECT_THROW(tolvu::write_regular(os, any_regular_t(array_of({str("abc"), str("def")}))),
                      std::ios_base::failure);
         EXPECT_TRUE(os.bad());
-        EXPECT_EQ(buffer.data, "abcd");
+        EXPECT_EQ(buffer.text(), "abcd");
     }
     {
         SCOPED_TRACE("a stream that is not good to begin with");

@@ -1,4 +1,5 @@
 #include "values/tpx_cel.hpp"
+#include "values/value_builders.hpp"
 
 #include <cmath>
 #include <initializer_list>
@@ -46,23 +47,11 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 using tolvu::string_t;
 
-any_regular_t nm(const char* s) {
-    return any_regular_t(name_t(s));
-}
-any_regular_t str(const std::string& s) {
-    return any_regular_t(string_t(s));
-}
-any_regular_t num(double d) {
-    return any_regular_t(d);
-}
-any_regular_t arr(std::initializer_list<any_regular_t> xs) {
-    return any_regular_t(array_t(xs));
-}
-any_regular_t dict(std::initializer_list<std::pair<const char*, any_regular_t>> xs) {
-    dictionary_t d;
-    for (const auto& [k, v] : xs) d[name_t(k)] = v;
-    return any_regular_t(d);
-}
+using tolvu::test::arr;
+using tolvu::test::dict;
+using tolvu::test::nm;
+using tolvu::test::num;
+using tolvu::test::str;
 
 std::string text_of(const any_regular_t& value) {
     std::ostringstream os;
@@ -302,23 +291,7 @@ TEST(TpxCelFormat, RenderTypeName) {
 }
 
 // Accepts `limit` characters, then refuses every further one.
-class limited_buffer : public std::streambuf {
-public:
-    explicit limited_buffer(std::size_t limit) : limit_m(limit) {}
-    const std::string& text() const { return text_m; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        if (text_m.size() >= limit_m) return traits_type::eof();
-        text_m.push_back(traits_type::to_char_type(c));
-        return c;
-    }
-
-private:
-    std::string text_m;
-    std::size_t limit_m;
-};
+using tolvu::test::limited_buffer;
 
 TEST(WriteTpxCel, AFailedWriteIsAnErrorNeverATruncatedText) {
     const any_regular_t value =
