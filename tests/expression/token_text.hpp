@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "expression/stream_error.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
@@ -54,6 +55,12 @@ inline std::string tokens_text(const array_t& tokens) {
         result += value_text(element);
     }
     return result;
+}
+
+/// "line:offset" of a position (offset from the line start), or "-" when no point is set.
+inline std::string position_text(const line_position_t& p) {
+    if (p.position == std::streampos(-1)) return "-";
+    return std::to_string(p.line_number) + ":" + std::to_string(std::streamoff(p.position - p.line_start));
 }
 
 } // namespace tolvu::test

@@ -19,11 +19,8 @@
 namespace tolvu {
 namespace {
 
+using test::position_text;
 using test::value_text;
-
-std::string position_text(const line_position_t& p) {
-    return std::to_string(p.line_number) + ":" + std::to_string(std::streamoff(p.position - p.line_start));
-}
 
 // A layout sheet and machine wired as the view manager wires them, and a factory that records
 // (view number, name, parent number, parameters) and returns the view's number as its position.

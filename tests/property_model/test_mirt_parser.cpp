@@ -14,12 +14,8 @@
 namespace tolvu {
 namespace {
 
+using test::position_text;
 using test::tokens_text;
-
-std::string position_text(const line_position_t& p) {
-    if (p.position == std::streampos(-1)) return "-";
-    return std::to_string(p.line_number) + ":" + std::to_string(std::streamoff(p.position - p.line_start));
-}
 
 // A suite that writes one line per callback.
 struct recorder_t {
