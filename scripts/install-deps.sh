@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds with, when any is missing.
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config clang libclang-rt-dev
+  g++ cmake ninja-build pkg-config clang libclang-rt-dev clang-format python3
   libboost-dev libboost-regex-dev libboost-filesystem-dev libboost-thread-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core

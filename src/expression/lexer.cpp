@@ -14,7 +14,7 @@
 #include <system_error>
 #include <utility>
 
-#include "values/vector.hpp"
+#include "values/string.hpp"
 
 namespace tolvu {
 

@@ -8,6 +8,7 @@
 
 #include "expression/stream_error.hpp"
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -26,76 +27,76 @@ namespace tolvu {
 /// read from any static initializer.
 namespace token_names {
 // Operators the lexer produces (and ".unary_negate", which the parser emits for a prefix minus).
-extern const name_t add_k;           // ".add" +
-extern const name_t subtract_k;      // ".subtract" -
-extern const name_t multiply_k;      // ".multiply" *
-extern const name_t divide_k;        // ".divide" /
-extern const name_t modulus_k;       // ".modulus" %
-extern const name_t not_k;           // ".not" !
-extern const name_t unary_negate_k;  // ".unary_negate" (parser only)
-extern const name_t less_k;          // ".less" <
-extern const name_t greater_k;       // ".greater" >
-extern const name_t and_k;           // ".and" &&
-extern const name_t or_k;            // ".or" ||
-extern const name_t less_equal_k;    // ".less_equal" <=
-extern const name_t greater_equal_k; // ".greater_equal" >=
-extern const name_t not_equal_k;     // ".not_equal" !=
-extern const name_t equal_k;         // ".equal" ==
+extern QMK_EXPORT const name_t add_k;           // ".add" +
+extern QMK_EXPORT const name_t subtract_k;      // ".subtract" -
+extern QMK_EXPORT const name_t multiply_k;      // ".multiply" *
+extern QMK_EXPORT const name_t divide_k;        // ".divide" /
+extern QMK_EXPORT const name_t modulus_k;       // ".modulus" %
+extern QMK_EXPORT const name_t not_k;           // ".not" !
+extern QMK_EXPORT const name_t unary_negate_k;  // ".unary_negate" (parser only)
+extern QMK_EXPORT const name_t less_k;          // ".less" <
+extern QMK_EXPORT const name_t greater_k;       // ".greater" >
+extern QMK_EXPORT const name_t and_k;           // ".and" &&
+extern QMK_EXPORT const name_t or_k;            // ".or" ||
+extern QMK_EXPORT const name_t less_equal_k;    // ".less_equal" <=
+extern QMK_EXPORT const name_t greater_equal_k; // ".greater_equal" >=
+extern QMK_EXPORT const name_t not_equal_k;     // ".not_equal" !=
+extern QMK_EXPORT const name_t equal_k;         // ".equal" ==
 
 // Keyword kind and the built-in keyword texts ("empty" also marks "no token" in the lexer tables).
-extern const name_t keyword_k; // "keyword"
-extern const name_t empty_k;   // "empty"
-extern const name_t true_k;    // "true"
-extern const name_t false_k;   // "false"
+extern QMK_EXPORT const name_t keyword_k; // "keyword"
+extern QMK_EXPORT const name_t empty_k;   // "empty"
+extern QMK_EXPORT const name_t true_k;    // "true"
+extern QMK_EXPORT const name_t false_k;   // "false"
 
 // Virtual-machine operations emitted by the parser.
-extern const name_t function_k;   // ".function"
-extern const name_t variable_k;   // ".variable"
-extern const name_t index_k;      // ".index"
-extern const name_t array_k;      // ".array"
-extern const name_t dictionary_k; // ".dictionary"
-extern const name_t ifelse_k;     // ".ifelse"
+extern QMK_EXPORT const name_t function_k;   // ".function"
+extern QMK_EXPORT const name_t variable_k;   // ".variable"
+extern QMK_EXPORT const name_t index_k;      // ".index"
+extern QMK_EXPORT const name_t array_k;      // ".array"
+extern QMK_EXPORT const name_t dictionary_k; // ".dictionary"
+extern QMK_EXPORT const name_t ifelse_k;     // ".ifelse"
 
 // Token kinds with values.
-extern const name_t number_k;        // "number" value: double
-extern const name_t identifier_k;    // "identifier" value: name_t
-extern const name_t string_k;        // "string" value: string_t
-extern const name_t lead_comment_k;  // "lead_comment" value: string_t (block comment)
-extern const name_t trail_comment_k; // "trail_comment" value: string_t (line comment)
+extern QMK_EXPORT const name_t number_k;        // "number" value: double
+extern QMK_EXPORT const name_t identifier_k;    // "identifier" value: name_t
+extern QMK_EXPORT const name_t string_k;        // "string" value: string_t
+extern QMK_EXPORT const name_t lead_comment_k;  // "lead_comment" value: string_t (block comment)
+extern QMK_EXPORT const name_t trail_comment_k; // "trail_comment" value: string_t (line comment)
 
 // Punctuation.
-extern const name_t semicolon_k;         // "semicolon" ;
-extern const name_t comma_k;             // "comma" ,
-extern const name_t assign_k;            // "assign" =
-extern const name_t question_k;          // "question" ?
-extern const name_t colon_k;             // "colon" :
-extern const name_t open_brace_k;        // "open_brace" {
-extern const name_t close_brace_k;       // "close_brace" }
-extern const name_t open_parenthesis_k;  // "open_parenthesis" (
-extern const name_t close_parenthesis_k; // "close_parenthesis" )
-extern const name_t dot_k;               // "dot" .
-extern const name_t open_bracket_k;      // "open_bracket" [
-extern const name_t close_bracket_k;     // "close_bracket" ]
-extern const name_t at_k;                // ".at" @
-extern const name_t is_k;                // ".is" <==
-extern const name_t to_k;                // ".to" ->
+extern QMK_EXPORT const name_t semicolon_k;         // "semicolon" ;
+extern QMK_EXPORT const name_t comma_k;             // "comma" ,
+extern QMK_EXPORT const name_t assign_k;            // "assign" =
+extern QMK_EXPORT const name_t question_k;          // "question" ?
+extern QMK_EXPORT const name_t colon_k;             // "colon" :
+extern QMK_EXPORT const name_t open_brace_k;        // "open_brace" {
+extern QMK_EXPORT const name_t close_brace_k;       // "close_brace" }
+extern QMK_EXPORT const name_t open_parenthesis_k;  // "open_parenthesis" (
+extern QMK_EXPORT const name_t close_parenthesis_k; // "close_parenthesis" )
+extern QMK_EXPORT const name_t dot_k;               // "dot" .
+extern QMK_EXPORT const name_t open_bracket_k;      // "open_bracket" [
+extern QMK_EXPORT const name_t close_bracket_k;     // "close_bracket" ]
+extern QMK_EXPORT const name_t at_k;                // ".at" @
+extern QMK_EXPORT const name_t is_k;                // ".is" <==
+extern QMK_EXPORT const name_t to_k;                // ".to" ->
 
 // Keywords of the layout language (given meaning by its parser and keyword table).
-extern const name_t constant_k;  // "constant"
-extern const name_t interface_k; // "interface"
-extern const name_t layout_k;    // "layout"
-extern const name_t logic_k;     // "logic"
-extern const name_t relate_k;    // "relate"
-extern const name_t unlink_k;    // "unlink"
-extern const name_t view_k;      // "view"
-extern const name_t when_k;      // "when"
+extern QMK_EXPORT const name_t constant_k;  // "constant"
+extern QMK_EXPORT const name_t interface_k; // "interface"
+extern QMK_EXPORT const name_t layout_k;    // "layout"
+extern QMK_EXPORT const name_t logic_k;     // "logic"
+extern QMK_EXPORT const name_t relate_k;    // "relate"
+extern QMK_EXPORT const name_t unlink_k;    // "unlink"
+extern QMK_EXPORT const name_t view_k;      // "view"
+extern QMK_EXPORT const name_t when_k;      // "when"
 
-extern const name_t eof_k; // "eof"
+extern QMK_EXPORT const name_t eof_k; // "eof"
 } // namespace token_names
 
 /// One token. `value` holds a double for "number", a `name_t` for "identifier" and "keyword", a
 /// `string_t` for "string", "lead_comment" and "trail_comment", and `empty_t` otherwise.
-struct lex_token_t {
+struct QMK_EXPORT lex_token_t {
     name_t kind;
     any_regular_t value;
 };
@@ -115,7 +116,7 @@ using keyword_extension_lookup_proc_t = boost::function<bool(name_t)>;
     "Unexpected EOF in comment.", "Unexpected EOF in string.". What the keyword predicate throws
     passes through. After an error the lexer must not be used again.
 */
-class lex_stream_t {
+class QMK_EXPORT lex_stream_t {
 public:
     lex_stream_t(std::istream& in, const line_position_t& start);
     /// Copies everything: pending characters and tokens, positions, the keyword predicate.
@@ -144,10 +145,10 @@ private:
 };
 
 /// Throws `stream_error_t` with `message` at `position`.
-[[noreturn]] void throw_parse_error(const std::string& message, const line_position_t& position);
+[[noreturn]] QMK_EXPORT void throw_parse_error(const std::string& message, const line_position_t& position);
 
 /// Throws `stream_error_t` with the message `Expected "<expected>", Found "<found>"` at `position`.
-[[noreturn]] void throw_parse_error(const std::string& expected, const std::string& found,
-                                    const line_position_t& position);
+[[noreturn]] QMK_EXPORT void throw_parse_error(const std::string& expected, const std::string& found,
+                                               const line_position_t& position);
 
 } // namespace tolvu

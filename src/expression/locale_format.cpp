@@ -1,6 +1,6 @@
 #include "expression/locale_format.hpp"
 
-#include "expression/locale_monitor.hpp"
+#include "expression/locale_monitor_impl.hpp"
 
 #include <ios>
 #include <locale>

@@ -1,4 +1,4 @@
-#include "expression/locale_monitor.hpp"
+#include "expression/locale_monitor_impl.hpp"
 
 #include "values/any_regular.hpp"
 #include "win32/locale_info.hpp"

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "utility/timer/callback_timer.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
-#include "win32/base_types.hpp"
 
 #include <boost/function.hpp>
 #include <boost/signals2/connection.hpp>
-
-#include <cstdint>
-#include <locale>
-#include <string>
-#include <vector>
 
 namespace tolvu {
 
@@ -22,7 +15,7 @@ namespace tolvu {
     string_t value, under the keys below. The identifier is "<language>_<country>" with the
     English names Windows reports (such as "English_United States"); the decimal point and the
     thousands separator are the one-character texts of the numeric punctuation of the
-    standard-library locale that the identifier names (see `make_platform_locale`).
+    standard-library locale that the identifier names.
 
     Nothing runs at load. The first `current_locale_dictionary` or `locale_monitor` call creates
     the poller and polls at once; after that a poll runs every second from the message loop of
@@ -35,17 +28,9 @@ inline constexpr name_t key_locale_identifier{"key_locale_identifier", static_na
 inline constexpr name_t key_locale_decimal_point{"key_locale_decimal_point", static_name};
 inline constexpr name_t key_locale_thousands_separator{"key_locale_thousands_separator", static_name};
 
-/// Milliseconds between two polls.
-inline constexpr UINT locale_polling_interval = 1000;
-/// Windows locale-information types (GetLocaleInfoA) used by the monitor.
-inline constexpr std::uint32_t locale_info_english_language = 0x1001;
-inline constexpr std::uint32_t locale_info_english_country = 0x1002;
-inline constexpr std::uint32_t locale_info_iso_language = 0x59;
-inline constexpr std::uint32_t locale_info_iso_country = 0x5A;
-
 using locale_callback_t = boost::function<void(const dictionary_t&)>;
 
-/// Starts polling once per process (see `start_locale_polling`), then returns the current
+/// Starts polling once per process, then returns the current
 /// dictionary: empty until a poll has published. The reference stays valid for the process;
 /// later publications change the dictionary it refers to. Errors of the first poll pass to the
 /// caller; the next call then polls again.
@@ -55,64 +40,5 @@ const dictionary_t& current_locale_dictionary();
 /// dictionary, then connects it to the locale signal; disconnecting the result ends the calls.
 /// An empty callback raises boost::bad_function_call and connects nothing.
 boost::signals2::connection locale_monitor(const locale_callback_t& callback);
-
-/// Creates the process-wide poller (polling `poll_locale` every `locale_polling_interval`
-/// milliseconds, destroyed at exit) unless it exists, then runs one poll.
-void start_locale_polling();
-
-/// One poll: reads the identifier; when it differs from the identifier of the last poll that
-/// saw a change, remembers it (before anything can fail), builds the dictionary and publishes
-/// it. Throws std::runtime_error "GetLocaleInfoA" when a query fails (the identifier is then
-/// not remembered), std::runtime_error "bad locale name" when the identifier names no locale
-/// (see `make_platform_locale`; that identifier is not tried again until it changes). Polls from
-/// the timer contain their errors: the current dictionary then keeps its content.
-void poll_locale();
-
-/// Makes a copy of `dictionary` the current dictionary, then emits the locale signal with it
-/// (connected callbacks in connection order). A callback's exception ends the emission and
-/// passes to the caller; the dictionary has been replaced already.
-void publish_locale(const dictionary_t& dictionary);
-
-/// The value of a Windows locale-information type for the user default locale, read anew at
-/// each call. Throws std::runtime_error "GetLocaleInfoA" when the query fails.
-std::string get_locale_info(std::uint32_t type);
-
-/// "<ISO 639 language>_<ISO 3166 country>" of the user default locale; just the one that is
-/// not empty when the other is. Throws as `get_locale_info`.
-std::string iso_locale_identifier();
-
-/// The names under which the standard library of this platform may know the locale of an
-/// identifier, in the order they are tried: the identifier itself (a name the Windows runtime
-/// accepts, or a native name such as "de_DE.UTF-8" or "C"), then for a Windows identifier
-/// with an English language name this mapping knows, "<ll>_<CC>.UTF-8", "<ll>_<CC>.utf8" and
-/// "<ll>_<CC>" (a country it does not know takes the language's main country). Language and
-/// country names are matched without regard to case.
-std::vector<std::string> platform_locale_names(const std::string& identifier);
-
-/// The standard-library locale (all categories) of the first name of `platform_locale_names`
-/// that the platform provides. When none is provided but the language is known, the classic
-/// locale stands in (its punctuation is the closest common ground). Otherwise throws
-/// std::runtime_error "bad locale name". An empty identifier gives the native locale.
-std::locale make_platform_locale(const std::string& identifier);
-
-/// Keeps polling alive: calls its task every period from the creating thread's message loop,
-/// for as long as it exists. A task's exception is contained (that tick ends, polling goes on).
-class locale_poller_t {
-public:
-    using task_t = boost::function<void()>;
-
-    locale_poller_t(const task_t& task, UINT period_milliseconds);
-    /// Stops the timer, then destroys the task.
-    ~locale_poller_t() = default;
-
-    locale_poller_t(const locale_poller_t&) = delete;
-    locale_poller_t& operator=(const locale_poller_t&) = delete;
-
-private:
-    void tick();
-
-    task_t task_m;
-    callback_timer_t timer_m;
-};
 
 } // namespace tolvu

@@ -8,8 +8,9 @@
 #include "expression/lexer.hpp"
 #include "expression/stream_error.hpp"
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
-#include "values/vector.hpp"
+#include "values/string.hpp"
 
 namespace tolvu {
 
@@ -49,7 +50,7 @@ namespace tolvu {
     files cannot exhaust the stack. The lexer's errors pass through. After an error neither the
     parser nor the partly filled array is used again.
 */
-class expression_parser_t {
+class QMK_EXPORT expression_parser_t {
 public:
     /// Deepest nesting accepted.
     static constexpr std::size_t max_nesting_depth = 256;
@@ -117,12 +118,12 @@ private:
 };
 
 /// The keywords of the layout language, in byte order of their texts.
-extern const std::array<name_t, 8> kiv_keyword_table;
+extern QMK_EXPORT const std::array<name_t, 8> kiv_keyword_table;
 /// The keywords of the property-model language, in byte order of their texts.
-extern const std::array<name_t, 11> mirt_keyword_table;
+extern QMK_EXPORT const std::array<name_t, 11> mirt_keyword_table;
 
 /// True when `name` is an entry of the table (exact, case-sensitive). Thread-safe.
-bool is_kiv_keyword(name_t name);
-bool is_mirt_keyword(name_t name);
+QMK_EXPORT bool is_kiv_keyword(name_t name);
+QMK_EXPORT bool is_mirt_keyword(name_t name);
 
 } // namespace tolvu

@@ -11,6 +11,7 @@
 
 #include <boost/function.hpp>
 
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -27,7 +28,7 @@ namespace tolvu {
 /// Fetches the text of the line that starts at the given stream position of the named script.
 using getline_proc_t = boost::function<std::string(name_t, std::streampos)>;
 
-struct line_position_t {
+struct QMK_EXPORT line_position_t {
     /// Line 1, line start 0, no point (-1), no name, no procedure.
     line_position_t();
 
@@ -48,12 +49,13 @@ struct line_position_t {
 };
 
 /// Stores the five fields unchanged (the line number is not adjusted); shares `getline_proc`.
-line_position_t make_line_position(name_t stream_name, std::shared_ptr<getline_proc_t> getline_proc,
-                                   std::int32_t line_number, std::streampos line_start,
-                                   std::streampos position);
+QMK_EXPORT line_position_t make_line_position(name_t stream_name,
+                                              std::shared_ptr<getline_proc_t> getline_proc,
+                                              std::int32_t line_number, std::streampos line_start,
+                                              std::streampos position);
 
 /// A script error with the places it passed, innermost first. `what()` is the message.
-class stream_error_t : public std::logic_error {
+class QMK_EXPORT stream_error_t : public std::logic_error {
 public:
     using position_set_t = std::vector<line_position_t>;
 
@@ -76,13 +78,16 @@ private:
 ///   "Line " 5-digit zero-filled line ": " line text "\nchar " 5-digit column ": " text to the column "^^^\n"
 /// The line text comes from the position's procedure (empty without one), tabs made spaces, leading
 /// blanks removed (the column shrinks by their count) and trailing NULs dropped. The stream's fill
-/// character is '0' afterwards. Throws only what the procedure throws.
-std::ostream& stream_error_message(std::ostream& out, const line_position_t& position);
+/// character is '0' afterwards. Throws only what the procedure throws. For example, line 12 reading
+/// "    a : b + ;" with the point at stream position 9 (the line starting at 0) gives
+///   Line 00012: a : b + ;
+///   char 00005: a : b^^^
+QMK_EXPORT std::ostream& stream_error_message(std::ostream& out, const line_position_t& position);
 
 /// `what()`, a newline, then the block of every position in list order.
-std::string stream_error_report(const stream_error_t& error);
+QMK_EXPORT std::string stream_error_report(const stream_error_t& error);
 
 /// The same text; the stream is ignored.
-std::string stream_error_report(std::istream& in, const stream_error_t& error);
+QMK_EXPORT std::string stream_error_report(std::istream& in, const stream_error_t& error);
 
 } // namespace tolvu

@@ -10,8 +10,8 @@
 
 #include "expression/lexer.hpp"
 #include "expression/locale.hpp"
+#include "values/string.hpp"
 #include "values/type_info.hpp"
-#include "values/vector.hpp"
 #include "values/xml_entities.hpp"
 
 namespace tolvu {

@@ -10,6 +10,7 @@
 
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -91,7 +92,7 @@ template <typename Key, typename Value, std::size_t Size> struct static_table {
     A machine is used by one thread at a time. The operator and function tables are shared by all
     machines, built once per process under a call-once flag.
 */
-class virtual_machine_t {
+class QMK_EXPORT virtual_machine_t {
 public:
     using variable_lookup_t = boost::function<any_regular_t(name_t)>;
     using array_function_lookup_t = boost::function<any_regular_t(name_t, const array_t&)>;

@@ -14,7 +14,8 @@
 // assemblage deletes those, after the engine is done with them). The engine calls placeables only
 // inside evaluate and adjust. One engine belongs to one view and one thread; nothing is locked.
 
-#include "layout/forest.hpp"
+#include "values/export.hpp"
+#include "values/forest.hpp"
 #include "values/layout_records.hpp"
 #include "values/poly.hpp"
 #include "values/poly_placeable.hpp"
@@ -31,7 +32,7 @@ namespace implementation {
 struct view_proxy_t;
 } // namespace implementation
 
-class kiv_t {
+class QMK_EXPORT kiv_t {
 public:
     /// The position of an item: the item and an edge. insert_item returns leading edges; the default
     /// position (no item) stands for the top level wherever a parent is expected.

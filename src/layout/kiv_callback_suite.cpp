@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "expression/virtual_machine.hpp"
+#include "layout/layout_names_impl.hpp"
 #include "layout/layout_parameters.hpp"
+#include "property_model/relation_records.hpp"
 #include "property_model/sheet.hpp"
 
 namespace tolvu {
@@ -33,15 +35,6 @@ void add_cell_to_sheet(sheet_t& sheet, kiv_callback_suite_t::cell_type_t type, n
     }
 }
 
-void add_relation_to_sheet(sheet_t& sheet, const line_position_t& position, const array_t& conditional,
-                           const kiv_callback_suite_t::relation_t* first,
-                           const kiv_callback_suite_t::relation_t* last) {
-    std::vector<sheet_t::relation_t> relations;
-    relations.reserve(static_cast<std::size_t>(last - first));
-    for (; first != last; ++first) relations.push_back({first->names, first->position, first->expression});
-    sheet.add_relation(position, conditional, relations.data(), relations.data() + relations.size());
-}
-
 } // namespace
 
 kiv_callback_suite_t make_kiv_callback_suite(const widget_factory_proc_t& factory, sheet_t& layout_sheet,
@@ -65,7 +58,7 @@ kiv_callback_suite_t make_kiv_callback_suite(const widget_factory_proc_t& factor
                                          const kiv_callback_suite_t::relation_t* first,
                                          const kiv_callback_suite_t::relation_t* last, const std::string&,
                                          const std::string&) {
-        add_relation_to_sheet(layout_sheet, position, conditional, first, last);
+        add_relation_records(layout_sheet, position, conditional, first, last);
     };
     suite.add_interface =
         [&layout_sheet](name_t name, bool linked, const line_position_t& initializer_position,

@@ -9,6 +9,7 @@
 #include "expression/stream_error.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -26,7 +27,7 @@ class virtual_machine_t;
     when absent). View positions are opaque `boost::any` values: the parent handed to `add_view`
     is the parser's parent argument for the top view, else the result of the enclosing view's call.
 */
-struct kiv_callback_suite_t {
+struct QMK_EXPORT kiv_callback_suite_t {
     // Type codes of add_cell.
     enum cell_type_t { constant = 0, logic = 1 };
 
@@ -77,7 +78,7 @@ using widget_factory_proc_t =
     installs the machine's variable lookup (typically kiv_variable_lookup over `layout_sheet`).
     Builds the layout name tables on first use.
 */
-kiv_callback_suite_t make_kiv_callback_suite(const widget_factory_proc_t& factory, sheet_t& layout_sheet,
-                                             virtual_machine_t& machine);
+QMK_EXPORT kiv_callback_suite_t make_kiv_callback_suite(const widget_factory_proc_t& factory,
+                                                        sheet_t& layout_sheet, virtual_machine_t& machine);
 
 } // namespace tolvu

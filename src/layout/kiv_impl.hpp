@@ -3,8 +3,8 @@
 // Internals of kiv_t: the layout item, the flattened visible tree that every solve works on, and
 // the engine object behind kiv_t's pointer. Included by the engine and its solving passes only.
 
-#include "layout/forest.hpp"
 #include "layout/kiv.hpp"
+#include "values/forest.hpp"
 #include "values/layout_records.hpp"
 #include "values/poly_placeable.hpp"
 

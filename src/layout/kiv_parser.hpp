@@ -6,6 +6,7 @@
 
 #include "expression/stream_error.hpp"
 #include "layout/kiv_callback_suite.hpp"
+#include "values/export.hpp"
 
 namespace tolvu {
 
@@ -46,7 +47,7 @@ namespace tolvu {
     positions kept, the view's position appended. Exceptions of the other callbacks pass
     unchanged. What the callbacks did before an error stays done.
 */
-line_position_t parse_kiv_script(std::istream& in, const line_position_t& position, const boost::any& parent,
-                                 const kiv_callback_suite_t& callbacks);
+QMK_EXPORT line_position_t parse_kiv_script(std::istream& in, const line_position_t& position,
+                                            const boost::any& parent, const kiv_callback_suite_t& callbacks);
 
 } // namespace tolvu

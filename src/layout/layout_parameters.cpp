@@ -1,4 +1,5 @@
 #include "layout/layout_parameters.hpp"
+#include "layout/layout_names_impl.hpp"
 
 #include <cstddef>
 #include <mutex>

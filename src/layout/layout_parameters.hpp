@@ -12,6 +12,7 @@
 
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
@@ -49,27 +50,22 @@ class sheet_t;
     four elements (nothing of the margins is written then). Fields written by earlier keys keep
     their new values.
 */
-void read_layout_parameters(layout_attributes_t& attributes, const dictionary_t& parameters);
+QMK_EXPORT void read_layout_parameters(layout_attributes_t& attributes, const dictionary_t& parameters);
 
 /*
     The variable lookup of Kiv expressions over the layout sheet: each of the ten alignment and
     placement names evaluates to itself (a name_t value); every other name is
     `layout_sheet.lookup_variable(name)`, whose error a name that is no cell raises.
 */
-any_regular_t kiv_variable_lookup(sheet_t& layout_sheet, name_t name);
+QMK_EXPORT any_regular_t kiv_variable_lookup(sheet_t& layout_sheet, name_t name);
 
 /// The number of an alignment name: true and `value` set, or false and `value` untouched.
-bool find_layout_alignment(name_t name, std::int32_t& value);
+QMK_EXPORT bool find_layout_alignment(name_t name, std::int32_t& value);
 
 /// The number of a placement name: true and `value` set, or false and `value` untouched.
-bool find_layout_placement(name_t name, layout_attributes_placement_t::placement_t& value);
+QMK_EXPORT bool find_layout_placement(name_t name, layout_attributes_placement_t::placement_t& value);
 
 /// True for the ten alignment and placement names.
-bool is_layout_name(name_t name);
-
-namespace implementation {
-/// Builds the three tables once per process; later calls return at once. Thread-safe.
-void build_layout_name_tables();
-} // namespace implementation
+QMK_EXPORT bool is_layout_name(name_t name);
 
 } // namespace tolvu

@@ -1,4 +1,5 @@
 #include "property_model/behavior.hpp"
+#include "values/scope_exit.hpp"
 
 #include <iterator>
 
@@ -101,13 +102,10 @@ void behavior_t::set_verb(verb_position position, const verb_t& verb) {
 void behavior_t::run() {
     if (order_m.empty()) return;
 
-    struct run_guard_t {
-        behavior_t& self;
-        explicit run_guard_t(behavior_t& b) : self(b) { ++self.running_m; }
-        ~run_guard_t() {
-            if (--self.running_m == 0 && self.has_dead_m) self.sweep();
-        }
-    } guard(*this);
+    ++running_m;
+    scope_exit finished([this] {
+        if (--running_m == 0 && has_dead_m) sweep();
+    });
 
     // Items appended by the verbs of this run wait for the next run.
     const std::size_t count = order_m.size();

@@ -6,6 +6,8 @@
 
 #include <boost/function.hpp>
 
+#include "values/export.hpp"
+
 namespace tolvu {
 
 /*
@@ -24,7 +26,7 @@ namespace tolvu {
 
     Positions stay valid until their own item is erased or dropped.
 */
-class behavior_t {
+class QMK_EXPORT behavior_t {
 public:
     using verb_t = boost::function<void()>;
     using verb_list_t = std::list<verb_t>;
@@ -84,6 +86,6 @@ private:
 };
 
 // The process-wide run-once behaviour, created on first use; nothing in the library uses it.
-behavior_t& global_behavior();
+QMK_EXPORT behavior_t& global_behavior();
 
 } // namespace tolvu

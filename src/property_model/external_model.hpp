@@ -8,6 +8,7 @@
 #include <boost/signals2/signal.hpp>
 
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -17,7 +18,7 @@ namespace tolvu {
     `set` sends a value from the cell's owner to the cell's monitors, `call` sends a
     value from a view or controller to the owner's handler.
 */
-class external_model_t {
+class QMK_EXPORT external_model_t {
 public:
     using monitor_t = boost::function<void(const any_regular_t&)>;
     using handler_t = boost::function<void(const any_regular_t&)>;

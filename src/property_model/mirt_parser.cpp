@@ -5,6 +5,7 @@
 
 #include "expression/lexer.hpp"
 #include "property_model/external_model.hpp"
+#include "property_model/relation_records.hpp"
 #include "property_model/sheet.hpp"
 
 namespace tolvu {
@@ -44,15 +45,6 @@ void add_cell_to_sheet(sheet_t& sheet, mirt_callback_suite_t::cell_type_t type, 
     }
 }
 
-void add_relation_to_sheet(sheet_t& sheet, const line_position_t& position, const array_t& conditional,
-                           const mirt_callback_suite_t::relation_t* first,
-                           const mirt_callback_suite_t::relation_t* last) {
-    std::vector<sheet_t::relation_t> relations;
-    relations.reserve(static_cast<std::size_t>(last - first));
-    for (; first != last; ++first) relations.push_back({first->names, first->position, first->expression});
-    sheet.add_relation(position, conditional, relations.data(), relations.data() + relations.size());
-}
-
 } // namespace
 
 mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet) {
@@ -66,7 +58,7 @@ mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet) {
                                   const mirt_callback_suite_t::relation_t* first,
                                   const mirt_callback_suite_t::relation_t* last, const std::string&,
                                   const std::string&) {
-        add_relation_to_sheet(sheet, position, conditional, first, last);
+        add_relation_records(sheet, position, conditional, first, last);
     };
     suite.add_interface = [&sheet](name_t name, bool linked, const line_position_t& initializer_position,
                                    const array_t& initializer, const line_position_t& define_position,

@@ -10,7 +10,9 @@
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
+#include "values/string.hpp"
 #include "values/vector.hpp"
 
 namespace tolvu {
@@ -26,7 +28,7 @@ class external_model_t;
     `brief` is the line comment after a declaration, `detailed` the block comment before it
     (empty when absent).
 */
-struct mirt_callback_suite_t {
+struct QMK_EXPORT mirt_callback_suite_t {
     // Type codes of add_cell.
     enum cell_type_t { input = 0, output = 1, constant = 2, logic = 3, invariant = 4 };
 
@@ -60,9 +62,9 @@ struct mirt_callback_suite_t {
 
 /// A suite that fills `sheet` (held by reference; it must outlive the suite and every parse).
 /// Comments are dropped; `add_external` stays empty.
-mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet);
+QMK_EXPORT mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet);
 /// The same, with external cells added to `model` (held by reference).
-mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t& model);
+QMK_EXPORT mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t& model);
 
 /*
     The parser of property-model scripts: { sheet } eof, each sheet a set of sections (input,
@@ -71,7 +73,7 @@ mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t&
     parser's messages, expected-token errors, expression and lexer errors); errors of the
     callbacks pass unchanged. Nothing is undone after an error.
 */
-class mirt_parser : public declaration_parser_t {
+class QMK_EXPORT mirt_parser : public declaration_parser_t {
 public:
     mirt_parser(std::istream& in, const line_position_t& position);
     mirt_parser(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
@@ -96,12 +98,12 @@ private:
 };
 
 /// Parses the whole script from `in`, reporting to a copy of `callbacks`.
-void parse_mirt_script(std::istream& in, const line_position_t& position,
-                       const mirt_callback_suite_t& callbacks);
+QMK_EXPORT void parse_mirt_script(std::istream& in, const line_position_t& position,
+                                  const mirt_callback_suite_t& callbacks);
 
 /// The token array of the one expression at the start of `text` (stream name "expression",
 /// line 1, property-model keywords). "Expression required." when there is none; text after
 /// the expression is ignored.
-array_t parse_mirt_expression(const std::string& text);
+QMK_EXPORT array_t parse_mirt_expression(const std::string& text);
 
 } // namespace tolvu

@@ -12,6 +12,7 @@
 #include "expression/virtual_machine.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -37,7 +38,7 @@ namespace tolvu {
 
     Single-threaded; no locks. Not copyable: cells, clauses and slots point into the sheet.
 */
-class sheet_t {
+class QMK_EXPORT sheet_t {
 public:
     // Stored as an unsigned 32-bit code.
     enum cell_kind_t : std::uint32_t {

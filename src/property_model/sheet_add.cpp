@@ -7,25 +7,20 @@
 
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"
+#include "values/scope_exit.hpp"
 
 namespace tolvu {
 
 namespace {
 
-// Sets a flag for the lifetime of the guard and restores its earlier value on every exit.
-class flag_guard_t {
-public:
-    explicit flag_guard_t(bool& flag) : flag_m(flag), saved_m(flag) { flag = true; }
-    ~flag_guard_t() { flag_m = saved_m; }
-    flag_guard_t(const flag_guard_t&) = delete;
-    flag_guard_t& operator=(const flag_guard_t&) = delete;
-
-private:
-    bool& flag_m;
-    bool saved_m;
-};
+// Sets the flag until the scope ends, then restores its earlier value, on every exit.
+auto raise_for_scope(bool& flag) {
+    const bool saved = std::exchange(flag, true);
+    return scope_exit([&flag, saved] { flag = saved; });
+}
 
 std::string duplicate_message(name_t name) {
+    // The missing space before "already" is the message's known text, kept as it is on purpose.
     return std::string("cell named '") + name.c_str() + "'already exists.";
 }
 
@@ -89,6 +84,7 @@ any_regular_t sheet_t::implementation_t::lookup_at_add(name_t name) {
     cell_t* cell = find(settable_index, name);
     if (!cell) {
         cell = find(name_index, name);
+        // Capital "Variable" at add time, "variable" at recalculation: both texts kept on purpose.
         if (!cell || cell->kind != constant)
             throw std::logic_error(std::string("Variable ") + name.c_str() + " not found.");
     }
@@ -98,7 +94,7 @@ any_regular_t sheet_t::implementation_t::lookup_at_add(name_t name) {
 
 void sheet_t::add_input(name_t name, const line_position_t& position, const array_t& initializer) {
     implementation_t& self = *implementation_m;
-    flag_guard_t initializing(self.initializing);
+    auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_settable_position();
     self.check_new_name(name, position);
@@ -113,7 +109,7 @@ void sheet_t::add_output(name_t name, const line_position_t& position, const arr
 
 void sheet_t::add_constant(name_t name, const line_position_t& position, const array_t& initializer) {
     implementation_t& self = *implementation_m;
-    flag_guard_t initializing(self.initializing);
+    auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_new_name(name, position);
     cell_t& cell = self.append_cell(constant, name, {});
@@ -133,7 +129,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
                             const array_t& initializer, const line_position_t& define_position,
                             const array_t& define_expression) {
     implementation_t& self = *implementation_m;
-    flag_guard_t initializing(self.initializing);
+    auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     self.check_new_name(name, define_position);
@@ -231,7 +227,7 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
 
 void sheet_t::update() {
     implementation_t& self = *implementation_m;
-    flag_guard_t initializing(self.initializing);
+    auto initializing = raise_for_scope(self.initializing);
     for (auto& entry : self.monitorable_index) {
         cell_t* half = entry.second->input_half;
         if (half && (half->initial_contributing & self.changed_inputs).any())

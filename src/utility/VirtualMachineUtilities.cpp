@@ -130,6 +130,7 @@ any_regular_t merge_dictionary_set(const array_t& dictionaries) {
         for (const any_regular_t& element : dictionaries)
             accumulated = tolvu::merge_dictionaries(element.cast<dictionary_t>(), accumulated);
     } catch (...) {
+        // The fixed line number is part of the warning's known text and kept as it is on purpose.
         std::cerr << __FILE__ ":117: WARNING: merge_dictionary_set: Merge incomplete!" << std::endl;
     }
     return any_regular_t(dictionary_t(accumulated));

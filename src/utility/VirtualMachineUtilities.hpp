@@ -3,8 +3,9 @@
 #include "qircore/SmallBlockAllocator.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
-#include "values/vector.hpp"
+#include "values/string.hpp"
 
 namespace qirmirtkiv {
 
@@ -23,18 +24,18 @@ namespace qirmirtkiv {
 /// The value of the first expression of text (whatever follows it is ignored). Parsed from the
 /// start position "evaluate_serialization", line index 0, and evaluated by evaluate_token_stream.
 /// Every failure (a parse error, an unfinished expression, a variable) gives the empty value.
-tolvu::any_regular_t evaluate_serialization(const tolvu::string_t& text);
+QMK_EXPORT tolvu::any_regular_t evaluate_serialization(const tolvu::string_t& text);
 
 /// The value the tokens compute on the shared machine; the empty value for an empty array and for
 /// every failure, malformed arrays included. A failed evaluation leaves the machine's stack as it
 /// was.
-tolvu::any_regular_t evaluate_token_stream(const tolvu::array_t& tokens);
+QMK_EXPORT tolvu::any_regular_t evaluate_token_stream(const tolvu::array_t& tokens);
 
 /// Tokens that rebuild value: for an array the tokens of each element, the count and ".array";
 /// for a dictionary, in ascending key order (name byte order), each key as a name value followed
 /// by the tokens of its value, then the count and ".dictionary"; otherwise the value itself.
 /// A name value whose text begins with "." does not rebuild (the machine runs it as an operator).
-tolvu::array_t tokenize_regular(const tolvu::any_regular_t& value);
+QMK_EXPORT tolvu::array_t tokenize_regular(const tolvu::any_regular_t& value);
 
 /// arguments: a text or a value, optionally followed by a bool. The text is the first argument
 /// when it is a non-empty string_t, else the first argument written as tpx_cel text. The result
@@ -43,37 +44,37 @@ tolvu::array_t tokenize_regular(const tolvu::any_regular_t& value);
 /// argument is true. An empty argument array or text that does not parse gives an empty array_t
 /// value. Writing the first argument may throw (std::logic_error "Type not serializable.", or the
 /// failure that stopped the writer); nothing is returned truncated.
-tolvu::any_regular_t tokenize_serialization(const tolvu::array_t& arguments);
+QMK_EXPORT tolvu::any_regular_t tokenize_serialization(const tolvu::array_t& arguments);
 
 /// A string value unchanged; any other value as tpx_cel text. Throws what the writer throws
 /// (std::logic_error "Type not serializable.", std::bad_alloc); never returns a truncated text.
-tolvu::string_t serialize_regular(const tolvu::any_regular_t& value);
+QMK_EXPORT tolvu::string_t serialize_regular(const tolvu::any_regular_t& value);
 
 /// The dictionaries merged in order, a later one winning for a key that several hold. An element
 /// that is not a dictionary stops the merge: the warning line
 /// "<source path>:117: WARNING: merge_dictionary_set: Merge incomplete!" goes to std::cerr and the
 /// dictionaries before it are the result.
-tolvu::any_regular_t merge_dictionary_set(const tolvu::array_t& dictionaries);
+QMK_EXPORT tolvu::any_regular_t merge_dictionary_set(const tolvu::array_t& dictionaries);
 
 /// Whether the dictionary holds key.
-bool has_key(const tolvu::dictionary_t& dictionary, tolvu::name_t key);
+QMK_EXPORT bool has_key(const tolvu::dictionary_t& dictionary, tolvu::name_t key);
 
 /// The name's text.
-tolvu::string_t name_to_string(tolvu::name_t name);
+QMK_EXPORT tolvu::string_t name_to_string(tolvu::name_t name);
 
 /// The empty name for an empty string, else the interned name of the text (up to its first NUL).
-tolvu::name_t string_to_name(const tolvu::string_t& text);
+QMK_EXPORT tolvu::name_t string_to_name(const tolvu::string_t& text);
 
 /// The smallest positive normal double, 2.2250738585072014e-308 (not the most negative double).
-double default_minimum();
+QMK_EXPORT double default_minimum();
 
 /// The largest finite double, 1.7976931348623157e308.
-double default_maximum();
+QMK_EXPORT double default_maximum();
 
 namespace utility {
 
 /// text followed by "_label": the identifier of the label control of a widget.
-qircore::UTF8String generate_label_identifier(const qircore::UTF8String& text);
+QMK_EXPORT qircore::UTF8String generate_label_identifier(const qircore::UTF8String& text);
 
 } // namespace utility
 

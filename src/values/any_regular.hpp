@@ -31,7 +31,10 @@
 #include <type_traits>
 #include <utility>
 
+#include "values/double_conversion.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
+#include "values/string.hpp"
 #include "values/type_info.hpp"
 #include "values/vector.hpp"
 
@@ -41,7 +44,7 @@ namespace version_1 {
 class any_regular_t;
 
 /// The type of "no value"; all empty values are equal.
-struct empty_t {
+struct QMK_EXPORT empty_t {
     friend constexpr bool operator==(const empty_t&, const empty_t&) noexcept { return true; }
 };
 
@@ -63,72 +66,8 @@ template <> struct promote<std::string> { using type = string_t; };
 template <> struct promote<std::string_view> { using type = string_t; };
 template <typename T> using promote_t = typename promote<std::decay_t<T>>::type;
 
-// Range-checked double conversions, free of undefined behaviour for every input.
-
-/// Truncated toward zero; outside the 32-bit range or NaN gives -2147483648.
-constexpr std::int32_t double_to_int32(double d) noexcept {
-    return d > -2147483649.0 && d < 2147483648.0 ? static_cast<std::int32_t>(d)
-                                                 : std::numeric_limits<std::int32_t>::min();
-}
-/// Truncated toward zero; outside the 64-bit range or NaN gives -2^63.
-constexpr std::int64_t double_to_int64(double d) noexcept {
-    return d >= -9223372036854775808.0 && d < 9223372036854775808.0
-               ? static_cast<std::int64_t>(d)
-               : std::numeric_limits<std::int64_t>::min();
-}
-/// Low 32 bits of the 64-bit truncation (-1.0 gives 4294967295); outside the 64-bit range or NaN gives 0.
-constexpr std::uint32_t double_to_uint32(double d) noexcept {
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(double_to_int64(d)));
-}
-/// Low 16 bits of the 64-bit truncation (65537.0 gives 1); outside the 64-bit range or NaN gives 0.
-constexpr std::uint16_t double_to_uint16(double d) noexcept {
-    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(double_to_int64(d)));
-}
-/// Truncated in [0, 2^64); in [-2^63, 0) the 64-bit truncation taken modulo 2^64; otherwise 0.
-constexpr std::uint64_t double_to_uint64(double d) noexcept {
-    if (d >= 0.0 && d < 18446744073709551616.0) return static_cast<std::uint64_t>(d);
-    return static_cast<std::uint64_t>(double_to_int64(d));
-}
-/// Nearest float; beyond the float range it saturates to the largest float until the halfway
-/// point to 2^128, then to infinity (IEEE round to nearest). NaN stays NaN.
-inline float double_to_float(double d) noexcept {
-    const double magnitude = std::fabs(d);
-    if (!(magnitude > static_cast<double>(FLT_MAX))) return static_cast<float>(d);
-    const float r = magnitude < 0x1.ffffffp127 ? FLT_MAX : std::numeric_limits<float>::infinity();
-    return std::signbit(d) ? -r : r;
-}
-
-/// A double converted to the arithmetic type T by the rules above. Signed 32-bit types and long
-/// (of any width) follow the 32-bit signed rule, unsigned 32-bit types and unsigned long the
-/// 32-bit unsigned rule, 16- and 8-bit types take the low bits of the 64-bit truncation.
-template <typename T>
-requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, bool>)constexpr T convert_double(double d) noexcept {
-    if constexpr (std::is_same_v<T, float>) {
-        return double_to_float(d);
-    } else if constexpr (std::is_floating_point_v<T>) {
-        return static_cast<T>(d);
-    } else if constexpr (std::is_same_v<T, long>) {
-        return static_cast<long>(double_to_int32(d));
-    } else if constexpr (std::is_same_v<T, unsigned long>) {
-        return static_cast<unsigned long>(double_to_uint32(d));
-    } else if constexpr (sizeof(T) == 8) {
-        if constexpr (std::is_signed_v<T>)
-            return static_cast<T>(double_to_int64(d));
-        else
-            return static_cast<T>(double_to_uint64(d));
-    } else if constexpr (sizeof(T) == 4) {
-        if constexpr (std::is_signed_v<T>)
-            return static_cast<T>(double_to_int32(d));
-        else
-            return static_cast<T>(double_to_uint32(d));
-    } else {
-        // Conversions to narrower types are modular since C++20.
-        return static_cast<T>(static_cast<std::uint64_t>(double_to_int64(d)));
-    }
-}
-
 /// The operation table of one held type; static and read-only.
-struct regular_model_t {
+struct QMK_EXPORT regular_model_t {
     /// Always 1.
     std::uint64_t format;
     /// Destroys the held value in place.
@@ -149,13 +88,13 @@ struct regular_model_t {
 
 namespace implementation {
 template <typename T> struct regular_model_instance;
-[[noreturn]] void throw_bad_cast(const type_info_t& held, const type_info_t& requested);
+[[noreturn]] QMK_EXPORT void throw_bad_cast(const type_info_t& held, const type_info_t& requested);
 } // namespace implementation
 
 /// A type-erased regular value. Holds exactly one value of its canonical type (see promote):
 /// every number as double, every text as string_t; default is empty_t. Never allocates for itself.
 /// Moves leave the source valid (an empty string, array or dictionary, or the unchanged scalar).
-class any_regular_t {
+class QMK_EXPORT any_regular_t {
 public:
     /// Holds empty_t.
     any_regular_t() noexcept;
@@ -337,114 +276,10 @@ inline any_regular_t::any_regular_t() noexcept {
     construct<empty_t>(empty_t());
 }
 
-/// A shared, reference-counted value that is copied when written while shared. One pointer to
-/// a node {atomic count, allocator record, value}; null holds no value.
-template <typename T> class copy_on_write {
-public:
-    using value_type = T;
-
-    /// No value.
-    copy_on_write() noexcept = default;
-    /// A new node (through the default allocator) holding a copy of x. Throws std::bad_alloc.
-    explicit copy_on_write(const T& x) : node_m(make_node(x)) {}
-    explicit copy_on_write(T&& x) : node_m(make_node(std::move(x))) {}
-
-    copy_on_write(const copy_on_write& x) noexcept : node_m(x.node_m) {
-        if (node_m) node_m->count.fetch_add(1, std::memory_order_relaxed);
-    }
-    copy_on_write(copy_on_write&& x) noexcept : node_m(std::exchange(x.node_m, nullptr)) {}
-    ~copy_on_write() { release(node_m); }
-
-    copy_on_write& operator=(copy_on_write x) noexcept {
-        swap(x);
-        return *this;
-    }
-    /// Replaces the value: in place when this holder is the only owner, else in a new node.
-    copy_on_write& operator=(T x) {
-        if (unique())
-            node_m->value = std::move(x);
-        else
-            copy_on_write(std::move(x)).swap(*this);
-        return *this;
-    }
-
-    /// The value; a default-constructed T when there is no node.
-    const T& read() const noexcept { return node_m ? node_m->value : default_value(); }
-    const T& operator*() const noexcept { return read(); }
-    const T* operator->() const noexcept { return &read(); }
-
-    /// The value for writing: a shared node (or no node) is first replaced by an own copy.
-    T& write() {
-        if (!unique()) copy_on_write(read()).swap(*this);
-        return node_m->value;
-    }
-
-    explicit operator bool() const noexcept { return node_m != nullptr; }
-    bool unique() const noexcept { return node_m && node_m->count.load(std::memory_order_acquire) == 1; }
-    /// Owners of the node (0 without one).
-    std::uint64_t use_count() const noexcept {
-        return node_m ? node_m->count.load(std::memory_order_acquire) : 0;
-    }
-    /// Whether both share one node.
-    bool identity(const copy_on_write& x) const noexcept { return node_m == x.node_m; }
-
-    void swap(copy_on_write& x) noexcept { std::swap(node_m, x.node_m); }
-    friend void swap(copy_on_write& x, copy_on_write& y) noexcept { x.swap(y); }
-
-    /// The same node, or both nodes present with equal values.
-    friend bool operator==(const copy_on_write& x, const copy_on_write& y) {
-        return x.node_m == y.node_m || (x.node_m && y.node_m && x.node_m->value == y.node_m->value);
-    }
-
-private:
-    struct node_t {
-        std::atomic<std::uint64_t> count;
-        const allocator_record_t* allocator;
-        T value;
-    };
-
-    template <typename U> static node_t* make_node(U&& x) {
-        const allocator_record_t* r = &default_allocator_record;
-        void* p = r->allocate(sizeof(node_t));
-        if (!p) throw_bad_allocation();
-        try {
-            return ::new (p) node_t{{1}, r, T(std::forward<U>(x))};
-        } catch (...) {
-            r->deallocate(p);
-            throw;
-        }
-    }
-
-    static void release(node_t* n) noexcept {
-        if (!n || n->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        const allocator_record_t* r = n->allocator;
-        n->~node_t();
-        r->deallocate(n);
-    }
-
-    static const T& default_value() noexcept {
-        static const T value{};
-        return value;
-    }
-
-    node_t* node_m = nullptr;
-};
-
-template <typename T>
-struct type_record<copy_on_write<T>> : named_type_record<type_names::copy_on_write, T> {};
-
 } // namespace version_1
 
 using version_1::any_regular_t;
 using version_1::array_t;
-using version_1::convert_double;
-using version_1::copy_on_write;
-using version_1::double_to_float;
-using version_1::double_to_int32;
-using version_1::double_to_int64;
-using version_1::double_to_uint16;
-using version_1::double_to_uint32;
-using version_1::double_to_uint64;
 using version_1::empty_t;
 using version_1::promote;
 using version_1::promote_t;

@@ -10,15 +10,16 @@
 
 #include "values/any_regular.hpp"
 #include "values/closed_hash.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
+#include "values/string.hpp"
 #include "values/type_info.hpp"
-#include "values/vector.hpp"
 
 namespace tolvu {
 namespace version_1 {
 
 /// The hash of a name's text as an unsigned 64-bit value on every platform (see name_t::hash).
-struct name_hash_t {
+struct QMK_EXPORT name_hash_t {
     std::uint64_t operator()(const name_t& x) const noexcept { return x.hash(); }
 };
 
@@ -33,8 +34,8 @@ struct type_record<closed_hash_map<K, V, H, P, A>> : named_type_record<type_name
 
 /// The stored value of key. Throws std::out_of_range with the message
 /// "dictionary_t: key '" + key + "' not found" when the key is absent; the dictionary is unchanged.
-const any_regular_t& get_value(const dictionary_t& dictionary, name_t key);
-any_regular_t& get_value(dictionary_t& dictionary, name_t key);
+QMK_EXPORT const any_regular_t& get_value(const dictionary_t& dictionary, name_t key);
+QMK_EXPORT any_regular_t& get_value(dictionary_t& dictionary, name_t key);
 
 /// Typed read: when the key is present and its value is held as the canonical type of T (numbers as
 /// double, bools as bool, texts as string_t), stores the value converted by the non-throwing cast of
@@ -53,17 +54,17 @@ template <typename T> bool get_value(const dictionary_t& dictionary, name_t key,
 }
 
 /// True when every key of b is in a with an equal value of the same type; true when b is empty.
-bool dictionary_includes(const dictionary_t& a, const dictionary_t& b);
+QMK_EXPORT bool dictionary_includes(const dictionary_t& a, const dictionary_t& b);
 
 /// True when some key of a is also in b with a value of another type or an unequal value; false
 /// when a is empty.
-bool dictionary_conflicts(const dictionary_t& a, const dictionary_t& b);
+QMK_EXPORT bool dictionary_conflicts(const dictionary_t& a, const dictionary_t& b);
 
 /// The union of the keys of a and b; a key present in both keeps the value of a. The entries are
 /// inserted in key order (name byte order) into a temporary whose copy is the result, so the
 /// result is tight and its iteration order follows from the keys alone. When either dictionary is
 /// empty the result is a copy of the other.
-dictionary_t merge_dictionaries(const dictionary_t& a, const dictionary_t& b);
+QMK_EXPORT dictionary_t merge_dictionaries(const dictionary_t& a, const dictionary_t& b);
 
 } // namespace version_1
 

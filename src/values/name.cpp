@@ -1,4 +1,5 @@
 #include "values/name.hpp"
+#include "values/name_pool_impl.hpp"
 
 #include <algorithm>
 #include <bit>

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "values/export.hpp"
+
 namespace tolvu {
 namespace version_1 {
 
@@ -18,14 +20,14 @@ namespace version_1 {
 inline constexpr char empty_name_text[1] = {'\0'};
 
 /// Marker selecting the literal constructor of `name_t` (no copy, no pool).
-struct static_name_t {
+struct QMK_EXPORT static_name_t {
     explicit constexpr static_name_t() = default;
 };
 inline constexpr static_name_t static_name{};
 
 /// Byte order of NUL-terminated texts: bytes compared as signed 8-bit values, a proper prefix first.
 /// Null is treated as the empty text. Every sorted table of names uses this order.
-int compare_name_text(const char* a, const char* b) noexcept;
+QMK_EXPORT int compare_name_text(const char* a, const char* b) noexcept;
 inline bool name_text_less(const char* a, const char* b) noexcept {
     return compare_name_text(a, b) < 0;
 }
@@ -44,12 +46,12 @@ constexpr std::uint64_t name_text_hash(const char* s) noexcept {
 /// `text` must be non-null and non-empty. Thread-safe. Throws std::bad_alloc ("bad allocation")
 /// when memory runs out; texts pooled before stay valid. The pool is never freed, so pooled texts
 /// stay valid until the process ends (also during static destruction).
-const char* intern_name(const char* text);
+QMK_EXPORT const char* intern_name(const char* text);
 
 /// An identifier: one pointer to NUL-terminated text that the name never owns.
 /// Literal names keep the caller's pointer (the text must outlive every use); interned names
 /// point into the process-wide pool. Equality compares pointers first, then texts.
-class name_t {
+class QMK_EXPORT name_t {
 public:
     /// The empty name.
     constexpr name_t() noexcept = default;
@@ -93,48 +95,7 @@ inline std::uint64_t hash_value(const name_t& x) noexcept {
 }
 
 /// Writes the name's text.
-std::ostream& operator<<(std::ostream& out, const name_t& x);
-
-/// The pool of interned texts. One instance serves the process (through intern_name); tests may
-/// build their own. Not thread-safe by itself: intern_name locks around it.
-class name_pool_t {
-public:
-    static constexpr std::size_t default_block_size = 4096;
-
-    name_pool_t() = default;
-    name_pool_t(const name_pool_t&) = delete;
-    name_pool_t& operator=(const name_pool_t&) = delete;
-    /// Frees every block; names pointing into this pool must not be used afterwards.
-    ~name_pool_t();
-
-    /// The pooled copy of `text`, added when absent; null or empty gives empty_name_text.
-    /// Throws std::bad_alloc ("bad allocation").
-    const char* intern(const char* text);
-
-    /// Reserves n characters plus a NUL in the newest block (a fresh block of
-    /// max(block size, n + 1) characters when they do not fit) and returns their start.
-    /// Throws std::bad_alloc ("bad allocation") when they cannot be had (also for n = SIZE_MAX).
-    char* allocate(std::size_t n);
-
-    /// Inspection, for tests and diagnostics.
-    std::size_t size() const noexcept { return index_m.size(); }
-    std::size_t block_count() const noexcept { return blocks_m.size(); }
-    /// Characters left in the newest block (end - next).
-    std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_m - next_m); }
-
-private:
-    // Pooled texts with their lengths, in name byte order (lengths let the search compare
-    // eight bytes at a time).
-    struct less_text {
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-
-    std::set<std::string_view, less_text> index_m;
-    std::uint64_t block_size_m = default_block_size;
-    std::vector<std::unique_ptr<char[]>> blocks_m;
-    char* next_m = nullptr;
-    char* end_m = nullptr;
-};
+QMK_EXPORT std::ostream& operator<<(std::ostream& out, const name_t& x);
 
 namespace literals {
 /// "text"_name: a literal name over a string literal.
@@ -146,7 +107,6 @@ constexpr name_t operator""_name(const char* text, std::size_t) noexcept {
 } // namespace version_1
 
 using version_1::intern_name;
-using version_1::name_pool_t;
 using version_1::name_t;
 using version_1::static_name;
 using version_1::static_name_t;

@@ -6,17 +6,11 @@
 // poly<placeable_twopass> additionally needs
 //     void measure_vertical(extents_t&, const place_data_t& horizontal);
 // and its instances are placeable instances too. The layout engine keeps only the holder's address,
-// so a holder handed to it lives on the heap and is deleted by its view's assemblage.
+// so a holder handed to it lives on the heap and is deleted by its view's assemblage
+// (see values/cleanup.hpp).
 
 #include "values/layout_records.hpp"
 #include "values/poly.hpp"
-#include "values/poly_functional.hpp"
-
-#include <concepts>
-#include <exception>
-
-#include <boost/bind/bind.hpp>
-#include <boost/function.hpp>
 
 namespace tolvu {
 
@@ -90,26 +84,6 @@ inline poly<placeable>& poly_placeable_cast(poly<placeable>& x) {
 /// Raises bad_cast (poly<placeable_twopass> -> poly<placeable>) otherwise.
 inline poly<placeable>& poly_placeable_twopass_cast(poly<placeable_twopass>& x) {
     return poly_cast<poly<placeable>>(x);
-}
-
-/**************************************************************************************************/
-
-/// A list of clean-up actions that appends with push_back (the view's assemblage_t).
-template <typename A>
-concept cleanup_list = requires(A& a, boost::function<void()> action) {
-    a.push_back(action);
-};
-
-/// Appends to the assemblage an action that deletes the heap-held holder x (null: the action does
-/// nothing). The assemblage owns x from then on. Should appending fail, x is deleted at once and the
-/// exception propagates, so the holder never leaks.
-template <typename T, cleanup_list A> void assemblage_cleanup_ptr(A& assemblage, poly<T>* x) {
-    try {
-        assemblage.push_back(boost::function<void()>(boost::bind(delete_ptr(), x)));
-    } catch (...) {
-        delete x;
-        throw;
-    }
 }
 
 } // namespace tolvu

@@ -11,6 +11,7 @@
 // offer members of the same names and arguments.
 
 #include "values/any_regular.hpp"
+#include "values/copy_on_write.hpp"
 #include "values/poly.hpp"
 #include "values/vector.hpp"
 

@@ -13,6 +13,7 @@
 
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 #include "values/type_info.hpp"
 
@@ -45,7 +46,7 @@ namespace tolvu {
 */
 
 /// One frame of a format's stack.
-struct format_element {
+struct QMK_EXPORT format_element {
     /// The text given to begin_bag; empty for other frames.
     std::string text;
     /// Items written inside the frame; 0 when pushed, the format increments it.
@@ -70,7 +71,7 @@ struct format_element {
     with is_push = false while the frame is still on top) and clone. It is installed with
     install_stream_format, which gives the stream's format slot the ownership.
 */
-class format_base {
+class QMK_EXPORT format_base {
 public:
     virtual ~format_base();
 
@@ -130,10 +131,10 @@ private:
 
 /// The index of the format slot among the streams' pointer words (std::ios_base::pword), taken once
 /// per process.
-int format_stream_index();
+QMK_EXPORT int format_stream_index();
 
 /// The format installed in the stream, or null.
-format_base* get_stream_format(std::ios_base& os);
+QMK_EXPORT format_base* get_stream_format(std::ios_base& os);
 
 /// Gives the stream's format slot the ownership of format (null empties the slot); the format
 /// installed before is deleted. On the first install in a stream the slot's callback is
@@ -141,11 +142,11 @@ format_base* get_stream_format(std::ios_base& os);
 /// state is copied (copyfmt), puts a clone into the destination, never the same object (when the
 /// clone fails the destination's slot is empty; the callback swallows every exception).
 /// Throws std::bad_alloc when the stream cannot store the slot; format is then deleted.
-void install_stream_format(std::ios& os, std::unique_ptr<format_base> format);
+QMK_EXPORT void install_stream_format(std::ios& os, std::unique_ptr<format_base> format);
 
 namespace implementation {
 /// Turns the exception being handled into stream state; call only from inside a catch handler.
-void manipulator_failed(std::ostream& os);
+QMK_EXPORT void manipulator_failed(std::ostream& os);
 } // namespace implementation
 
 /// Runs writer(os) as every manipulator is applied: an exception becomes stream state (std::bad_alloc
@@ -160,19 +161,19 @@ template <typename F> void call_format_manipulator(std::ostream& os, F&& writer)
 }
 
 // Manipulators without an argument: each calls its slot of the installed format, or does nothing.
-std::ostream& begin_format(std::ostream& os);
-std::ostream& end_format(std::ostream& os);
-std::ostream& begin_seq(std::ostream& os);
-std::ostream& end_seq(std::ostream& os);
-std::ostream& end_bag(std::ostream& os);
-std::ostream& end_atom(std::ostream& os);
-std::ostream& begin_untagged(std::ostream& os);
-std::ostream& end_untagged(std::ostream& os);
+QMK_EXPORT std::ostream& begin_format(std::ostream& os);
+QMK_EXPORT std::ostream& end_format(std::ostream& os);
+QMK_EXPORT std::ostream& begin_seq(std::ostream& os);
+QMK_EXPORT std::ostream& end_seq(std::ostream& os);
+QMK_EXPORT std::ostream& end_bag(std::ostream& os);
+QMK_EXPORT std::ostream& end_atom(std::ostream& os);
+QMK_EXPORT std::ostream& begin_untagged(std::ostream& os);
+QMK_EXPORT std::ostream& end_untagged(std::ostream& os);
 
 /// Starts an atom: calls format_base::begin_atom of the installed format, or writes the value
 /// plainly. Does nothing when the stream is not good. Holds a reference: the value must outlive
 /// the matching end_atom.
-class begin_atom {
+class QMK_EXPORT begin_atom {
 public:
     explicit begin_atom(const any_regular_t& value) noexcept : value_m(value) {}
     explicit begin_atom(any_regular_t&&) = delete;
@@ -187,7 +188,7 @@ private:
 
 /// Starts a bag: calls format_base::begin_bag of the installed format with the text, or does
 /// nothing. Does nothing when the stream is not good.
-class begin_bag {
+class QMK_EXPORT begin_bag {
 public:
     explicit begin_bag(std::string text) : text_m(std::move(text)) {}
 
@@ -201,12 +202,12 @@ private:
 
 /// Writes one value of the seven serializable types. Throws std::logic_error "Type not
 /// serializable." for any other type, before anything is written; see above for the other errors.
-void write_regular(std::ostream& os, const any_regular_t& value);
+QMK_EXPORT void write_regular(std::ostream& os, const any_regular_t& value);
 
 /// One atom: begin_atom (only when the stream is good) and end_atom. Unlike write_regular it
 /// accepts a value of any type: with a format installed the format decides; plain output of a
 /// type outside the seven fails with "Type not serializable.".
-void write_atom(std::ostream& os, const any_regular_t& value);
+QMK_EXPORT void write_atom(std::ostream& os, const any_regular_t& value);
 /// One atom of a value of one of the seven types (held as its canonical type).
 template <typename T>
 requires(!std::is_same_v<std::remove_cvref_t<T>, any_regular_t>) void write_atom(std::ostream& os,
@@ -216,32 +217,32 @@ requires(!std::is_same_v<std::remove_cvref_t<T>, any_regular_t>) void write_atom
 }
 
 /// begin_seq, each element with write_atom while the stream is good, end_seq.
-void write_array(std::ostream& os, const array_t& value);
+QMK_EXPORT void write_array(std::ostream& os, const array_t& value);
 
 /// The entries in ascending key order (name byte order): begin_bag "[0]", then per entry begin_seq,
 /// the key and the value as atoms (each while the stream is good), end_seq; then end_bag.
-void write_dictionary(std::ostream& os, const dictionary_t& value);
+QMK_EXPORT void write_dictionary(std::ostream& os, const dictionary_t& value);
 
 namespace implementation {
 
 /// A writer of one serializable type.
-class serializable_t {
+class QMK_EXPORT serializable_t {
 public:
     virtual ~serializable_t();
     /// Writes value, which must hold the writer's type (bad_cast otherwise).
     virtual void write(std::ostream& os, const any_regular_t& value) const = 0;
 };
 
-struct serializer_entry_t {
+struct QMK_EXPORT serializer_entry_t {
     type_info_t type;
     const serializable_t* writer;
 };
 
 /// The seven writers, ascending by type_info_t order.
-std::span<const serializer_entry_t> serializer_table();
+QMK_EXPORT std::span<const serializer_entry_t> serializer_table();
 
 /// The writer of type, or null.
-const serializable_t* serializer_table_find(const type_info_t& type);
+QMK_EXPORT const serializable_t* serializer_table_find(const type_info_t& type);
 
 } // namespace implementation
 

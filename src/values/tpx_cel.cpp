@@ -11,7 +11,7 @@
 
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
-#include "values/vector.hpp"
+#include "values/string.hpp"
 #include "values/xml_entities.hpp"
 
 namespace tolvu {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 #include "values/serialization.hpp"
 #include "values/type_info.hpp"
 
@@ -41,7 +42,7 @@ namespace tolvu {
 
 /// The format object. Depth counts the open bags (the indentation); the count of a frame counts
 /// the atoms written into it (a bag counts the keys and values of its entries, two per entry).
-class tpx_cel_format : public format_base {
+class QMK_EXPORT tpx_cel_format : public format_base {
 public:
     /// escape selects the xml_unescape form of strings that need it.
     explicit tpx_cel_format(bool escape = false) noexcept : escape_m(escape) {}
@@ -76,15 +77,15 @@ private:
 /// Manipulator: installs a new tpx_cel_format with the escape flag set in the stream's format slot
 /// (deleting the format installed before), then applies begin_format. A failure becomes stream
 /// state as with every manipulator.
-std::ostream& begin_tpx_cel_format(std::ostream& os);
+QMK_EXPORT std::ostream& begin_tpx_cel_format(std::ostream& os);
 
 /// Manipulator: applies end_format. The format stays installed until the stream is destroyed or
 /// another format replaces it.
-std::ostream& end_tpx_cel_format(std::ostream& os);
+QMK_EXPORT std::ostream& end_tpx_cel_format(std::ostream& os);
 
 /// Writes the type's name: the platform's readable name for a platform-identified type, else its
 /// name followed by "<p1,p2>" when it has parameters.
-std::ostream& render_type_name(std::ostream& os, const type_info_t& type);
+QMK_EXPORT std::ostream& render_type_name(std::ostream& os, const type_info_t& type);
 
 /// Writes value as one tpx_cel serialization (begin_tpx_cel_format, write_regular,
 /// end_tpx_cel_format). Throws the first failure instead of leaving a truncated text behind:
@@ -92,6 +93,6 @@ std::ostream& render_type_name(std::ostream& os, const type_info_t& type);
 /// a manipulator turned into stream state (std::bad_alloc and the like), std::ios_base::failure
 /// when the stream was not good to begin with or could not take the text. The stream's exception
 /// mask is restored afterwards.
-void write_tpx_cel(std::ostream& os, const any_regular_t& value);
+QMK_EXPORT void write_tpx_cel(std::ostream& os, const any_regular_t& value);
 
 } // namespace tolvu

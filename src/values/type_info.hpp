@@ -4,7 +4,9 @@
 #include <string>
 #include <typeinfo>
 
+#include "values/export.hpp"
 #include "values/name.hpp"
+#include "values/string.hpp"
 #include "values/vector.hpp"
 
 namespace tolvu {
@@ -13,7 +15,7 @@ namespace version_1 {
 /// A static, read-only description of a type. Named records carry the type's name (class name,
 /// then its namespaces innermost first, joined by ":") and the records of its template
 /// parameters; types outside that scheme carry the platform's std::type_info instead.
-struct type_record_t {
+struct QMK_EXPORT type_record_t {
     /// Set for platform-identified types (then name is null).
     const std::type_info* platform_type;
     /// The name in this scheme, or null.
@@ -64,17 +66,17 @@ template <typename T> struct type_record<vector<T>> : named_type_record<type_nam
 
 /// Content equality of records (the same record, equal platform types, or equal names and
 /// pairwise equal parameter lists).
-bool equal_type_records(const type_record_t& a, const type_record_t& b) noexcept;
+QMK_EXPORT bool equal_type_records(const type_record_t& a, const type_record_t& b) noexcept;
 /// Total order: named records before platform records; names in name byte order, then the
 /// parameter lists lexicographically (a shorter prefix list first); platform records by
 /// std::type_info::before.
-bool less_type_records(const type_record_t& a, const type_record_t& b) noexcept;
+QMK_EXPORT bool less_type_records(const type_record_t& a, const type_record_t& b) noexcept;
 
 /// The readable form of a platform type name (demangled where the platform mangles it).
-std::string platform_type_name(const std::type_info& type);
+QMK_EXPORT std::string platform_type_name(const std::type_info& type);
 
 /// The identity of a type: one pointer to its record, compared by the record's content.
-class type_info_t {
+class QMK_EXPORT type_info_t {
 public:
     explicit constexpr type_info_t(const type_record_t& record) noexcept : record_m(&record) {}
 
@@ -109,10 +111,10 @@ template <typename T> constexpr type_info_t type_info() noexcept {
 }
 
 /// Writes the rendering.
-std::ostream& operator<<(std::ostream& out, const type_info_t& x);
+QMK_EXPORT std::ostream& operator<<(std::ostream& out, const type_info_t& x);
 
 /// Raised by a cast whose requested type is not the held type. The message names both types.
-class bad_cast : public std::bad_cast {
+class QMK_EXPORT bad_cast : public std::bad_cast {
 public:
     /// Message "bad_cast".
     bad_cast();
@@ -132,7 +134,7 @@ private:
 
 /// A plain std::bad_cast whose text is "bad cast" on every platform (for failures that the
 /// platform's own std::bad_cast reports, such as a non-bool result of a logical operator).
-class platform_bad_cast_t : public std::bad_cast {
+class QMK_EXPORT platform_bad_cast_t : public std::bad_cast {
 public:
     const char* what() const noexcept override { return "bad cast"; }
 };

@@ -1,76 +1,24 @@
 #pragma once
 
+// vector: the one-pointer growable array of the value model, over a captured allocator.
+
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
-#include <iosfwd>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "values/allocator.hpp"
+
 namespace tolvu {
 namespace version_1 {
-
-/// std::bad_alloc whose text is "bad allocation" on every platform.
-class bad_allocation_t : public std::bad_alloc {
-public:
-    const char* what() const noexcept override { return "bad allocation"; }
-};
-
-/// Throws bad_allocation_t.
-[[noreturn]] void throw_bad_allocation();
-
-/// An allocator: two functions, recorded in every block they made so that whoever copies, grows or
-/// frees the block uses them again.
-struct allocator_record_t {
-    /// Returns at least n bytes aligned for any scalar, or null when memory is exhausted; never throws.
-    void* (*allocate)(std::size_t n) noexcept;
-    /// Frees a block made by allocate.
-    void (*deallocate)(void* p) noexcept;
-};
-
-/// The non-throwing global operator new and delete.
-extern const allocator_record_t default_allocator_record;
-
-/// A standard allocator over an allocator record. Equal when the records are the same.
-template <typename T> class capture_allocator {
-public:
-    using value_type = T;
-
-    constexpr capture_allocator() noexcept : record_m(&default_allocator_record) {}
-    /// Null selects the default record.
-    constexpr explicit capture_allocator(const allocator_record_t* record) noexcept
-        : record_m(record ? record : &default_allocator_record) {}
-    template <typename U>
-    constexpr capture_allocator(const capture_allocator<U>& x) noexcept : record_m(x.record()) {}
-
-    constexpr const allocator_record_t* record() const noexcept { return record_m; }
-
-    /// Throws std::bad_alloc ("bad allocation").
-    T* allocate(std::size_t n) {
-        if (n > std::size_t(-1) / sizeof(T)) throw_bad_allocation();
-        void* p = record_m->allocate(n * sizeof(T));
-        if (!p) throw_bad_allocation();
-        return static_cast<T*>(p);
-    }
-    void deallocate(T* p, std::size_t) noexcept { record_m->deallocate(p); }
-
-    template <typename U>
-    friend constexpr bool operator==(const capture_allocator& x, const capture_allocator<U>& y) noexcept {
-        return x.record() == y.record();
-    }
-
-private:
-    const allocator_record_t* record_m;
-};
 
 /// A growable array that occupies one pointer: null when empty with the default allocator,
 /// otherwise a block {allocator record, end, end of storage, elements (16-byte aligned)}.
@@ -390,184 +338,8 @@ private:
     header_t* header_m = nullptr;
 };
 
-/// A NUL-terminated string over a `vector<C>` whose size counts the terminating NUL; the empty
-/// string has no block. size() is the character count (vector size - 1, or 0).
-template <typename C> class basic_string_t {
-public:
-    using value_type = C;
-    using size_type = std::size_t;
-    using iterator = C*;
-    using const_iterator = const C*;
-    using storage_type = vector<C>;
-
-    basic_string_t() noexcept = default;
-    /// Null or empty text gives the empty string.
-    basic_string_t(const C* text) : basic_string_t(text, text ? length_of(text) : 0) {}
-    /// Exactly n characters (they may include NULs); capacity n + 1.
-    basic_string_t(const C* text, size_type n) {
-        if (n == 0) return;
-        storage_m.reserve(n + 1);
-        storage_m.append(text, text + n);
-        storage_m.push_back(C());
-    }
-    template <std::input_iterator I> basic_string_t(I first, I last) {
-        if constexpr (std::forward_iterator<I>) reserve(static_cast<size_type>(std::distance(first, last)));
-        append(first, last);
-    }
-    basic_string_t(const std::string& text) requires std::same_as<C, char>
-        : basic_string_t(text.data(), text.size()) {}
-    explicit basic_string_t(std::string_view text) requires std::same_as<C, char>
-        : basic_string_t(text.data(), text.size()) {}
-
-    /// The characters, NUL-terminated; a static empty text for the empty string.
-    const C* c_str() const noexcept { return storage_m.empty() ? empty_text : storage_m.begin(); }
-    const C* data() const noexcept { return c_str(); }
-
-    size_type size() const noexcept { return storage_m.empty() ? 0 : storage_m.size() - 1; }
-    size_type length() const noexcept { return size(); }
-    bool empty() const noexcept { return storage_m.empty(); }
-    /// Characters that fit without reallocating.
-    size_type capacity() const noexcept { return storage_m.capacity() ? storage_m.capacity() - 1 : 0; }
-    /// The underlying vector, terminating NUL included.
-    const storage_type& storage() const noexcept { return storage_m; }
-
-    iterator begin() noexcept { return storage_m.begin(); }
-    const_iterator begin() const noexcept { return storage_m.begin(); }
-    iterator end() noexcept { return storage_m.empty() ? storage_m.end() : storage_m.end() - 1; }
-    const_iterator end() const noexcept { return storage_m.empty() ? storage_m.end() : storage_m.end() - 1; }
-
-    C& operator[](size_type i) noexcept { return storage_m[i]; }
-    const C& operator[](size_type i) const noexcept { return storage_m[i]; }
-
-    /// Room for n characters and the NUL.
-    void reserve(size_type n) {
-        if (n) storage_m.reserve(n + 1);
-    }
-
-    void push_back(C c) {
-        if (!storage_m.empty()) storage_m.pop_back();
-        storage_m.push_back(c);
-        storage_m.push_back(C());
-    }
-
-    basic_string_t& append(const C* text, size_type n) {
-        if (n == 0) return *this;
-        if (!storage_m.empty()) storage_m.pop_back();
-        storage_m.append(text, text + n);
-        storage_m.push_back(C());
-        return *this;
-    }
-    basic_string_t& append(const C* text) { return append(text, text ? length_of(text) : 0); }
-    basic_string_t& append(const basic_string_t& x) {
-        if (&x == this) return append(basic_string_t(x));
-        return append(x.data(), x.size());
-    }
-    /// The range must not refer into this string.
-    template <std::input_iterator I> basic_string_t& append(I first, I last) {
-        if (first == last) return *this;
-        if (!storage_m.empty()) storage_m.pop_back();
-        storage_m.append(first, last);
-        storage_m.push_back(C());
-        return *this;
-    }
-
-    /// Inserts [first, last) before position; the range must not refer into this string.
-    template <std::input_iterator I> iterator insert(const_iterator position, I first, I last) {
-        const size_type index = static_cast<size_type>(position - begin());
-        if (first == last) return begin() + index;
-        if (storage_m.empty()) {
-            append(first, last);
-            return begin();
-        }
-        return storage_m.insert(storage_m.begin() + index, first, last);
-    }
-
-    basic_string_t& assign(const C* text, size_type n) {
-        basic_string_t tmp(text, n);
-        swap(tmp);
-        return *this;
-    }
-    template <std::input_iterator I> basic_string_t& assign(I first, I last) {
-        basic_string_t tmp(first, last);
-        swap(tmp);
-        return *this;
-    }
-
-    basic_string_t& operator+=(C c) {
-        push_back(c);
-        return *this;
-    }
-    basic_string_t& operator+=(const C* text) { return append(text); }
-    basic_string_t& operator+=(const basic_string_t& x) { return append(x); }
-
-    /// Keeps the block; the string becomes empty.
-    void clear() noexcept { storage_m.clear(); }
-
-    /// n characters; new ones are NUL.
-    void resize(size_type n) {
-        if (n == 0) {
-            clear();
-            return;
-        }
-        if (!storage_m.empty()) storage_m.pop_back();
-        storage_m.resize(n);
-        storage_m.push_back(C());
-    }
-
-    void swap(basic_string_t& x) noexcept { storage_m.swap(x.storage_m); }
-    friend void swap(basic_string_t& x, basic_string_t& y) noexcept { x.swap(y); }
-
-    /// The characters before the string's own NUL (embedded NULs included).
-    std::string str() const requires std::same_as<C, char> { return std::string(data(), size()); }
-    operator std::string() const requires std::same_as<C, char> { return str(); }
-    std::string_view view() const noexcept requires std::same_as<C, char> {
-        return std::string_view(data(), size());
-    }
-
-    /// Equal vector sizes and equal bytes.
-    friend bool operator==(const basic_string_t& x, const basic_string_t& y) noexcept {
-        return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin());
-    }
-    /// Lexicographic by unsigned code unit.
-    friend bool operator<(const basic_string_t& x, const basic_string_t& y) noexcept {
-        using U = std::make_unsigned_t<C>;
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                            [](C a, C b) { return static_cast<U>(a) < static_cast<U>(b); });
-    }
-    friend bool operator>(const basic_string_t& x, const basic_string_t& y) noexcept { return y < x; }
-    friend bool operator<=(const basic_string_t& x, const basic_string_t& y) noexcept { return !(y < x); }
-    friend bool operator>=(const basic_string_t& x, const basic_string_t& y) noexcept { return !(x < y); }
-
-private:
-    static constexpr C empty_text[1] = {C()};
-
-    static size_type length_of(const C* text) noexcept {
-        size_type n = 0;
-        while (text[n] != C()) ++n;
-        return n;
-    }
-
-    storage_type storage_m;
-};
-
-/// The string value of scripts and sheets.
-using string_t = basic_string_t<char>;
-/// A 16-bit string of code units; the library carries it, nothing in the core uses it.
-using string16_t = basic_string_t<std::uint16_t>;
-
-/// Writes the characters (embedded NULs included).
-std::ostream& operator<<(std::ostream& out, const string_t& x);
-
 } // namespace version_1
 
-using version_1::allocator_record_t;
-using version_1::bad_allocation_t;
-using version_1::basic_string_t;
-using version_1::capture_allocator;
-using version_1::default_allocator_record;
-using version_1::string16_t;
-using version_1::string_t;
-using version_1::throw_bad_allocation;
 using version_1::vector;
 
 } // namespace tolvu

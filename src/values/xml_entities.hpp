@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "values/export.hpp"
+#include "values/string.hpp"
 #include "values/vector.hpp"
 
 namespace tolvu {
@@ -21,7 +23,7 @@ namespace version_1 {
 */
 
 /// One row of the entity table.
-struct entity_t {
+struct QMK_EXPORT entity_t {
     /// ASCII letters and digits, case-sensitive, unique.
     string_t name;
     /// Unique.
@@ -31,7 +33,7 @@ struct entity_t {
 using entity_table_t = vector<entity_t>;
 
 /// One sorted view of the entity table: pointers to its rows, ascending by one key.
-struct entity_index_t {
+struct QMK_EXPORT entity_index_t {
     enum class key_t { name, code_point };
     using rows_t = std::vector<const entity_t*>;
     using const_iterator = rows_t::const_iterator;
@@ -47,50 +49,51 @@ struct entity_index_t {
 };
 
 /// The entity table, built on first use. The row order carries no meaning.
-const entity_table_t& build_entity_tables();
+QMK_EXPORT const entity_table_t& build_entity_tables();
 /// The rows by code point, built on first use.
-const entity_index_t& entity_code_point_index();
+QMK_EXPORT const entity_index_t& entity_code_point_index();
 /// The rows by name, built on first use.
-const entity_index_t& entity_name_index();
+QMK_EXPORT const entity_index_t& entity_name_index();
 
 /// Position of the row with exactly this code point in entity_code_point_index(), or its end.
-entity_index_t::const_iterator find_entity_by_code_point(std::uint32_t code_point);
+QMK_EXPORT entity_index_t::const_iterator find_entity_by_code_point(std::uint32_t code_point);
 /// Position of the row with exactly this name (case-sensitive, every byte counts) in
 /// entity_name_index(), or its end.
-entity_index_t::const_iterator find_entity_by_name(const string_t& name);
+QMK_EXPORT entity_index_t::const_iterator find_entity_by_name(const string_t& name);
 
 /// The name of the entity with that code point.
 /// Throws std::range_error "code point not found" when there is none.
-const string_t& entity_name_of(std::uint32_t code_point);
+QMK_EXPORT const string_t& entity_name_of(std::uint32_t code_point);
 
 /// The code point of an entity body (the text between '&' and ';'): "#x" followed by hexadecimal
 /// digits, '#' followed by decimal digits (characters after the digits are ignored, no digits give
 /// 0, values wrap at 32 bits), or a name of the table.
 /// Throws std::range_error "entity name not found" for anything else (an empty body, a lone '#',
 /// a name in the wrong case).
-std::uint32_t entity_code_point_of(const string_t& body);
+QMK_EXPORT std::uint32_t entity_code_point_of(const string_t& body);
 
 /// Every byte with a named entity becomes "&name;", bytes 0x20-0x7E stay, every other byte becomes
 /// "&#x" two upper-case hexadecimal digits ";". Never fails except for lack of memory.
-string_t entity_escape(const string_t& text);
+QMK_EXPORT string_t entity_escape(const string_t& text);
 
 /// Whether entity_escape would change the text (false for the empty text).
-bool needs_entity_escape(const string_t& text);
+QMK_EXPORT bool needs_entity_escape(const string_t& text);
 
 /// Replaces every reference by the byte of its code point (a zero byte too); references to code
 /// points above 255 are dropped. An '&' with no later ';' ends the text: it and everything after
 /// it are left out. Throws std::range_error "entity name not found" for an unknown body (no
 /// partial result). entity_unescape(entity_escape(t)) == t for every t.
-string_t entity_unescape(const string_t& text);
+QMK_EXPORT string_t entity_unescape(const string_t& text);
 
 /// True when the first '&' of the text has a ';' somewhere after it.
-bool has_entity_reference(const string_t& text);
+QMK_EXPORT bool has_entity_reference(const string_t& text);
 
 /// Reads hexadecimal digits (either case) from [first, last) into value (starting at 0, wrapping
 /// at 32 bits) and returns the position of the first character not read.
-const char* parse_hex_digits(const char* first, const char* last, std::uint32_t& value) noexcept;
+QMK_EXPORT const char* parse_hex_digits(const char* first, const char* last, std::uint32_t& value) noexcept;
 /// As parse_hex_digits, with decimal digits.
-const char* parse_decimal_digits(const char* first, const char* last, std::uint32_t& value) noexcept;
+QMK_EXPORT const char* parse_decimal_digits(const char* first, const char* last,
+                                            std::uint32_t& value) noexcept;
 
 } // namespace version_1
 

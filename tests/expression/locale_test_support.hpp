@@ -2,7 +2,7 @@
 
 // Shared by the locale monitor and number formatter tests.
 
-#include "expression/locale_monitor.hpp"
+#include "expression/locale_monitor_impl.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
 #include "win32/locale_info.hpp"

@@ -6,6 +6,7 @@
 #include "expression/stream_error.hpp"
 #include "expression/virtual_machine.hpp"
 #include "values/any_regular.hpp"
+#include "values/copy_on_write.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
 #include "values/type_info.hpp"

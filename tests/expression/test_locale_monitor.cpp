@@ -1,4 +1,4 @@
-#include "expression/locale_monitor.hpp"
+#include "expression/locale_monitor_impl.hpp"
 
 #include "expression/locale_format.hpp"
 #include "locale_test_support.hpp"

@@ -1,6 +1,6 @@
 #include "expression/locale_format.hpp"
 
-#include "expression/locale_monitor.hpp"
+#include "expression/locale_monitor_impl.hpp"
 #include "locale_test_support.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"

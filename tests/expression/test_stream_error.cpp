@@ -29,7 +29,7 @@ std::string block_of(const line_position_t& position) {
     return out.str();
 }
 
-TEST(line_position, constructors_set_the_documented_fields) {
+TEST(line_position, constructors_set_line_start_point_and_name) {
     const line_position_t by_default;
     EXPECT_EQ(by_default.line_number, 1);
     EXPECT_EQ(std::streamoff(by_default.line_start), 0);
@@ -75,7 +75,7 @@ struct block_case {
 TEST(stream_error_message, block_texts) {
     using namespace std::string_literals;
     const block_case cases[] = {
-        {"the documented example", "", "    a : b + ;", 12, 0, 9,
+        {"leading blanks shift the column", "", "    a : b + ;", 12, 0, 9,
          "Line 00012: a : b + ;\nchar 00005: a : b^^^\n"},
         {"no procedure: empty line, never cut", "", std::nullopt, 3, 10, 14,
          "Line 00003: \nchar 00004: ^^^\n"},
@@ -173,7 +173,7 @@ TEST(stream_error, wrapping_another_exception_gives_one_position) {
     EXPECT_STREQ(rewrapped.line_position_set()[1].stream_name_text(), "h");
 }
 
-TEST(stream_error, report_of_the_documented_example) {
+TEST(stream_error, report_is_the_message_then_each_block) {
     const stream_error_t e("Primary required.",
                            make_line_position(name_t(), fixed_line("    a : b + ;"), 12, 0, 9));
     EXPECT_EQ(tolvu::stream_error_report(e),

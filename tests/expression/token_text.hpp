@@ -11,7 +11,7 @@
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
-#include "values/vector.hpp"
+#include "values/string.hpp"
 
 namespace tolvu::test {
 

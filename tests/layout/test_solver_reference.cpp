@@ -684,7 +684,7 @@ void expect_same(const engine_view_t& e, const model_t& m, std::size_t i) {
     EXPECT_EQ(a.vertical.guide_mask, m.items[i].a.vertical.guide_mask);
 }
 
-TEST(SolverReference, RandomForestsSolveAsTheRulesSay) {
+TEST(SolverReference, RandomForestsSolveAsTheReferenceModelDoes) {
     int solved = 0;
     int failed = 0;
     for (unsigned seed = 1; seed <= 3000; ++seed) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "values/any_regular.hpp"
+#include "values/copy_on_write.hpp"
 #include "values/dictionary.hpp"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "values/name.hpp"
+#include "values/name_pool_impl.hpp"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The holder itself: where the value lives, how holders copy, move, assign and destroy, interface
 // casts and the clean-up hook.
 
+#include "values/cleanup.hpp"
 #include "values/poly.hpp"
 #include "values/poly_key_handler.hpp"
 #include "values/poly_placeable.hpp"

@@ -2,6 +2,7 @@
 // key handlers in the keyboard registry, sequence models, views and controllers.
 
 #include "values/any_regular.hpp"
+#include "values/copy_on_write.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
 #include "values/poly_key_handler.hpp"

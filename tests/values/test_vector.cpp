@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "values/any_regular.hpp"
+#include "values/string.hpp"
 #include "values/vector.hpp"
 
 namespace {

@@ -4,6 +4,7 @@
 // controllers get one setter for the cell when attached and every change of its enabled state.
 
 #include "values/any_regular.hpp"
+#include "values/cleanup.hpp"
 #include "values/poly_placeable.hpp"
 #include "values/poly_view.hpp"
 

@@ -4,6 +4,7 @@
 // receives as text, so a test can compare the whole call sequence.
 
 #include "values/any_regular.hpp"
+#include "values/copy_on_write.hpp"
 #include "values/poly_sequence.hpp"
 #include "values/vector.hpp"
 

@@ -1,6 +1,4 @@
-#include "values/vector.hpp"
-
-#include <ostream>
+#include "values/allocator.hpp"
 
 namespace tolvu {
 namespace version_1 {
@@ -20,10 +18,6 @@ constinit const allocator_record_t default_allocator_record{&default_allocate, &
 
 void throw_bad_allocation() {
     throw bad_allocation_t();
-}
-
-std::ostream& operator<<(std::ostream& out, const string_t& x) {
-    return out.write(x.data(), static_cast<std::streamsize>(x.size()));
 }
 
 } // namespace version_1

@@ -1,4 +1,4 @@
-#include "layout/forest.hpp"
+#include "values/forest.hpp"
 
 #include <iterator>
 #include <memory>

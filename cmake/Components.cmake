@@ -1,0 +1,137 @@
+# Components: one library target per source folder, each naming only its direct dependencies.
+#
+#   qmk_component(<name> DIR <folder> [FILES <file>...] [EXCLUDE <file>...] [DEPS <component>...]
+#                 [LIBS <target>...] [SHARED <output name>])
+#
+# A component is the .cpp and .hpp files of one folder (not its subfolders), plus FILES, minus
+# EXCLUDE, all relative to the project root. Its headers are staged as links under
+# <build>/include/<name>/, keyed by their path without the leading "src/" or "platform/"
+# ("values/name.hpp", "qirui/UI_Node.hpp"), and that folder is the component's only include
+# directory: a component sees the headers of itself and of what it depends on, nothing else.
+# DEPS are other components (linked PUBLIC, so their headers reach dependents through the chain);
+# LIBS are outside targets. SHARED builds a shared library of that output name (the platform
+# stand-ins, as the closed platform would be); otherwise an object library (its objects go into the
+# library's shared object, and into tests through qmk_link_objects), or an interface library for
+# header-only folders. Library components hide every symbol that is not marked QMK_EXPORT.
+#
+# The declared graph and the file lists are written to <build>/components.txt for the layering
+# check (scripts/check-layering.py).
+
+set(QMK_COMPONENTS "" CACHE INTERNAL "")
+
+function(qmk_component name)
+    cmake_parse_arguments(C "" "DIR;SHARED" "FILES;EXCLUDE;DEPS;LIBS" ${ARGN})
+    set(files "")
+    if(C_DIR)
+        file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
+             ${PROJECT_SOURCE_DIR}/${C_DIR}/*.cpp ${PROJECT_SOURCE_DIR}/${C_DIR}/*.hpp)
+    endif()
+    list(APPEND files ${C_FILES})
+    if(C_EXCLUDE)
+        list(REMOVE_ITEM files ${C_EXCLUDE})
+    endif()
+    list(SORT files)
+
+    set(stage ${PROJECT_BINARY_DIR}/include/${name})
+    file(REMOVE_RECURSE ${stage})
+    file(MAKE_DIRECTORY ${stage})
+    set(sources "")
+    set(headers "")
+    foreach(f ${files})
+        if(f MATCHES "\\.hpp$")
+            string(REGEX REPLACE "^(src|platform)/" "" key ${f})
+            get_filename_component(dir ${stage}/${key} DIRECTORY)
+            file(MAKE_DIRECTORY ${dir})
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${f} ${stage}/${key} SYMBOLIC)
+            list(APPEND headers ${key})
+        else()
+            list(APPEND sources ${PROJECT_SOURCE_DIR}/${f})
+        endif()
+    endforeach()
+
+    set(target qmk_${name})
+    if(C_SHARED)
+        add_library(${target} SHARED ${sources})
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${C_SHARED} INSTALL_RPATH "$ORIGIN")
+        set(scope PUBLIC)
+    elseif(sources)
+        add_library(${target} OBJECT ${sources})
+        set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        set(scope PUBLIC)
+    else()
+        add_library(${target} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${stage}>
+                                         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qirmirtkiv>)
+    foreach(d ${C_DEPS})
+        target_link_libraries(${target} ${scope} qmk_${d})
+    endforeach()
+    target_link_libraries(${target} ${scope} Boost::headers)
+    if(C_SHARED)
+        # What a shared component is built with stays its own business.
+        target_link_libraries(${target} PRIVATE ${C_LIBS})
+    else()
+        target_link_libraries(${target} ${scope} ${C_LIBS})
+    endif()
+
+    set(QMK_COMPONENTS ${QMK_COMPONENTS} ${name} CACHE INTERNAL "")
+    set_property(GLOBAL PROPERTY QMK_DEPS_${name} ${C_DEPS})
+    set_property(GLOBAL PROPERTY QMK_FILES_${name} ${files})
+    set_property(GLOBAL PROPERTY QMK_HEADERS_${name} ${headers})
+    set_property(GLOBAL PROPERTY QMK_LIBS_${name} ${C_LIBS})
+    if(sources AND NOT C_SHARED)
+        set_property(GLOBAL PROPERTY QMK_OBJECTS_${name} TRUE)
+    endif()
+    if(C_DIR)
+        string(REGEX REPLACE "^src/" "" mirror ${C_DIR})
+        set_property(GLOBAL PROPERTY QMK_TESTS_${name} tests/${mirror})
+    endif()
+endfunction()
+
+# Writes the declared graph: "component <name> <folder of tests>", then "deps ...", then one
+# "file <path>" line per file.
+function(qmk_write_component_graph path)
+    set(text "")
+    foreach(c ${QMK_COMPONENTS})
+        get_property(deps GLOBAL PROPERTY QMK_DEPS_${c})
+        get_property(files GLOBAL PROPERTY QMK_FILES_${c})
+        get_property(tests GLOBAL PROPERTY QMK_TESTS_${c})
+        list(JOIN deps " " deps)
+        string(APPEND text "component ${c} ${tests}\ndeps ${deps}\n")
+        foreach(f ${files})
+            string(APPEND text "file ${f}\n")
+        endforeach()
+    endforeach()
+    file(WRITE ${path} "${text}")
+endfunction()
+
+# The transitive dependencies of a component, itself first.
+function(qmk_closure out name)
+    set(result ${name})
+    set(todo ${name})
+    while(todo)
+        list(POP_FRONT todo c)
+        get_property(deps GLOBAL PROPERTY QMK_DEPS_${c})
+        foreach(d ${deps})
+            if(NOT d IN_LIST result)
+                list(APPEND result ${d})
+                list(APPEND todo ${d})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links `target` with the objects of `component` and of every object component below it (object
+# libraries hand their objects only to direct dependents).
+function(qmk_link_objects target component)
+    qmk_closure(all ${component})
+    target_link_libraries(${target} PRIVATE qmk_${component})
+    foreach(c ${all})
+        get_property(objects GLOBAL PROPERTY QMK_OBJECTS_${c})
+        if(objects AND NOT c STREQUAL component)
+            target_sources(${target} PRIVATE $<TARGET_OBJECTS:qmk_${c}>)
+        endif()
+    endforeach()
+endfunction()
