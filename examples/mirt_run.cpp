@@ -1,98 +1,81 @@
 // Runs a property-model script without any user interface: reads the sheet, applies input
 // values given as a tpx_cel dictionary, recalculates and prints the outputs and interface
-// cells, the invariants and the contributing values.
+// cells, the invariants and the contributing values, each value as tpx_cel text.
 //
-//   mirt_run SHEET.mrt [INPUTS]          INPUTS: a dictionary text, e.g. "{width_pixels: 800}"
-//   mirt_run SHEET.mrt --inputs FILE     the dictionary read from FILE
+//   mirt_run [--inputs FILE] SHEET.mrt [INPUTS]
 //
-// Exit status: 0 when every invariant holds, 1 when one fails, 2 for a script or input error,
-// 64 for wrong arguments.
+// Exit status: 0 when every invariant holds, 1 when one fails, 2 for a script, input or file
+// error, 64 for wrong arguments.
 
-#include <fstream>
 #include <iostream>
-#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
-#include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
-#include "expression/virtual_machine.hpp"
+#include "host_common.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
-#include "utility/VirtualMachineUtilities.hpp"
-#include "values/dictionary.hpp"
 
 namespace {
 
 using namespace tolvu;
+using namespace example_host;
 
-struct usage_error {};
-
-// A script held in memory, with the procedure that error reports use to show its lines.
-struct script_t {
-    std::string name;
-    std::string text;
-
-    line_position_t start() const {
-        auto copy = text;
-        // Stream positions count from 1; a line start p names the byte at index p - 1.
-        auto proc = std::make_shared<getline_proc_t>([copy](name_t, std::streampos start) {
-            std::size_t from = std::streamoff(start) > 0 ? std::size_t(std::streamoff(start) - 1) : 0;
-            if (from > copy.size()) return std::string("<<< buffer not big enough >>>");
-            std::size_t end = copy.find('\n', from);
-            return copy.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        });
-        return make_line_position(name_t(name.c_str()), proc, 1, 0, -1);
-    }
-};
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// tpx_cel text of a value; the lines after the first are indented to sit under the entry.
-std::string text_of(const any_regular_t& value, const char* indent = "    ") {
-    std::string text = qirmirtkiv::serialize_regular(value).str(), result;
-    for (char c : text) {
-        result += c;
-        if (c == '\n') result += indent;
-    }
-    return result;
-}
-
-// The input dictionary: one expression evaluated without variables.
-dictionary_t read_inputs(const script_t& inputs) {
-    std::istringstream in(inputs.text);
-    expression_parser_t parser(in, inputs.start());
-    array_t tokens;
-    parser.require_expression(tokens);
-    parser.require_token(token_names::eof_k);
-    virtual_machine_t machine;
-    machine.evaluate(tokens);
-    dictionary_t result;
-    if (!machine.back().cast(result)) throw std::runtime_error("the inputs must be a dictionary");
-    return result;
-}
+const program_t mirt_run_program{
+    "mirt_run",
+    "Runs a property-model sheet without a user interface: sets the inputs, recalculates and\n"
+    "prints every output and interface cell with its value as tpx_cel text, the state of every\n"
+    "invariant and the contributing values. Paths are taken from the current folder.",
+    {{"SHEET.mrt", false, "the property-model script"},
+     {"INPUTS", true, "input values as a dictionary, e.g. '{width_pixels: 800}'"}},
+    {{"--inputs", "FILE", "read the input dictionary from FILE instead"}},
+    "exit status: 0 every invariant holds, 1 an invariant fails, 2 a script, input or file error,\n"
+    "64 wrong arguments."};
 
 struct cell_entry_t {
     name_t name;
     const char* kind;
+    line_position_t position;
 };
 
-int run(int argc, char** argv) {
-    if (argc < 2 || argc > 4) throw usage_error();
-    script_t sheet_script{argv[1], read_file(argv[1])};
-    script_t inputs{"inputs", ""};
-    if (argc == 3) inputs.text = argv[2];
-    if (argc == 4) {
-        if (std::string(argv[2]) != "--inputs") throw usage_error();
-        inputs = {argv[3], read_file(argv[3])};
+// A recalculation stopped by a bad cast: when an invariant's value is not a boolean, say which.
+[[noreturn]] void report_failed_cast(sheet_t& sheet, const std::vector<cell_entry_t>& invariants) {
+    for (const cell_entry_t& invariant : invariants) {
+        any_regular_t value;
+        try {
+            value = sheet.lookup_variable(invariant.name);
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (!value.holds<bool>())
+            throw stream_error_t(std::string("Invariant ") + invariant.name.c_str() + " is " +
+                                     kind_of(value) + ", not a boolean.",
+                                 invariant.position);
     }
+    throw;
+}
+
+void recalculate(sheet_t& sheet, const std::vector<cell_entry_t>& invariants) {
+    try {
+        sheet.recalculate();
+    } catch (const std::bad_cast&) {
+        report_failed_cast(sheet, invariants);
+    }
+}
+
+int run(const command_line_t& command_line) {
+    const std::string* inputs_file = command_line.option("--inputs");
+    if (inputs_file && command_line.operands.size() > 1)
+        throw usage_error("the inputs are given twice: as INPUTS and with --inputs");
+    const source_text_t sheet_script = read_text_file(command_line.operands[0]);
+    std::optional<source_text_t> inputs;
+    if (inputs_file) inputs = read_text_file(*inputs_file);
+    if (command_line.operands.size() > 1) inputs = text_argument("inputs", command_line.operands[1]);
+    // Read before the sheet runs, so that a mistyped input is reported as such.
+    const input_values_t input_values = inputs ? read_input_values(*inputs) : input_values_t{};
 
     sheet_t sheet;
     sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
@@ -105,25 +88,26 @@ int run(int argc, char** argv) {
                                    const line_position_t& p, const array_t& e, const std::string& brief,
                                    const std::string& detailed) {
         add_cell(type, name, p, e, brief, detailed);
-        if (type == mirt_callback_suite_t::output) shown.push_back({name, "output"});
-        if (type == mirt_callback_suite_t::invariant) invariants.push_back({name, "invariant"});
+        if (type == mirt_callback_suite_t::output) shown.push_back({name, "output", p});
+        if (type == mirt_callback_suite_t::invariant) invariants.push_back({name, "invariant", p});
     };
     auto add_interface = suite.add_interface;
     suite.add_interface = [&, add_interface](name_t name, bool linked, const line_position_t& ip,
                                              const array_t& i, const line_position_t& dp, const array_t& d,
                                              const std::string& brief, const std::string& detailed) {
         add_interface(name, linked, ip, i, dp, d, brief, detailed);
-        shown.push_back({name, "interface"});
+        shown.push_back({name, "interface", ip});
     };
     suite.add_external = [](name_t, const line_position_t&, const std::string&, const std::string&) {};
 
-    std::istringstream in(sheet_script.text);
+    std::istringstream in(*sheet_script.text);
     parse_mirt_script(in, sheet_script.start(), suite);
 
-    sheet.recalculate();
-    if (!inputs.text.empty()) {
-        sheet.set_input_cells(read_inputs(inputs));
-        sheet.recalculate();
+    recalculate(sheet, invariants);
+    if (!input_values.entries.empty()) {
+        check_input_cells(input_values, sheet);
+        sheet.set_input_cells(input_values.values);
+        recalculate(sheet, invariants);
     }
 
     bool valid = true;
@@ -136,36 +120,24 @@ int run(int argc, char** argv) {
             sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
         connections.push_back(sheet.monitor_invariant_state(cell.name, [&](bool state) { holds = state; }));
         std::cout << "    " << cell.name.c_str() << " (" << cell.kind << (holds ? "" : ", invalid")
-                  << "): " << text_of(value) << "\n";
+                  << "): " << tpx_cel_text(value, "    ") << "\n";
     }
     std::cout << "invariants:\n";
     for (const cell_entry_t& cell : invariants) {
         any_regular_t value;
         connections.push_back(
             sheet.monitor_cell_value(cell.name, [&](const any_regular_t& v) { value = v; }));
-        bool holds = false;
-        value.cast(holds);
+        const bool holds = value.cast<bool>();
         valid = valid && holds;
         std::cout << "    " << cell.name.c_str() << ": " << (holds ? "holds" : "fails") << "\n";
     }
-    std::cout << "contributing: " << text_of(any_regular_t(sheet.contributing_to_outputs()), "") << "\n";
+    std::cout << "contributing: " << tpx_cel_text(any_regular_t(sheet.contributing_to_outputs())) << "\n";
     for (auto& c : connections) c.disconnect();
-    return valid ? 0 : 1;
+    return valid ? exit_success : exit_invalid;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const usage_error&) {
-        std::cerr << "usage: mirt_run SHEET.mrt [INPUTS | --inputs FILE]\n";
-        return 64;
-    } catch (const stream_error_t& error) {
-        std::cerr << stream_error_report(error);
-        return 2;
-    } catch (const std::exception& error) {
-        std::cerr << "error: " << error.what() << "\n";
-        return 2;
-    }
+    return run_host(mirt_run_program, argc, argv, run, std::cout, std::cerr);
 }

@@ -6,7 +6,8 @@
 BUILD_DIR/components.txt (written by CMake) declares each component, its direct dependencies and
 its files. A file of a component may include headers of that component and of the components below
 it in the graph; a test may also include the test helpers of those components' test folders;
-examples may include only headers that are not internal (*_impl.hpp). An include that goes up or
+examples and their tests (tests/examples) may include only headers that are not internal
+(*_impl.hpp). An include that goes up or
 sideways, that reaches outside the tree by a relative path, or that no component provides is an
 error. The graph itself must have no cycle.
 """
@@ -110,6 +111,8 @@ def main():
             elif inc in owner:
                 target = owner[inc]
                 key = inc
+            elif allowed is None and (os.path.isfile(local) or os.path.isfile(os.path.join("examples", inc))):
+                continue  # a host's own files
             elif tests_too and (os.path.isfile(os.path.join("tests", inc)) or os.path.isfile(local)):
                 helper = os.path.join("tests", inc) if os.path.isfile(os.path.join("tests", inc)) else local
                 target = test_component(helper)
@@ -132,7 +135,7 @@ def main():
     for dirpath, _, names in os.walk("tests"):
         for name in sorted(names):
             path = os.path.join(dirpath, name)
-            if not SOURCE.search(name) or path.startswith("tests/install/"):
+            if not SOURCE.search(name) or path.startswith(("tests/install/", "tests/examples/")):
                 continue
             c = test_component(path)
             if c is None:
@@ -140,7 +143,8 @@ def main():
                 continue
             check(path, below[c], f"a test of {c}", tests_too=True)
 
-    for top, public_only in (("examples", True), ("bench", False), ("fuzz", False)):
+    # Hosts and their tests use the library as a host would; benchmarks and fuzz targets may look inside.
+    for top, public_only in (("examples", True), ("tests/examples", True), ("bench", False), ("fuzz", False)):
         for dirpath, _, names in os.walk(top):
             for name in sorted(names):
                 if SOURCE.search(name):

@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
 # The main job: builds the library and the example host, then runs the host on a sample
-# sheet. Arguments, when given, replace the sample: a .mrt file and an input dictionary.
+# sheet. Arguments, when given, replace the sample and go to the host unchanged (see
+# `mirt_run --help`); paths in them are taken from the folder the command is run in.
+# JOBS sets the number of build jobs (default: ninja's own choice).
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
-cd "$root"
-scripts/install-deps.sh
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
 build="$root/build/release"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMK_TESTS=OFF -DQMK_BENCH=OFF >/dev/null
-ninja -C "$build" mirt_run >/dev/null
+jobs=()
+[ -n "${JOBS:-}" ] && jobs=(-j "$JOBS")
+if [ ! -f "$build/build.ninja" ]; then
+  echo "run-example: configuring the release build in $build" >&2
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMK_TESTS=OFF -DQMK_BENCH=OFF >/dev/null
+fi
+# Ninja's bookkeeping lines are dropped; when anything is compiled, say so first and show the
+# progress (the first build takes a minute or two). Compiler errors pass through.
+ninja -C "$build" "${jobs[@]}" mirt_run 2>&1 | {
+  announced=""
+  while IFS= read -r line; do
+    case "$line" in
+      "ninja: Entering directory"* | "ninja: no work to do."* | *"Re-checking globbed directories"* | \
+        *"Re-running CMake"* | "-- "*) continue ;;
+      *"] Building "* | *"] Linking "*)
+        if [ -z "$announced" ]; then
+          echo "run-example: building the library and mirt_run (the first build takes a minute or two)"
+          announced=1
+        fi ;;
+    esac
+    echo "$line"
+  done
+} >&2
 if [ $# -eq 0 ]; then
-  set -- examples/sheets/image_size.mrt '{width_pixels: 800}'
+  set -- "$root/examples/sheets/image_size.mrt" '{width_pixels: 800}'
 fi
 exec "$build/examples/mirt_run" "$@"

@@ -53,11 +53,17 @@ std::ostream& stream_error_message(std::ostream& out, const line_position_t& pos
     std::string::size_type last = line.find_last_not_of('\0');
     if (last != std::string::npos) line.erase(last + 1);
 
-    // Unsigned on purpose: a line start after the point wraps around and leaves the line uncut.
+    // The column counts from the first character shown. A point that is unset, or that lies
+    // before the line (a token that began on an earlier line, such as a comment left open at the
+    // end of the text), is taken to be the end of the line; a point inside the removed blanks is
+    // the first character shown; a point past the end of a fetched line is its end.
     std::uint64_t column = line.size();
-    if (std::streamoff(position.position) != -1)
-        column = static_cast<std::uint64_t>(std::streamoff(position.position)) -
-                 static_cast<std::uint64_t>(std::streamoff(position.line_start)) - leading;
+    const std::streamoff point = std::streamoff(position.position);
+    const std::streamoff offset = point - std::streamoff(position.line_start);
+    if (point != -1 && offset >= 0) {
+        column = offset > std::streamoff(leading) ? static_cast<std::uint64_t>(offset) - leading : 0;
+        if (position.getline_proc) column = std::min<std::uint64_t>(column, line.size());
+    }
 
     if (!position.stream_name.empty()) out << "File: " << position.stream_name.c_str() << '\n';
 

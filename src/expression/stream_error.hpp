@@ -77,8 +77,11 @@ private:
 ///   ["File: " name "\n"]
 ///   "Line " 5-digit zero-filled line ": " line text "\nchar " 5-digit column ": " text to the column "^^^\n"
 /// The line text comes from the position's procedure (empty without one), tabs made spaces, leading
-/// blanks removed (the column shrinks by their count) and trailing NULs dropped. The stream's fill
-/// character is '0' afterwards. Throws only what the procedure throws. For example, line 12 reading
+/// blanks removed (the column shrinks by their count) and trailing NULs dropped. The column never
+/// wraps: an unset point, or one before the line's start, is the end of the line; a point inside
+/// the removed blanks is column 0; a point past the end of a fetched line is its end (without a
+/// procedure the line is unknown and the column stays as counted). The stream's fill character is
+/// '0' afterwards. Throws only what the procedure throws. For example, line 12 reading
 /// "    a : b + ;" with the point at stream position 9 (the line starting at 0) gives
 ///   Line 00012: a : b + ;
 ///   char 00005: a : b^^^

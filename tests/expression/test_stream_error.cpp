@@ -88,13 +88,15 @@ TEST(stream_error_message, block_texts) {
          "Line 00005: x = 1;\nchar 00004: x = ^^^\n"},
         {"inner tab becomes a space", "", "a\tb", 1, 0, 2, "Line 00001: a b\nchar 00002: a ^^^\n"},
         {"all-blank line keeps the column", "", "    ", 6, 0, 2, "Line 00006:     \nchar 00002:   ^^^\n"},
-        {"empty line", "", "", 6, 0, 3, "Line 00006: \nchar 00003: ^^^\n"},
+        {"empty line: a point past it is its end", "", "", 6, 0, 3, "Line 00006: \nchar 00000: ^^^\n"},
         {"trailing NULs dropped", "", "ab\0\0"s, 1, 0, -1, "Line 00001: ab\nchar 00002: ab^^^\n"},
         {"a line of NULs only stays", "", "\0\0"s, 1, 0, 0, "Line 00001: \0\0\nchar 00000: ^^^\n"s},
-        {"line start after the point wraps and leaves the line uncut", "", "abc", 1, 5, 4,
-         "Line 00001: abc\nchar 18446744073709551615: abc^^^\n"},
-        {"column past the end leaves the line uncut", "", "ab", 9, 0, 7,
-         "Line 00009: ab\nchar 00007: ab^^^\n"},
+        {"line start after the point: the end of the line, never a wrapped column", "", "abc", 1, 5, 4,
+         "Line 00001: abc\nchar 00003: abc^^^\n"},
+        {"column past the end of a fetched line: its end", "", "ab", 9, 0, 7,
+         "Line 00009: ab\nchar 00002: ab^^^\n"},
+        {"point inside the removed blanks: the first character shown", "", "   abc", 2, 10, 11,
+         "Line 00002: abc\nchar 00000: ^^^\n"},
         {"line numbers wider than the field", "", "z", 123456, 0, 0, "Line 123456: z\nchar 00000: ^^^\n"},
     };
     for (const block_case& c : cases) {
@@ -103,6 +105,49 @@ TEST(stream_error_message, block_texts) {
             make_line_position(name_t(c.stream_name), c.line ? fixed_line(*c.line) : nullptr, c.line_number,
                                std::streampos(c.line_start), std::streampos(c.position));
         EXPECT_EQ(block_of(p), c.expected);
+    }
+}
+
+// Lines of a text as a script host fetches them: from the line start (an index into the text)
+// up to the next line end; nothing past the end of the text.
+std::shared_ptr<getline_proc_t> lines_of(const std::string& text) {
+    return std::make_shared<getline_proc_t>([text](name_t, std::streampos start) {
+        const auto from = static_cast<std::size_t>(std::streamoff(start));
+        if (from >= text.size()) return std::string();
+        return text.substr(from, text.find('\n', from) - from);
+    });
+}
+
+TEST(stream_error_message, positions_at_the_ends_of_lines_and_of_the_text) {
+    struct end_case {
+        const char* what;
+        std::string text;
+        std::int32_t line_number;
+        std::streamoff line_start;
+        std::streamoff position;
+        std::string expected;
+    };
+    // "first\n  second\nlast": line 2 starts at 6, line 3 at 15, the text ends at 19.
+    const std::string three = "first\n  second\nlast";
+    const std::string closed = "first\nlast\n"; // ends with a line end: line 3 is empty, at 11
+    const end_case cases[] = {
+        {"last character of a line", three, 1, 0, 4, "Line 00001: first\nchar 00004: firs^^^\n"},
+        {"the line end of a line", three, 1, 0, 5, "Line 00001: first\nchar 00005: first^^^\n"},
+        {"the line end of an indented line", three, 2, 6, 14, "Line 00002: second\nchar 00006: second^^^\n"},
+        {"start of an indented line", three, 2, 6, 6, "Line 00002: second\nchar 00000: ^^^\n"},
+        {"the end of the text", three, 3, 15, 19, "Line 00003: last\nchar 00004: last^^^\n"},
+        {"past the end of the text", three, 3, 15, 40, "Line 00003: last\nchar 00004: last^^^\n"},
+        {"a token begun lines before", three, 3, 15, 2, "Line 00003: last\nchar 00004: last^^^\n"},
+        {"end of a text that ends with a line end", closed, 3, 11, 11, "Line 00003: \nchar 00000: ^^^\n"},
+        {"comment open since line 1, text ends with a line end", closed, 3, 11, 0,
+         "Line 00003: \nchar 00000: ^^^\n"},
+        {"a line start past the end of the text", closed, 4, 30, 31, "Line 00004: \nchar 00000: ^^^\n"},
+    };
+    for (const end_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(block_of(make_line_position(name_t(), lines_of(c.text), c.line_number,
+                                              std::streampos(c.line_start), std::streampos(c.position))),
+                  c.expected);
     }
 }
 
