@@ -182,4 +182,10 @@ behavior_t& global_behavior() {
     return instance;
 }
 
+bool behavior_t::empty() const noexcept {
+    for (std::uint32_t e : order_m)
+        if (e == verb_entry || e == behavior_entry) return false;
+    return true;
+}
+
 } // namespace tolvu

@@ -66,6 +66,9 @@ public:
     */
     void run();
 
+    // True when the behaviour holds no live verb and no live nested behaviour.
+    bool empty() const noexcept;
+
 private:
     enum entry_t : std::uint32_t { verb_entry = 0, behavior_entry = 1, dead_verb = 2, dead_behavior = 3 };
 

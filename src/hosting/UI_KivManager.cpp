@@ -1,0 +1,209 @@
+#include "hosting/UI_KivManager.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include <boost/any.hpp>
+
+#include "expression/stream_error.hpp"
+#include "hosting/StreamErrorFormatter.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
+#include "hosting/UI_QIRKivRoot.hpp"
+#include "layout/kiv_callback_suite.hpp"
+#include "layout/kiv_parser.hpp"
+#include "layout/layout_parameters.hpp"
+#include "property_model/sheet.hpp"
+#include "qirui/UI_Node.hpp"
+#include "values/scope_exit.hpp"
+
+namespace qirmirtkiv {
+
+using tolvu::any_regular_t;
+using tolvu::name_t;
+using tolvu::sheet_t;
+
+std::unique_ptr<UI_KivManager> UI_KivManager::_instance;
+
+UI_KivManager& UI_KivManager::Instance() {
+    if (!_instance) _instance.reset(new UI_KivManager());
+    return *_instance;
+}
+
+void UI_KivManager::TerminateInstance() {
+    std::unique_ptr<UI_KivManager> dying = std::move(_instance);
+}
+
+UI_KivManager::UI_KivManager()
+    : default_factory_m(implementation::InstalledDefaultWidgetFactory()),
+      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)), theme_m(true) {}
+
+// The holders still listed are not deleted: views the host has not released stay alive on their own
+// (they share the root behaviour, so nothing of theirs refers to this manager).
+UI_KivManager::~UI_KivManager() {
+    for (auto& holder : holders_m) static_cast<void>(holder.release());
+}
+
+const UI_KivViewHolder* UI_KivManager::CreateView(
+    const qircore::UString& identifier, std::istream& layout, std::shared_ptr<sheet_t> modelSheet,
+    std::shared_ptr<sheet_t> layoutSheet, const qirui::pennet::SupplierInterface* drawSupplier,
+    const action_handler_t& actionHandler, const resource_provider_t& resourceProvider,
+    const qirui::ui::ResourceManager* resourceManager, const qircore::UString& resourceDirectory,
+    client_adapter_factory_t clientWidgetAdapterFactory, client_node_factory_t clientWidgetNodeFactory,
+    qirui::ui::UI_Node* parent, HWND window, const qircore::ImmutableString& rootThemeName) {
+    UI_Kiv::ParserParams params;
+    params.model_sheet = std::move(modelSheet);
+    params.layout_sheet = std::move(layoutSheet);
+    return CreateView(identifier, layout, params, drawSupplier, actionHandler, resourceProvider,
+                      resourceManager, resourceDirectory, std::move(clientWidgetAdapterFactory),
+                      std::move(clientWidgetNodeFactory), parent, window, rootThemeName);
+}
+
+const UI_KivViewHolder* UI_KivManager::CreateView(
+    const qircore::UString& identifier, std::istream& layout, const UI_Kiv::ParserParams& params,
+    const qirui::pennet::SupplierInterface* drawSupplier, const action_handler_t& actionHandler,
+    const resource_provider_t& resourceProvider, const qirui::ui::ResourceManager* resourceManager,
+    const qircore::UString& resourceDirectory, client_adapter_factory_t clientWidgetAdapterFactory,
+    client_node_factory_t clientWidgetNodeFactory, qirui::ui::UI_Node* parent, HWND window,
+    const qircore::ImmutableString& rootThemeName) {
+    std::shared_ptr<sheet_t> model = params.model_sheet;
+    if (!model) {
+        model = std::make_shared<sheet_t>();
+        model->recalculate();
+    }
+    std::shared_ptr<sheet_t> layout_sheet =
+        params.layout_sheet ? params.layout_sheet : std::make_shared<sheet_t>();
+
+    if (GetViewHolder(identifier)) ReleaseKivResources(identifier);
+
+    holders_m.push_back(std::make_unique<UI_KivViewHolder>(identifier, model, layout_sheet, drawSupplier,
+                                                           resourceDirectory, root_behavior_m, parent, window,
+                                                           rootThemeName));
+    UI_KivViewHolder* holder = holders_m.back().get();
+
+    // A view created while another one is parsed must leave the enclosing view's lookup in place.
+    const UI_KivViewHolder* outer_holder = lookup_holder_m;
+    sheet_t* outer_sheet = lookup_sheet_m;
+    const bool nested = creating_m > 0;
+    ++creating_m;
+    tolvu::scope_exit restore([&] {
+        --creating_m;
+        if (nested) InstallVariableLookup(outer_sheet, outer_holder);
+    });
+
+    try {
+        FactoryToken token(model, layout_sheet, *holder, resourceDirectory);
+        token.action_handler = actionHandler;
+        token.resource_provider = resourceProvider;
+        token.resource_manager = resourceManager;
+        token.client_adapter_factory = std::move(clientWidgetAdapterFactory);
+        token.client_node_factory = std::move(clientWidgetNodeFactory);
+        token.SetOuterLayoutSheets(params.outer_layout_sheets);
+
+        InstallVariableLookup(layout_sheet.get(), holder);
+
+        tolvu::widget_factory_proc_t add_view =
+            [token, factory = default_factory_m](const boost::any& parent_node, name_t name,
+                                                 const tolvu::dictionary_t& parameters) -> boost::any {
+            const WidgetNode& parent_widget = boost::any_cast<const WidgetNode&>(parent_node);
+            return boost::any(factory(name, parameters, parent_widget, token));
+        };
+        const tolvu::kiv_callback_suite_t suite =
+            tolvu::make_kiv_callback_suite(add_view, *layout_sheet, machine_m);
+        const tolvu::line_position_t start =
+            make_stream_error_formatter(layout, tolvu::string_t("layout description"), false);
+        tolvu::parse_kiv_script(layout, start, boost::any(WidgetNode()), suite);
+
+        holder->GetKivEngine().evaluate(0, 0, 0);
+        if (suite_m && suite_m->initialize) suite_m->initialize();
+        if (UI_QIRKivRoot* root = holder->GetQIRKivRoot()) root->SetInitialFocus();
+        return holder;
+    } catch (const tolvu::stream_error_t& error) {
+        const std::string report = tolvu::stream_error_report(error);
+        ReleaseHolder(holder);
+        throw std::runtime_error(report);
+    } catch (...) {
+        ReleaseHolder(holder);
+        throw;
+    }
+}
+
+UI_KivViewHolder* UI_KivManager::GetViewHolder(const qircore::UString& identifier) {
+    for (auto& holder : holders_m)
+        if (holder->GetIdentifier() == identifier) return holder.get();
+    return nullptr;
+}
+
+UI_QIRKivRoot* UI_KivManager::GetView(const qircore::UString& identifier) {
+    UI_KivViewHolder* holder = GetViewHolder(identifier);
+    return holder ? holder->GetQIRKivRoot() : nullptr;
+}
+
+boost::intrusive_ptr<qirui::ui::UI_Node>
+UI_KivManager::GetControl(const qircore::UString& viewIdentifier, const qircore::UString& controlIdentifier) {
+    try {
+        UI_KivViewHolder* holder = GetViewHolder(viewIdentifier);
+        return holder ? holder->GetControl(controlIdentifier) : nullptr;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void UI_KivManager::ReleaseKivResources(const qircore::UString& identifier) {
+    try {
+        if (UI_KivViewHolder* holder = GetViewHolder(identifier)) ReleaseHolder(holder);
+    } catch (...) {
+    }
+}
+
+void UI_KivManager::ReleaseHolder(UI_KivViewHolder* holder) noexcept {
+    auto found =
+        std::find_if(holders_m.begin(), holders_m.end(), [&](const auto& h) { return h.get() == holder; });
+    if (found == holders_m.end()) return;
+    // Unlinked before it is deleted: deleting it may release nested views through this manager.
+    std::unique_ptr<UI_KivViewHolder> owned = std::move(*found);
+    holders_m.erase(found);
+    // No lookup may reach the sheets of a released view.
+    if (lookup_holder_m == holder) {
+        machine_m.set_variable_lookup(tolvu::virtual_machine_t::variable_lookup_t());
+        lookup_holder_m = nullptr;
+        lookup_sheet_m = nullptr;
+    }
+    try {
+        owned.reset();
+    } catch (...) {
+    }
+}
+
+void UI_KivManager::SetCustomArrayFunctionLookup(custom_array_function_lookup_t lookup) {
+    custom_array_lookup_m = std::move(lookup);
+    machine_m.set_array_function_lookup([this](name_t name, const tolvu::array_t& arguments) {
+        return array_function_callback(name, arguments);
+    });
+}
+
+void UI_KivManager::RunRootBehavior() {
+    root_behavior_m->run();
+}
+
+any_regular_t UI_KivManager::variables_callback(const sheet_t* sheet, name_t name) {
+    if (custom_variables_m) return custom_variables_m(name, sheet);
+    return tolvu::kiv_variable_lookup(*const_cast<sheet_t*>(sheet), name);
+}
+
+any_regular_t UI_KivManager::array_function_callback(name_t name, const tolvu::array_t& arguments) {
+    if (custom_array_lookup_m) return custom_array_lookup_m(name, arguments);
+    return any_regular_t();
+}
+
+void UI_KivManager::InstallVariableLookup(sheet_t* sheet, const UI_KivViewHolder* holder) {
+    lookup_holder_m = holder;
+    lookup_sheet_m = sheet;
+    if (!sheet) {
+        machine_m.set_variable_lookup(tolvu::virtual_machine_t::variable_lookup_t());
+        return;
+    }
+    machine_m.set_variable_lookup([this, sheet](name_t name) { return variables_callback(sheet, name); });
+}
+
+} // namespace qirmirtkiv

@@ -1,0 +1,50 @@
+#pragma once
+
+// WidgetNode: what a widget creator returns and what the views nested in it receive as their parent.
+// The widget factory's function type lives here too, so that the view manager can hold the factory
+// that the layer above it provides.
+
+#include <boost/function.hpp>
+
+#include "hosting/keyboard.hpp"
+#include "layout/kiv.hpp"
+#include "qircore/UString.hpp"
+#include "values/dictionary.hpp"
+#include "values/export.hpp"
+#include "values/name.hpp"
+
+namespace qirmirtkiv {
+
+struct FactoryToken;
+
+/// A plain record, copied field by field. An empty node has both positions null (the top level of
+/// their forests), both flags false, an empty identifier and a null parent.
+struct QMK_EXPORT WidgetNode {
+    /// The key handler this view registered; null when it registered none.
+    keyboard_t::iterator key_handler_position;
+    /// This view's layout item; the items of nested views are inserted under it.
+    tolvu::kiv_t::iterator layout_position;
+    /// The view's "reverse" parameter: each child is placed in front of the earlier ones.
+    bool reverse = false;
+    /// This view's control receives the controls of nested views (false for row, column, overlay
+    /// and the guide consumer, whose children go to the nearest ancestor that creates).
+    bool create = false;
+    /// The control identifier of the view's adapter in the view holder; empty for layout-only views.
+    qircore::UString identifier;
+    /// A heap copy of the node given to the creator as parent, owned by the view's assemblage; null
+    /// in an empty node.
+    WidgetNode* parent = nullptr;
+};
+
+/// The widget factory: (view name, parameters, parent node, token) to the new view's node.
+using widget_factory_t = boost::function<WidgetNode(tolvu::name_t, const tolvu::dictionary_t&,
+                                                    const WidgetNode&, const FactoryToken&)>;
+
+namespace implementation {
+/// The factory the view manager takes as its default widget factory when it is made. The widget
+/// factory's own component installs it when the library is loaded.
+void InstallDefaultWidgetFactory(const widget_factory_t& factory);
+const widget_factory_t& InstalledDefaultWidgetFactory();
+} // namespace implementation
+
+} // namespace qirmirtkiv

@@ -1,0 +1,31 @@
+#include "hosting/keyboard.hpp"
+
+namespace qirmirtkiv {
+
+keyboard_t& keyboard_t::get() {
+    static keyboard_t registry;
+    return registry;
+}
+
+keyboard_t::iterator keyboard_t::insert(const iterator& parent, const handler_t& handler) {
+    return forest_m.insert_child(parent, handler);
+}
+
+void keyboard_t::erase(const iterator& position) {
+    forest_m.erase(position);
+}
+
+bool keyboard_t::dispatch(long key, bool down, tolvu::modifiers_t modifiers,
+                          const tolvu::any_regular_t& target) {
+    for (auto child = forest_m.child_begin(forest_m.root()); child != forest_m.child_end(forest_m.root());
+         ++child) {
+        iterator top = child.base();
+        if (!(top->underlying_handler() == target)) continue;
+        for (handler_t& handler : tolvu::postorder(tolvu::subtree(top)))
+            if (handler.handle_key(key, down, modifiers)) return true;
+        return false;
+    }
+    return false;
+}
+
+} // namespace qirmirtkiv
