@@ -12,7 +12,11 @@ namespace qirmirtkiv {
 using qirui::ui::PointT;
 using qirui::ui::RectT;
 
-tolvu::modifiers_t ConvertModifierFlags(qirui::ui::ModifierFlags flags) {
+namespace {
+
+// The modifier set of the toolkit's modifier flags: control 48, shift 3, command 128, the fourth
+// flag 64, option 12; other bits add nothing.
+tolvu::modifiers_t modifiers_of(qirui::ui::ModifierFlags flags) {
     const unsigned bits = flags.Get();
     std::uint32_t m = 0;
     if (bits & 0x01) m |= 48;
@@ -22,6 +26,8 @@ tolvu::modifiers_t ConvertModifierFlags(qirui::ui::ModifierFlags flags) {
     if (bits & 0x10) m |= 12;
     return static_cast<tolvu::modifiers_t>(m);
 }
+
+} // namespace
 
 UI_KivDialog::UI_KivDialog(const qirui::pennet::SupplierInterface* supplier, const qircore::UString& name,
                            PointT<float> size, const PointT<float>& minimumSize, bool grow, HWND parent,
@@ -63,7 +69,7 @@ bool UI_KivDialog::HandlePostCloseCallback(Response response) {
 bool UI_KivDialog::UI_DoKeyboardEvent(qirui::ui::UI_Node* target, const qirui::ui::KeyboardEvent& event) {
     if (event.IsActionKeyDown() || event.IsActionKeyUp()) {
         keyboard_t::get().dispatch(event.GetOSCode(), event.IsActionKeyDown(),
-                                   ConvertModifierFlags(event.GetModKey()), tolvu::any_regular_t(this));
+                                   modifiers_of(event.GetModKey()), tolvu::any_regular_t(this));
     }
     return UI_Dialog::UI_DoKeyboardEvent(target, event);
 }

@@ -17,10 +17,6 @@ namespace qirmirtkiv {
 
 class UI_QIRKivRoot;
 
-/// The modifier set of the toolkit's modifier flags: control 48, shift 3, command 128, the fourth
-/// flag 64, option 12; other bits add nothing.
-QMK_EXPORT tolvu::modifiers_t ConvertModifierFlags(qirui::ui::ModifierFlags flags);
-
 class QMK_EXPORT UI_KivDialog : public qirui::ui::UI_Dialog {
 public:
     using Response = qirui::ui::UI_DialogViewContainer::Response;

@@ -1,0 +1,57 @@
+#include "adapters/WidgetParameterReaders.hpp"
+
+#include <stdexcept>
+#include <string>
+
+namespace qirmirtkiv {
+
+using tolvu::modifiers_t;
+using tolvu::name_t;
+
+modifiers_t modifier_from_name(name_t name) {
+    static const struct {
+        name_t name;
+        std::uint32_t value;
+    } table[] = {
+        {name_t("option", tolvu::static_name), 12},     {name_t("command", tolvu::static_name), 128},
+        {name_t("control", tolvu::static_name), 48},    {name_t("shift", tolvu::static_name), 3},
+        {name_t("cmd", tolvu::static_name), 128},       {name_t("ctl", tolvu::static_name), 48},
+        {name_t("ctlcmd", tolvu::static_name), 176},    {name_t("opt", tolvu::static_name), 12},
+        {name_t("optcmd", tolvu::static_name), 140},    {name_t("optctl", tolvu::static_name), 60},
+        {name_t("optctlcmd", tolvu::static_name), 188},
+    };
+    for (const auto& entry : table)
+        if (entry.name == name) return static_cast<modifiers_t>(entry.value);
+    throw std::invalid_argument(std::string("unknown modifier: ") + name.c_str());
+}
+
+modifiers_t read_modifiers(const tolvu::any_regular_t& value) {
+    name_t single;
+    if (value.cast(single)) return modifier_from_name(single);
+    std::uint32_t result = 0;
+    for (const tolvu::any_regular_t& element : value.cast<tolvu::array_t>())
+        result |= modifier_from_name(element.cast<name_t>());
+    return static_cast<modifiers_t>(result);
+}
+
+qirui::ui::ModifierFlags ConvertModifierFlags(modifiers_t modifiers) {
+    unsigned char flags = 0;
+    if (modifiers & 128) flags |= 4;
+    if (modifiers & 3) flags |= 2;
+    if (modifiers & 12) flags |= 16;
+    if (modifiers & 48) flags |= 1;
+    if (modifiers & 64) flags |= 8;
+    return qirui::ui::ModifierFlags(flags);
+}
+
+std::vector<name_t> read_touch_set(const tolvu::dictionary_t& parameters) {
+    std::vector<name_t> result;
+    auto found = parameters.find(name_t("touch"));
+    if (found == parameters.end()) return result;
+    if (!found->second.holds<tolvu::array_t>()) return result;
+    for (const tolvu::any_regular_t& cell : found->second.cast<tolvu::array_t>())
+        result.push_back(cell.cast<name_t>());
+    return result;
+}
+
+} // namespace qirmirtkiv
