@@ -75,9 +75,18 @@ void BreakParagraph(const pennet::FontInterface& font, std::u16string_view parag
     std::size_t pos = 0;
     while (pos < count) {
         // The most characters from pos that fit, at least one.
+        // Widths grow with the characters taken: search for the last count that fits.
         std::size_t fit = 1;
-        if (width > 0)
-            while (pos + fit < count && font.MeasureTextWidth(piece(pos, pos + fit + 1)) <= width) ++fit;
+        if (width > 0) {
+            std::size_t high = count - pos;
+            while (fit < high) {
+                const std::size_t middle = fit + (high - fit + 1) / 2;
+                if (font.MeasureTextWidth(piece(pos, pos + middle)) <= width)
+                    fit = middle;
+                else
+                    high = middle - 1;
+            }
+        }
         if (count - pos <= fit) {
             lines.emplace_back(piece(pos, count));
             break;
