@@ -71,6 +71,13 @@ void DrawFrame(pennet::Pennet& drawing, const UI_Node& button, const RectT<float
         surface.StrokeRect(Inset(r, inset), button.GetColor(kControlAccentColorID), 1);
 }
 
+// A picture side scaled, in whole pixels from 1 to the largest raster side; a scale that is not
+// a positive finite number keeps the side.
+int ScaledLength(int length, float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) return length;
+    return static_cast<int>(std::clamp(std::round(static_cast<double>(length) * scale), 1.0, 16384.0));
+}
+
 PointT<float> TextSize(const pennet::FontInterface& font, const UString& text) {
     return {static_cast<float>(UI_CeilLength(font.MeasureTextWidth(text))),
             static_cast<float>(UI_CeilLength(UI_GetLineHeight(font)))};
@@ -312,8 +319,8 @@ void UI_PictureButton::Draw(pennet::Pennet* drawing, const DrawPictureButtonPara
     const pennet::ImageInterface* image = params.image;
     boost::intrusive_ptr<pennet::RasterImage> scaled;
     if (params.scale.x != 1 || params.scale.y != 1) {
-        const int w = std::max(1, static_cast<int>(std::lround(image->GetWidth() * params.scale.x)));
-        const int h = std::max(1, static_cast<int>(std::lround(image->GetHeight() * params.scale.y)));
+        const int w = ScaledLength(image->GetWidth(), params.scale.x);
+        const int h = ScaledLength(image->GetHeight(), params.scale.y);
         scaled = UI_ScaleImage(*image, w, h);
         image = scaled.get();
     }

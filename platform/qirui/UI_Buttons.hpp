@@ -223,7 +223,8 @@ struct DrawPictureButtonParameters {
     bool outline = false;
     /// The outline's width; 0 or less draws it 1 pixel wide.
     float strokeSize = 0;
-    /// The picture's scale (nearest pixel).
+    /// The picture's scale (nearest pixel; sides from 1 to 16384 pixels; a scale that is not a
+    /// positive number keeps the side).
     PointT<float> scale{1, 1};
     RectT<float> rect;
     /// Added to the centred picture's position.

@@ -41,6 +41,20 @@ pennet::FontP UI_MakeControlFont(const pennet::SupplierInterface& supplier, cons
     return UI_MakeFont(supplier, text.GetFontName(), text.GetFontStyleName(), text.GetFontSize());
 }
 
+double UI_MeasureZeros(const pennet::FontInterface& font, std::int64_t count) {
+    if (count <= 0) return 0;
+    if (count <= kMaxMeasuredZeros)
+        return font.MeasureTextWidth(UString(static_cast<std::size_t>(count), u'0'));
+    return static_cast<double>(font.MeasureTextWidth(u"0")) * static_cast<double>(count);
+}
+
+std::int32_t UI_AddLengths(std::int64_t a, std::int64_t b) noexcept {
+    const std::int64_t sum = a + b;
+    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(sum);
+}
+
 float UI_GetLineHeight(const pennet::FontInterface& font) {
     return font.GetAscent() + font.GetDescent();
 }

@@ -55,6 +55,15 @@ pennet::FontP UI_MakeFont(const pennet::SupplierInterface& supplier, const UStri
 /// The font of a control's text (its font name, style and size).
 pennet::FontP UI_MakeControlFont(const pennet::SupplierInterface& supplier, const UI_TextControlBase& text);
 
+/// The width of `count` zero digits ("0") in `font`: measured as a text up to
+/// kMaxMeasuredZeros digits, beyond that the width of one digit times the count (so a huge
+/// count from a script costs nothing). 0 for a count of 0 or less.
+inline constexpr std::int64_t kMaxMeasuredZeros = 4096;
+double UI_MeasureZeros(const pennet::FontInterface& font, std::int64_t count);
+
+/// `a + b` clamped to the range of int32.
+std::int32_t UI_AddLengths(std::int64_t a, std::int64_t b) noexcept;
+
 /// The font's line height: ascent plus descent.
 float UI_GetLineHeight(const pennet::FontInterface& font);
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr pennet::ColorRGBA kShadowColor{0, 0, 0, 0.35f};
 
-UString Zeros(std::int32_t characters) {
-    return UString(static_cast<std::size_t>(characters) * 2, u'0');
-}
-
 } // namespace
 
 UI_StaticText::UI_StaticText() = default;
@@ -68,7 +64,8 @@ void UI_StaticText::TextControlPropertyChanged() {
 void UI_StaticText::measure(tolvu::extents_t& extents) {
     const pennet::FontP font = UI_MakeControlFont(UI_GetMeasuringSupplier(*this), *this);
     const std::int32_t characters = GetMeasureCharacters();
-    const float width = font->MeasureTextWidth(characters > 0 ? Zeros(characters) : mValue);
+    const double width = characters > 0 ? UI_MeasureZeros(*font, 2 * std::int64_t{characters})
+                                        : font->MeasureTextWidth(mValue);
     extents.horizontal.length = UI_CeilLength(width);
     extents.vertical.length = UI_CeilLength(UI_GetLineHeight(*font));
     extents.horizontal.guide_set.clear();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qirui::ui {
 
@@ -124,7 +125,7 @@ void UI_TextCrawl::Advance(double seconds) {
             if (mPhaseLeft > 0) break;
             if (mPhase == Phase::PauseBeforeRestart) {
                 mTop = UI_GetLocalRectF(false).height;
-                ++mRestarts;
+                if (mRestarts < std::numeric_limits<std::int32_t>::max()) ++mRestarts;
             }
             mPhase = Phase::Crawling;
             continue;
@@ -144,7 +145,8 @@ void UI_TextCrawl::Advance(double seconds) {
             mPauseRestart + (static_cast<double>(UI_GetLocalRectF(false).height) + textHeight) / mRate;
         if (period > 0 && seconds > period) {
             const double cycles = std::floor(seconds / period);
-            mRestarts += static_cast<std::int32_t>(std::min(cycles, 1.0e9));
+            mRestarts = static_cast<std::int32_t>(
+                std::min<double>(std::numeric_limits<std::int32_t>::max(), mRestarts + cycles));
             seconds -= cycles * period;
         }
         // A text without height and without a pause would loop here for ever: wait a step.

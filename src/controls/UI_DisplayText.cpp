@@ -37,27 +37,36 @@ void UI_DisplayText::measure(tolvu::extents_t& extents) {
     mNameExtents = extents;
 
     tolvu::extents_t value;
-    if (mCharacters != 0) {
+    const std::int64_t zeros = 2 * std::int64_t{mCharacters};
+    if (zeros > 0 && zeros <= ui::kMaxMeasuredZeros) {
         // The column is as wide as the zeros, whatever the value shows now.
         const ui::UString shown = mValue->GetValue();
-        mValue->SetValue(ui::UString(static_cast<std::size_t>(std::max(0, mCharacters)) * 2, u'0'));
+        mValue->SetValue(ui::UString(static_cast<std::size_t>(zeros), u'0'));
         mValue->measure(value);
         mValue->SetValue(shown);
     } else {
         mValue->measure(value);
+        if (zeros > 0) {
+            // Too many to write out: the width of one zero times their number.
+            const auto font = ui::UI_MakeControlFont(ui::UI_GetMeasuringSupplier(*mValue), *mValue);
+            value.horizontal.length = ui::UI_CeilLength(ui::UI_MeasureZeros(*font, zeros));
+        }
     }
 
     const std::int32_t nameWidth = mNameExtents.horizontal.length;
     const std::int32_t gap = nameWidth != 0 ? mGap : 0;
-    extents.horizontal.length += value.horizontal.length + gap;
-    extents.vertical.length = std::max(mNameExtents.vertical.length, value.vertical.length) + 1;
+    extents.horizontal.length =
+        ui::UI_AddLengths(extents.horizontal.length, std::int64_t{value.horizontal.length} + gap);
+    extents.vertical.length =
+        ui::UI_AddLengths(std::max(mNameExtents.vertical.length, value.vertical.length), 1);
     if (nameWidth != 0) extents.horizontal.guide_set.push_back(nameWidth);
 }
 
 void UI_DisplayText::measure_vertical(tolvu::extents_t& extents, const tolvu::place_data_t& placed) {
     tolvu::place_data_t rest = placed;
     const std::int32_t nameWidth = mNameExtents.horizontal.length;
-    rest.horizontal.length -= nameWidth + (nameWidth != 0 ? mGap : 0);
+    rest.horizontal.length =
+        ui::UI_AddLengths(rest.horizontal.length, -(std::int64_t{nameWidth} + (nameWidth != 0 ? mGap : 0)));
     mValue->measure_vertical(extents, rest);
 }
 
@@ -73,10 +82,10 @@ void UI_DisplayText::place(const tolvu::place_data_t& placed) {
     name.vertical.length = mNameExtents.vertical.length;
     mName->place(name);
 
-    const std::int32_t offset = nameWidth + (nameWidth != 0 ? mGap : 0);
+    const std::int32_t offset = ui::UI_AddLengths(nameWidth, nameWidth != 0 ? mGap : 0);
     tolvu::place_data_t value = placed;
     value.horizontal.position = offset;
-    value.horizontal.length = placed.horizontal.length - offset;
+    value.horizontal.length = ui::UI_AddLengths(placed.horizontal.length, -std::int64_t{offset});
     value.vertical.position = 0;
     value.horizontal.guide_set.clear();
     mValue->place(value);

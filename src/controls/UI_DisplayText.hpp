@@ -27,8 +27,8 @@ public:
     explicit UI_DisplayText(std::int32_t gap);
     ~UI_DisplayText() override;
 
-    /// The width of the value in characters; 0 (the default) measures the value's own text.
-    /// Takes effect at the next measure.
+    /// The width of the value in characters; 0 (the default) or less measures the value's own
+    /// text. Takes effect at the next measure.
     void SetCharacters(std::int32_t characters) noexcept { mCharacters = characters; }
     std::int32_t GetCharacters() const noexcept { return mCharacters; }
     std::int32_t GetGap() const noexcept { return mGap; }
@@ -47,7 +47,8 @@ public:
     void UI_SetToolTip(const qirui::ui::UString& text, std::int32_t width) override;
 
     /// The name measures into `extents` (kept as the name extents); the value measures apart,
-    /// on 2 × characters zero digits when characters is not 0 (the value is put back after);
+    /// on 2 × characters zero digits when characters is above 0 (the value is put back after;
+    /// beyond qirui::ui::kMaxMeasuredZeros digits the width of one digit times their number);
     /// the width grows by the value's width plus the gap (only when the name's width is not 0);
     /// the height becomes the larger of the two heights plus 1; a name width other than 0 is
     /// appended to the horizontal guides.

@@ -26,6 +26,9 @@ TEST_F(DisplayText, MeasureAddsTheValueAndTheGapAndPublishesTheNameWidth) {
         {u"", u"12 px", 0, 4, 30, {}},            // no name: no gap, no guide
         {u"Size", u"1", 5, 4, 24 + 4 + 60, {24}}, // ten zeros, whatever the value shows
         {u"Width", u"", 0, 6, 30 + 6, {30}},
+        {u"", u"12 px", -2, 4, 30, {}},                   // a negative count measures the value
+        {u"Size", u"1", 3000, 4, 24 + 4 + 36000, {24}},   // 6000 zeros: one zero's width times their number
+        {u"Size", u"1", 2147483647, 4, 2147483647, {24}}, // saturates instead of overflowing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qircore::UTF16to8(c.name) + "/" + qircore::UTF16to8(c.value));

@@ -7,6 +7,8 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UserSimulator.hpp"
 
+#include <cmath>
+
 namespace qirui_test {
 namespace {
 
@@ -353,6 +355,13 @@ TEST_F(Buttons, PictureButtonParametersPlaceScaleAndOffsetThePicture) {
     picture->Draw(&drawing, params);
     // 24 x 16 centred in 30 x 30 at (3, 7), moved by the offset.
     EXPECT_EQ(recorder.GetLog(), (std::vector<std::string>{"DrawImage \"wide\" 24x16 at (4 8) opacity 1"}));
+    recorder.ClearLog();
+    params.scale = {1e9f, std::nanf("")};
+    params.offset = {};
+    picture->Draw(&drawing, params);
+    EXPECT_EQ(recorder.GetLog(),
+              (std::vector<std::string>{"DrawImage \"wide\" 16384x8 at (-8177 11) opacity 1"}))
+        << "the largest raster side; no scale for NaN";
 }
 
 TEST_F(Buttons, APictureTextButtonArrangesPictureAndText) {

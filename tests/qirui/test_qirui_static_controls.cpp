@@ -40,7 +40,15 @@ TEST_F(StaticControls, AStaticTextMeasuresItsValueOneLineHigh) {
         const char16_t* value;
         std::int32_t characters;
         std::int32_t width;
-    } cases[] = {{u"Width", 0, 30}, {u"", 0, 0}, {u"Width", 5, 60}, {u"W", 2, 24}};
+    } cases[] = {
+        {u"Width", 0, 30},
+        {u"", 0, 0},
+        {u"Width", 5, 60},
+        {u"W", 2, 24},
+        {u"W", -3, 6},
+        {u"W", 3000, 36000},            // past the measured limit: one zero's width times 6000
+        {u"W", 2147483647, 2147483647}, // a script's huge count costs nothing and saturates
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(qircore::UTF16to8(c.value) + " " + std::to_string(c.characters));
         text->SetValue(c.value);
@@ -260,6 +268,15 @@ TEST_F(TextCrawl, ALongJumpOfTheClockCountsWholeCycles) {
     user.AdvanceTime(10370);
     EXPECT_EQ(crawl->GetRestartCount(), 21);
     EXPECT_NEAR(crawl->GetTextTop(), 13, 1e-3);
+}
+
+TEST_F(TextCrawl, AnAbsurdRateNeitherHangsNorOverflows) {
+    crawl->SetCrawlText(u"x");
+    crawl->SetCrawlRate(1e30f);
+    user.AdvanceTime(1000);
+    user.AdvanceTime(1000);
+    EXPECT_EQ(crawl->GetRestartCount(), 2147483647);
+    EXPECT_TRUE(std::isfinite(crawl->GetTextTop()));
 }
 
 TEST_F(TextCrawl, NothingMovesWithoutTextOrRate) {
