@@ -83,7 +83,7 @@ void BreakParagraph(const pennet::FontInterface& font, std::u16string_view parag
         lines.emplace_back();
         return;
     }
-    const auto piece = [&](std::size_t from, std::size_t to) {
+    const auto slice = [&](std::size_t from, std::size_t to) {
         return paragraph.substr(starts[from], starts[to] - starts[from]);
     };
     std::size_t pos = 0;
@@ -95,14 +95,14 @@ void BreakParagraph(const pennet::FontInterface& font, std::u16string_view parag
             std::size_t high = count - pos;
             while (fit < high) {
                 const std::size_t middle = fit + (high - fit + 1) / 2;
-                if (font.MeasureTextWidth(piece(pos, pos + middle)) <= width)
+                if (font.MeasureTextWidth(slice(pos, pos + middle)) <= width)
                     fit = middle;
                 else
                     high = middle - 1;
             }
         }
         if (count - pos <= fit) {
-            lines.emplace_back(piece(pos, count));
+            lines.emplace_back(slice(pos, count));
             break;
         }
         std::size_t breakAt = 0; // the space to break at; 0 for none
@@ -112,10 +112,10 @@ void BreakParagraph(const pennet::FontInterface& font, std::u16string_view parag
                 break;
             }
         if (breakAt) {
-            lines.emplace_back(piece(pos, breakAt));
+            lines.emplace_back(slice(pos, breakAt));
             pos = breakAt + 1;
         } else {
-            lines.emplace_back(piece(pos, pos + fit));
+            lines.emplace_back(slice(pos, pos + fit));
             pos += fit;
         }
     }
