@@ -1,5 +1,6 @@
 #include "qirui/UI_Dialog.hpp"
 
+#include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
 #include "win32/timers.hpp"
@@ -86,6 +87,15 @@ UI_DialogViewContainer::UI_DialogViewContainer(bool createPlatformWindow, std::i
 
 UI_DialogViewContainer::~UI_DialogViewContainer() = default;
 
+void UI_DialogViewContainer::SetCancelButton(UI_Button* button, bool pressOnEscape) {
+    mCancelButton = button;
+    mPressCancelOnEscape = pressOnEscape;
+}
+
+UI_Button* UI_DialogViewContainer::GetCancelButton() const noexcept {
+    return mCancelButton.get();
+}
+
 bool UI_DialogViewContainer::HandlePostClose(Response& response) {
     if (!mPostClose) return mLastAnswer = false;
     // Keep the callback alive while it runs: it may replace itself.
@@ -134,8 +144,69 @@ bool UI_Dialog::GetFlag(int index) const noexcept {
     return index >= 1 && index <= 4 && mFlagsSet[index - 1];
 }
 
+namespace {
+
+UI_Button* FindDefaultAppearance(const UI_Node& node) {
+    for (const auto& child : node.GetChildren()) {
+        if (auto* button = dynamic_cast<UI_Button*>(child.get()); button && button->GetDefaultAppearance())
+            return button;
+        if (UI_Button* found = FindDefaultAppearance(*child)) return found;
+    }
+    return nullptr;
+}
+
+// Shown with its ancestors below `dialog` (the dialog itself may not be on the screen yet).
+bool ShownInDialog(const UI_Node& node, const UI_Node& dialog) {
+    for (const UI_Node* n = &node; n && n != &dialog; n = n->UI_GetParentNode())
+        if (!n->UI_IsShown()) return false;
+    return true;
+}
+
+// Presses `button` for a key when the user could click it; answers whether there was a button.
+bool PressForKey(UI_Button* button, const UI_Node& dialog) {
+    if (!button) return false;
+    const boost::intrusive_ptr<UI_Node> keep(button);
+    if (button->UI_IsEnabled() && ShownInDialog(*button, dialog)) {
+        const UI_NodeManager* manager = UI_NodeManager::Get(true);
+        button->Press(manager ? manager->GetCurrentModKeys() : ModifierFlags());
+    }
+    return true;
+}
+
+} // namespace
+
 void UI_Dialog::OnReturnKey() {
-    DefaultCloseOk();
+    if (!PressForKey(FindDefaultButton(), *this)) DefaultCloseOk();
+}
+
+void UI_Dialog::OnEscapeKey() {
+    if (!PressForKey(FindCancelButton(), *this)) DefaultCloseCancel();
+}
+
+void UI_Dialog::SetOkButton(UI_Button* button) {
+    mOkButton = button;
+}
+
+UI_Button* UI_Dialog::GetOkButton() const noexcept {
+    return mOkButton.get();
+}
+
+void UI_Dialog::SetCancelButton(UI_Button* button) {
+    mCancelButton = button;
+}
+
+UI_Button* UI_Dialog::GetCancelButton() const noexcept {
+    return mCancelButton.get();
+}
+
+UI_Button* UI_Dialog::FindDefaultButton() const {
+    return mOkButton ? mOkButton.get() : FindDefaultAppearance(*this);
+}
+
+UI_Button* UI_Dialog::FindCancelButton() const {
+    if (mCancelButton) return mCancelButton.get();
+    if (mContainer && mContainer->GetPressCancelOnEscape()) return mContainer->GetCancelButton();
+    return nullptr;
 }
 
 void UI_Dialog::SetContentSize(float width, float height) {
@@ -177,7 +248,7 @@ bool UI_Dialog::UI_DoKeyboardEvent(UI_Node*, const KeyboardEvent& event) {
         OnReturnKey();
         return true;
     case kKeyEscape:
-        DefaultCloseCancel();
+        OnEscapeKey();
         return true;
     default:
         return false;

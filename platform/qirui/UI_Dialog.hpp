@@ -21,6 +21,8 @@
 
 namespace qirui::ui {
 
+class UI_Button;
+
 /// Results of a dialog.
 inline constexpr std::int32_t kDialogResultNone = 0;
 inline constexpr std::int32_t kDialogResultOk = 1;
@@ -90,8 +92,17 @@ public:
 
     std::int32_t GetStyle() const noexcept { return mStyle; }
 
+    /// The cancel button of the dialog this container belongs to (null: none); with
+    /// `pressOnEscape` the dialog's escape key presses it when the dialog has no cancel button
+    /// of its own (UI_Dialog::FindCancelButton). The container holds it counted.
+    void SetCancelButton(UI_Button* button, bool pressOnEscape);
+    UI_Button* GetCancelButton() const noexcept;
+    bool GetPressCancelOnEscape() const noexcept { return mPressCancelOnEscape; }
+
 private:
     boost::shared_ptr<PostCloseFunction> mPostClose;
+    boost::intrusive_ptr<UI_Button> mCancelButton;
+    bool mPressCancelOnEscape = false;
     std::int32_t mStyle;
     bool mLastAnswer = false;
 };
@@ -137,8 +148,27 @@ public:
     void DefaultCloseOk() { EndDialog(kDialogResultOk); }
     /// Ends the dialog as cancelled.
     void DefaultCloseCancel() { EndDialog(kDialogResultCancel); }
-    /// The return key's action; DefaultCloseOk by default.
+    /// The return key's action: presses the default button (FindDefaultButton) when it is
+    /// enabled and shown with its ancestors inside the dialog (UI_Button::Press with the node
+    /// manager's current modifier keys), does nothing when that button is disabled or hidden (a default
+    /// button disabled by its invariants must not close the dialog), and without a default button ends the
+    /// dialog with DefaultCloseOk.
     virtual void OnReturnKey();
+    /// The escape key's action: the same with the cancel button (FindCancelButton); without
+    /// one DefaultCloseCancel.
+    virtual void OnEscapeKey();
+
+    /// The buttons the dialog's keys press (null: none); the dialog holds them counted.
+    void SetOkButton(UI_Button* button);
+    UI_Button* GetOkButton() const noexcept;
+    void SetCancelButton(UI_Button* button);
+    UI_Button* GetCancelButton() const noexcept;
+    /// The OK button when set, else the first button of the dialog's tree (in pre-order,
+    /// wherever it sits) with the default appearance; null when there is none.
+    UI_Button* FindDefaultButton() const;
+    /// The cancel button when set, else the view container's cancel button when it was set to be
+    /// pressed on escape; null when there is none.
+    UI_Button* FindCancelButton() const;
 
     /// Sets the content node's size to (width, height) and the dialog's size to the same, each
     /// raised to the minimum size.
@@ -147,8 +177,8 @@ public:
     /// else over the screen that holds it.
     void Position();
 
-    /// Key-downs of kKeyReturn and kKeyEnter run OnReturnKey, of kKeyEscape DefaultCloseCancel
-    /// (taken); other keys are not taken.
+    /// Key-downs of kKeyReturn and kKeyEnter run OnReturnKey, of kKeyEscape OnEscapeKey (taken);
+    /// other keys are not taken.
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
     /// Keeps the view container at the dialog's size, then as OS_Window.
     void UI_SetLocalRectF(const RectT<float>& rect) override;
@@ -170,6 +200,8 @@ private:
     boost::intrusive_ptr<UI_Node> mParentNode;
     boost::intrusive_ptr<UI_DialogViewContainer> mContainer;
     boost::intrusive_ptr<UI_SubView> mContent;
+    boost::intrusive_ptr<UI_Button> mOkButton;
+    boost::intrusive_ptr<UI_Button> mCancelButton;
 };
 
 } // namespace qirui::ui
