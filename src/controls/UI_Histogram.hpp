@@ -74,6 +74,8 @@ public:
     qirui::pennet::ColorRGBA GetCurveColor() const { return ChannelColorForName(mChannelName); }
     tolvu::name_t GetChannelName() const noexcept { return mChannelName; }
     const std::vector<std::vector<std::int32_t>>& GetChannels() const noexcept { return mChannels; }
+    /// The snapshot of the first channel taken when the preview was last switched on.
+    const std::vector<std::int32_t>& GetPreviewCopy() const noexcept { return mPreviewCopy; }
     /// The full-scale count of the last scaling during drawing (0 before the first).
     std::int64_t GetFullScale() const noexcept { return mFullScale; }
 
