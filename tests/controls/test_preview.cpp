@@ -215,9 +215,11 @@ TEST_F(Preview, ABlitChangesExactlyItsBlockAndAResizeClearsIt) {
     DrawOnce();
     ASSERT_NE(pane.GetBackingSurface(), nullptr);
     EXPECT_EQ(calls(), (std::vector<std::string>{"manage 0,0 40x40 same no value"}));
-    const auto red = Pixels(10, 10, {255, 0, 0, 255});
-    UI_PreviewPreview::BlitCallback(Id(), Blit(5, 5, 10, 10, red.data()));
-    DrawOnce(); // the pane is in no window: the block waits for the next drawing
+    auto red = std::make_unique<std::vector<std::uint8_t>>(Pixels(10, 10, {255, 0, 0, 255}));
+    UI_PreviewPreview::BlitCallback(Id(), Blit(5, 5, 10, 10, red->data()));
+    red.reset(); // the host frees its buffer once the callback returned
+    EXPECT_TRUE(pane.IsBlitPending()) << "the pane is in no window: the block waits for the next drawing";
+    DrawOnce();
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) {
             const bool inside = x >= 5 && x < 15 && y >= 5 && y < 15;
