@@ -1,0 +1,288 @@
+#include "adapters/UI_KivNodeAdapterBase.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include <boost/ref.hpp>
+
+#include "hosting/CellAttachment.hpp"
+#include "hosting/FactoryToken.hpp"
+#include "hosting/UI_KivManager.hpp"
+#include "hosting/WidgetNode.hpp"
+#include "pennet/Font.hpp"
+#include "pennet/Supplier.hpp"
+#include "property_model/sheet.hpp"
+#include "qircore/Guid.hpp"
+#include "qircore/ImmutableString.hpp"
+#include "qircore/Localizer.hpp"
+#include "qirui/Theme.hpp"
+#include "qirui/UI_Node.hpp"
+
+namespace qirmirtkiv {
+
+using qirui::ui::UI_Node;
+using tolvu::any_regular_t;
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+namespace {
+
+const name_t key_name("name", tolvu::static_name);
+const name_t key_label("label", tolvu::static_name);
+
+qircore::UString new_identifier() {
+    return qircore::Guid::CreateUnique().AsString();
+}
+
+// The value under `key` as T when it holds one.
+template <typename T> bool read(const dictionary_t& parameters, const char* key, T& out) {
+    auto found = parameters.find(name_t(key));
+    if (found == parameters.end()) return false;
+    return found->second.cast(out);
+}
+
+} // namespace
+
+qircore::UString UTF8ToUTF16String(const std::string& text) {
+    return qircore::UTF8to16(text);
+}
+
+UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, const FactoryToken& token,
+                                             bool fitImageSize)
+    : identifier_m(new_identifier()), fit_image_size_m(fitImageSize) {
+    UI_KivViewHolder& holder = *token.holder;
+    draw_supplier_m = holder.GetDrawSupplier();
+    view_holder_identifier_m = holder.GetIdentifier();
+    resource_folder_m = &holder.GetResourceFolder();
+    image_cache_m = &holder.GetImageCache();
+    resource_provider_m = token.resource_provider;
+    resource_manager_m = token.resource_manager;
+
+    // The name: a cell name binds it, any other value must be a string.
+    if (auto found = parameters.find(key_name); found != parameters.end()) {
+        name_t cell;
+        if (found->second.cast(cell))
+            BindNameOrLabel(token, cell, false);
+        else
+            UI_KivNodeAdapterBase::SetDynamicName(found->second);
+    }
+
+    name_t resize;
+    if (read(parameters, "dialog_resize", resize))
+        dialog_resize_m = resize == name_t("always") ? 0 : resize == name_t("never") ? 1 : 2;
+
+    name_t theme;
+    if (read(parameters, "layout_theme", theme)) holder.SetLayoutTheme(theme);
+    read(parameters, "spacing", spacing_override_m);
+
+    if (auto found = parameters.find(name_t("value_hover")); found != parameters.end()) {
+        value_hover_m = found->second;
+        tolvu::sheet_t& sheet = SheetHasCell(*holder.GetLayoutSheet(), name_t("hover"))
+                                    ? *holder.GetLayoutSheet()
+                                    : *token.model_sheet;
+        auto* controller = new tolvu::poly<tolvu::controller>(hover_controller_t{this});
+        holder.GetAssemblage().push_back([controller] { delete controller; });
+        attach_controller_to_cell(holder.GetAssemblage(), sheet, name_t("hover"), *controller);
+    }
+
+    std::string text;
+    if (read(parameters, "alt", text)) alt_m = UTF8ToUTF16String(text);
+    if (read(parameters, "identifier", text)) {
+        identifier_m = UTF8ToUTF16String(text);
+        if (identifier_m.empty()) identifier_m = new_identifier();
+    }
+    read(parameters, "wants_focus", wants_focus_m);
+    read(parameters, "set_default_focus", set_default_focus_m);
+    read(parameters, "commit_button", commit_button_m);
+    read(parameters, "is_image_label", is_image_label_m);
+
+    // The label: a cell name binds it, any other value must be a string (kept unlocalized).
+    if (auto found = parameters.find(key_label); found != parameters.end()) {
+        name_t cell;
+        if (found->second.cast(cell))
+            BindNameOrLabel(token, cell, true);
+        else
+            label_text_m = UTF8ToUTF16String(found->second.cast<std::string>());
+    }
+
+    has_image_m = ReadImageSet(parameters, image_set_m);
+    if (has_image_m) read(parameters, "fit_image_size", fit_image_size_m);
+
+    double scale = 1;
+    if (read(parameters, "scale", scale)) {
+        const auto s = static_cast<float>(scale);
+        ScaleMatrixScale(scale_matrix_m, s, s, 0, 0);
+    }
+    double size = 0;
+    if (read(parameters, "width", size) && tolvu::double_to_int32(size) > 0)
+        width_m = tolvu::double_to_int32(size);
+    if (read(parameters, "height", size) && tolvu::double_to_int32(size) > 0)
+        height_m = tolvu::double_to_int32(size);
+
+    name_t font_size;
+    if (read(parameters, "theme_font_size", font_size)) {
+        if (font_size == name_t("small")) theme_font_size_m = 1;
+        if (font_size == name_t("large")) theme_font_size_m = 0;
+        if (font_size == name_t("title")) theme_font_size_m = 2;
+    }
+    double weight = 0;
+    if (read(parameters, "tab_weight", weight)) tab_weight_m = tolvu::double_to_uint32(weight);
+}
+
+UI_KivNodeAdapterBase::~UI_KivNodeAdapterBase() = default;
+
+void UI_KivNodeAdapterBase::BindNameOrLabel(const FactoryToken& token, name_t cell, bool label) {
+    tolvu::poly<tolvu::view>* view = label ? new tolvu::poly<tolvu::view>(label_view_t{this})
+                                           : new tolvu::poly<tolvu::view>(name_view_t{this});
+    assemblage_t& assemblage = token.holder->GetAssemblage();
+    assemblage.push_back([view] { delete view; });
+    attach_view_to_cell(assemblage, *token.model_sheet, cell, *view);
+}
+
+void UI_KivNodeAdapterBase::SetDynamicName(const any_regular_t& value) {
+    qircore::UString text = UTF8ToUTF16String(value.cast<std::string>());
+    LocalizeString(text);
+    if (text == name_m) return;
+    name_m = text;
+    if (!text_label_m || !label_updater_m) return;
+    label_text_m = name_m;
+    const qircore::UString style = text_label_m->GetFontStyleName();
+    const long new_width =
+        static_cast<long>(MeasureStringWidth(label_text_m, qirui::ui::UI_StaticText::GetDefaultFontName(),
+                                             style, text_label_m->GetFontSize())) +
+        1;
+    label_updater_m(label_text_m);
+    const long old_width = static_cast<long>(text_label_m->UI_GetLocalRectF(false).width);
+    if (ShouldRelayout(new_width, old_width)) ReEvaluateKivView();
+}
+
+void UI_KivNodeAdapterBase::CommonInit(const dictionary_t& parameters, const WidgetNode&,
+                                       const FactoryToken&) {
+    boost::intrusive_ptr<UI_Node> node = GetControlAsNode();
+    std::string theme;
+    if (node && read(parameters, "theme_name", theme))
+        node->SetThemeName(qircore::ImmutableString::CreateDynamic(theme), false);
+}
+
+boost::intrusive_ptr<UI_Node> UI_KivNodeAdapterBase::GetControlAsNode() {
+    return nullptr;
+}
+
+void UI_KivNodeAdapterBase::SetDynamicLabel(const any_regular_t& value) {
+    UpdateLabel(UTF8ToUTF16String(value.cast<std::string>()));
+}
+
+void UI_KivNodeAdapterBase::AddToParent(const WidgetNode& parent, boost::intrusive_ptr<UI_Node> node,
+                                        const FactoryToken& token) {
+    token.holder->AddToParent(parent, std::move(node));
+}
+
+const name_t& UI_KivNodeAdapterBase::GetLayoutTheme() const {
+    return UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetLayoutTheme();
+}
+
+void UI_KivNodeAdapterBase::ReEvaluateKivView() {
+    UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetKivEngine().evaluate(0, 0, 0);
+}
+
+bool UI_KivNodeAdapterBase::ShouldRelayout(long newWidth, long oldWidth) const {
+    if (dialog_resize_m == 0) return true;
+    return dialog_resize_m == 2 && newWidth > oldWidth;
+}
+
+void UI_KivNodeAdapterBase::RegisterNode(const boost::intrusive_ptr<UI_Node>& node,
+                                         const FactoryToken& token) {
+    token.holder->InsertControl(identifier_m, node);
+    node->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+}
+
+void UI_KivNodeAdapterBase::ProposeFocus(const boost::intrusive_ptr<UI_Node>& node,
+                                         const FactoryToken& token) {
+    token.holder->SetFocusedNode(node);
+}
+
+void UI_KivNodeAdapterBase::SetHover(qirui::ui::UI_HoverMessage* message) {
+    if (message->IsAction(5))
+        hover_setter_m(any_regular_t(tolvu::string_t("")));
+    else
+        hover_setter_m(value_hover_m);
+}
+
+qirui::ui::UI_HoverHandler UI_KivNodeAdapterBase::MakeHoverHandler() {
+    return qirui::ui::UI_HoverHandler(
+        new qirui::ui::UI_HoverFunction([this](qirui::ui::UI_HoverMessage* message) { SetHover(message); }));
+}
+
+void UI_KivNodeAdapterBase::OnLabelClick(qirui::ui::MessageT<UI_Node>*) {
+    if (labelled_control_m) labelled_control_m->UI_GainKeyboardFocus(3);
+}
+
+void UI_KivNodeAdapterBase::WidgetStateChanged() {
+    UI_Node* label = is_image_label_m ? static_cast<UI_Node*>(image_label_m.get())
+                                      : static_cast<UI_Node*>(text_label_m.get());
+    if (label && labelled_control_m) label->UI_SetEnabled(labelled_control_m->UI_IsEnabled());
+}
+
+void ScaleMatrixScale(qirui::ui::ScaleMatrixT<float>& matrix, float sx, float sy, float cx, float cy) {
+    if (sx == 1 && sy == 1) return;
+    if (cx != 0 || cy != 0) {
+        matrix.xOffset = sx * matrix.xOffset + static_cast<float>(1.0 - static_cast<double>(sx)) * cx;
+        matrix.yOffset = sy * matrix.yOffset + static_cast<float>(1.0 - static_cast<double>(sy)) * cy;
+    }
+    matrix.xScale *= sx;
+    matrix.yScale *= sy;
+}
+
+bool LocalizeString(qircore::UString& text) {
+    qircore::config::Localizer* localizer = qircore::config::Localizer::Get();
+    if (!localizer) return false;
+    qircore::UString answer = localizer->GetLocalizedString(qircore::UTF16to8(text));
+    if (answer.empty()) return false;
+    text = std::move(answer);
+    return true;
+}
+
+bool LocalizeString(qircore::UTF8String& text) {
+    qircore::UString wide = qircore::UTF8to16(text);
+    if (!LocalizeString(wide)) return false;
+    text.clear();
+    qircore::UTF16to8(wide, text);
+    return true;
+}
+
+void ThrowLocalizedRuntimeError(const char* text) {
+    qircore::UString wide = qircore::UTF8to16(text);
+    LocalizeString(wide);
+    throw std::runtime_error(qircore::UTF16to8(wide));
+}
+
+int ReadTextAlignment(const dictionary_t& parameters) {
+    std::string text;
+    if (!read(parameters, "textAlignment", text)) return 0;
+    return text == "center" ? 1 : text == "right" ? 2 : 0;
+}
+
+int ReadTextAlignmentName(const dictionary_t& parameters) {
+    name_t alignment("left");
+    read(parameters, "text_alignment", alignment);
+    return alignment == name_t("center") ? 1 : alignment == name_t("right") ? 2 : 0;
+}
+
+std::uint32_t ReadTextEditFlags(const dictionary_t& parameters) {
+    const struct {
+        const char* key;
+        std::uint32_t bit;
+    } flags[] = {{"multiLine", 1},
+                 {"horizontal_scroll", 2},
+                 {"vertical_scroll", 4},
+                 {"allowTab", 8},
+                 {"dont_advance_on_tab", 16}};
+    std::uint32_t result = 0;
+    for (const auto& f : flags) {
+        bool on = false;
+        if (read(parameters, f.key, on) && on) result |= f.bit;
+    }
+    return result;
+}
+
+} // namespace qirmirtkiv

@@ -1,0 +1,297 @@
+#pragma once
+
+// UI_KivNodeAdapterBase: the base of every widget adapter. An adapter stands between one Kiv view
+// definition (its parameters), the sheet cells it names and the toolkit control it creates. The base
+// reads the common widget parameters, binds the name, the label and the hover value to cells, keeps
+// the view's image and resource services, creates, measures and places the widget's optional label,
+// supplies images by name and for picture-supply messages, and hooks the tooltip, scale and hover
+// up to the adapter's control.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/function.hpp>
+#include <boost/intrusive_ptr.hpp>
+
+#include "hosting/UI_KivViewHolder.hpp"
+#include "qircore/UString.hpp"
+#include "qirui/UI_ControlView.hpp"
+#include "qirui/UI_Messages.hpp"
+#include "qirui/UI_StaticImage.hpp"
+#include "qirui/UI_StaticText.hpp"
+#include "values/any_regular.hpp"
+#include "values/dictionary.hpp"
+#include "values/export.hpp"
+#include "values/layout_records.hpp"
+#include "values/name.hpp"
+#include "values/poly_view.hpp"
+#include "values/vector.hpp"
+
+namespace qircore::filesupport {
+class Dir;
+class File;
+} // namespace qircore::filesupport
+namespace qirui::pennet {
+class ImageInterface;
+class SupplierInterface;
+} // namespace qirui::pennet
+namespace qirui::utility {
+class PennetImageResourceCache;
+}
+namespace qirui::ui {
+class ResourceManager;
+}
+
+namespace qirmirtkiv {
+
+struct FactoryToken;
+struct WidgetNode;
+struct ThemeEntry;
+
+/// A widget's pictures by state: "normal", "rollover", "down", "down_rollover" and the same four with
+/// "dark_" for the dark icon type; each an image name.
+using ImageSet = tolvu::dictionary_t;
+
+/// Text parameters are UTF-8; stored texts are UTF-16.
+QMK_EXPORT qircore::UString UTF8ToUTF16String(const std::string& text);
+
+/// Replaces `text` by the localizer's answer when it is not empty; true then.
+QMK_EXPORT bool LocalizeString(qircore::UString& text);
+QMK_EXPORT bool LocalizeString(qircore::UTF8String& text);
+
+/// Raises std::runtime_error with the localized text (in UTF-8).
+[[noreturn]] QMK_EXPORT void ThrowLocalizedRuntimeError(const char* text);
+
+/// Reads "image": a dictionary replaces the set, another value becomes its "normal" entry; then the
+/// set is completed. False, and the set unchanged, without "image".
+QMK_EXPORT bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set);
+/// Fills the states a set leaves out from the ones it has; false, and nothing changed, when
+/// "normal" holds no string.
+QMK_EXPORT bool CompleteImageSet(ImageSet& set);
+/// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
+/// the dark keys).
+QMK_EXPORT tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
+
+/// True for a resource name that stays inside the resource folder: relative, without drive or UNC
+/// forms and without ".." segments. Names that come from cell values must pass it.
+QMK_EXPORT bool IsConfinedResourceName(const std::string& name);
+
+/// The bytes of a named resource: the file under the folder when the folder exists and the file
+/// has content, else the provider's answer when it has one; otherwise raises the localized error
+/// "No way of finding a resource.".
+QMK_EXPORT tolvu::vector<unsigned char>
+ProvisionResource(const std::string& name,
+                  const boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>& provider,
+                  const qircore::filesupport::Dir& folder);
+
+/// "textAlignment" (a string): "left" 0, "center" 1, "right" 2; else 0.
+QMK_EXPORT int ReadTextAlignment(const tolvu::dictionary_t& parameters);
+/// "text_alignment" (a name, default "left"): "left" 0, "center" 1, "right" 2; else 0.
+QMK_EXPORT int ReadTextAlignmentName(const tolvu::dictionary_t& parameters);
+/// The flags "multiLine" 1, "horizontal_scroll" 2, "vertical_scroll" 4, "allowTab" 8,
+/// "dont_advance_on_tab" 16.
+QMK_EXPORT std::uint32_t ReadTextEditFlags(const tolvu::dictionary_t& parameters);
+
+/// Scales a scale matrix by (sx, sy) about the centre (cx, cy).
+QMK_EXPORT void ScaleMatrixScale(qirui::ui::ScaleMatrixT<float>& matrix, float sx, float sy, float cx,
+                                 float cy);
+
+class QMK_EXPORT UI_KivNodeAdapterBase : public UI_KivOwnedAdapter {
+public:
+    using hover_setter_t = boost::function<void(const tolvu::any_regular_t&)>;
+    using resource_provider_t = boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>;
+
+    /// Reads the common parameters and binds "name", "label" and "value_hover" where they name cells;
+    /// creates no control and no label. "name" or "label" of another type than a name or a string
+    /// raises bad_cast; a bound cell the sheet lacks raises the sheet's monitor error.
+    UI_KivNodeAdapterBase(const tolvu::dictionary_t& parameters, const FactoryToken& token,
+                          bool fitImageSize);
+    UI_KivNodeAdapterBase(const UI_KivNodeAdapterBase&) = default;
+    UI_KivNodeAdapterBase& operator=(const UI_KivNodeAdapterBase&) = default;
+    ~UI_KivNodeAdapterBase() override;
+
+    /// Sets the localized name; when a label follows the name, updates it and re-lays the view out as
+    /// "dialog_resize" says.
+    virtual void SetDynamicName(const tolvu::any_regular_t& value);
+    /// Applies "theme_name" to the node of GetControlAsNode.
+    virtual void CommonInit(const tolvu::dictionary_t& parameters, const WidgetNode& parent,
+                            const FactoryToken& token);
+    /// The node an adapter exposes for CommonInit; null here.
+    virtual boost::intrusive_ptr<qirui::ui::UI_Node> GetControlAsNode();
+    /// Updates the label text (not localized).
+    virtual void SetDynamicLabel(const tolvu::any_regular_t& value);
+    /// Answers a picture-supply message from the image set.
+    virtual void GetImage(qirui::ui::UI_PictureSupplyMessage* message);
+    /// Answers the image label's picture-supply message.
+    virtual void GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message);
+
+    qircore::UString GetIdentifier() const { return identifier_m; }
+    qircore::UString GetViewHolderIdentifier() const { return view_holder_identifier_m; }
+    const qircore::UString& GetName() const noexcept { return name_m; }
+    const qircore::UString& GetAlt() const noexcept { return alt_m; }
+    const qirui::pennet::SupplierInterface* GetDrawSupplier() const noexcept { return draw_supplier_m; }
+
+    void AddToParent(const WidgetNode& parent, boost::intrusive_ptr<qirui::ui::UI_Node> node,
+                     const FactoryToken& token);
+    /// The layout theme of this adapter's view holder (found through the view manager).
+    const tolvu::name_t& GetLayoutTheme() const;
+    const tolvu::name_t& GetSpacingOverride() const noexcept { return spacing_override_m; }
+    /// Measures and solves the view's layout again.
+    void ReEvaluateKivView();
+
+    void EnableHover(bool) {}
+    void MonitorHover(const hover_setter_t& setter) { hover_setter_m = setter; }
+    /// Writes "value_hover" into the hover cell, or the empty string when the hover ends.
+    void SetHover(qirui::ui::UI_HoverMessage* message);
+    static bool IsTextIDValid(std::size_t id) noexcept { return id < 3; }
+    /// Gives the labelled control the keyboard focus.
+    void OnLabelClick(qirui::ui::MessageT<qirui::ui::UI_Node>* message);
+    /// The label takes the labelled control's enabled state.
+    void WidgetStateChanged();
+
+    // Labels.
+    bool CreateLabel(const WidgetNode& parent, const FactoryToken& token, qircore::UString text);
+    bool CreateLocalizedLabel(const WidgetNode& parent, const FactoryToken& token, qircore::UString text);
+    void UpdateLabel(qircore::UString text);
+    void UpdateLabelAndMnemonic(qircore::UString& text,
+                                boost::intrusive_ptr<qirui::ui::UI_ControlView> control);
+    /// Writes the widget's text baseline and its label's size and column into `extents`.
+    void CalculateBaselines(tolvu::extents_t& extents, qirui::ui::RectT<float> textRect, float fontSize);
+    static void AlignSlices(tolvu::extents_t::slice_t& into, tolvu::extents_t::slice_t other);
+    void ApplySpacing(qirui::ui::RectT<float>&) {}
+    /// Applies the theme entry of `item` and the spacing override to `attributes`; the label spacing.
+    void GetLayoutThemeAndSpacingValues(tolvu::layout_attributes_t& attributes, unsigned long& labelSpacing,
+                                        const tolvu::name_t& item) const;
+    /// Places the label; the width of the label column.
+    long PlaceLabel(const tolvu::place_data_t& place);
+    /// Places the label and answers the control's rectangle, right of the label column.
+    qirui::ui::RectT<float> GetTransformedRect(boost::intrusive_ptr<qirui::ui::UI_Node> control,
+                                               const tolvu::place_data_t& place, bool transform);
+    float MeasureStringWidth(const qircore::UString& text, const qircore::UString& fontName,
+                             const qircore::UString& styleName, float size) const;
+    unsigned long ConvertCharWidthToPixelWidth(unsigned long characters, float size) const;
+
+    bool HasLabel() const noexcept { return has_label_m; }
+    const boost::intrusive_ptr<qirui::ui::UI_StaticText>& GetTextLabel() const noexcept {
+        return text_label_m;
+    }
+    const boost::intrusive_ptr<qirui::ui::UI_StaticImage>& GetImageLabel() const noexcept {
+        return image_label_m;
+    }
+    const qircore::UString& GetLabelText() const noexcept { return label_text_m; }
+    std::int32_t GetLabelSpacing() const noexcept { return label_spacing_m; }
+
+    // Images.
+    const ImageSet& GetImageSet() const noexcept { return image_set_m; }
+    bool HasImage() const noexcept { return has_image_m; }
+    /// The image of a name: the view's image cache, the resource folder, the host's resource
+    /// manager, the toolkit's own images, in that order; null when none has it. A name from a cell
+    /// value (`confined`) must stay inside the resource folder, else none is found.
+    const qirui::pennet::ImageInterface* GetImage(const std::string& name, bool confined);
+
+    // The hook-ups of a control: tooltip, scale and hover.
+    template <typename Control>
+    void ApplyToolTip(const boost::intrusive_ptr<Control>& control, std::int32_t width = 400) {
+        if (alt_m.empty()) return;
+        qircore::UString text = alt_m;
+        LocalizeString(text);
+        control->UI_SetToolTip(text, width);
+    }
+    template <typename Control> void ApplyScaleMatrix(const boost::intrusive_ptr<Control>& control) {
+        if (!scale_matrix_m.IsIdentity()) control->UI_SetMatrix(scale_matrix_m);
+    }
+    template <typename Control> void HookUpHover(const boost::intrusive_ptr<Control>& control) {
+        if (value_hover_m == tolvu::any_regular_t()) return;
+        control->NotifyHover(MakeHoverHandler());
+    }
+
+protected:
+    /// The hook-ups that every standard adapter gives its control (each where the adapter has it).
+    enum hookups_t : unsigned { hook_tooltip = 1, hook_hover = 2, hook_scale = 4, hook_all = 7 };
+
+    /// Registers a control of this adapter: appended to the parent's container, registered under the
+    /// identifier (its node ID too), given the tooltip, hover and scale hook-ups, shown, and proposed
+    /// for the initial focus when "set_default_focus" asks.
+    template <typename Control>
+    void RegisterControl(const boost::intrusive_ptr<Control>& control, const WidgetNode& parent,
+                         const FactoryToken& token, unsigned hookups = hook_all) {
+        AddToParent(parent, control, token);
+        RegisterNode(control, token);
+        if (hookups & hook_tooltip) ApplyToolTip(control);
+        if (hookups & hook_hover) HookUpHover(control);
+        control->UI_Show(true);
+        if (set_default_focus_m) ProposeFocus(control, token);
+        if (hookups & hook_scale) ApplyScaleMatrix(control);
+    }
+    void RegisterNode(const boost::intrusive_ptr<qirui::ui::UI_Node>& node, const FactoryToken& token);
+    void ProposeFocus(const boost::intrusive_ptr<qirui::ui::UI_Node>& node, const FactoryToken& token);
+
+    /// The image of a literal name from the script.
+    virtual const qirui::pennet::ImageInterface* GetImage(const std::string& name);
+    bool ShouldRelayout(long newWidth, long oldWidth) const;
+    qirui::ui::UI_HoverHandler MakeHoverHandler();
+
+    // The common parameters, as read.
+    qircore::UString name_m;
+    qircore::UString alt_m;
+    qircore::UString identifier_m;
+    qircore::UString extra_text_m;
+    std::int32_t preferred_width_m = 0;
+    std::int32_t preferred_height_m = 0;
+    std::int32_t width_m = 0;
+    std::int32_t height_m = 0;
+    bool wants_focus_m = true;
+    bool set_default_focus_m = false;
+    bool commit_button_m = false;
+    tolvu::any_regular_t value_hover_m;
+    hover_setter_t hover_setter_m;
+    const qirui::pennet::SupplierInterface* draw_supplier_m = nullptr;
+    qircore::UString view_holder_identifier_m;
+    bool has_label_m = false;
+    bool is_image_label_m = false;
+    boost::intrusive_ptr<qirui::ui::UI_StaticText> text_label_m;
+    boost::intrusive_ptr<qirui::ui::UI_StaticImage> image_label_m;
+    qircore::UString label_text_m;
+    std::int32_t label_baseline_m = 0;
+    std::int32_t label_height_m = 0;
+    qirui::ui::TextSizeID text_size_id_m = qirui::ui::UI_ControlView::DefaultTextSizeId();
+    ImageSet image_set_m;
+    bool has_image_m = false;
+    bool fit_image_size_m = true;
+    resource_provider_t resource_provider_m;
+    const qirui::ui::ResourceManager* resource_manager_m = nullptr;
+    const qircore::filesupport::Dir* resource_folder_m = nullptr;
+    qirui::ui::ScaleMatrixT<float> scale_matrix_m{};
+    tolvu::name_t spacing_override_m;
+    boost::function<void(qircore::UString&)> label_updater_m;
+    std::int32_t dialog_resize_m = 2;
+    std::int32_t label_spacing_m = 1;
+    std::int32_t theme_font_size_m = -1;
+    std::uint32_t tab_weight_m = 0;
+    qirui::utility::PennetImageResourceCache* image_cache_m = nullptr;
+    boost::intrusive_ptr<qirui::ui::UI_Node> labelled_control_m;
+
+private:
+    /// The node-free parts of the base's own views (name, label), bound by reference.
+    struct name_view_t {
+        UI_KivNodeAdapterBase* adapter;
+        void display(const tolvu::any_regular_t& value) { adapter->SetDynamicName(value); }
+    };
+    struct label_view_t {
+        UI_KivNodeAdapterBase* adapter;
+        void display(const tolvu::any_regular_t& value) { adapter->SetDynamicLabel(value); }
+    };
+    struct hover_controller_t {
+        UI_KivNodeAdapterBase* adapter;
+        void monitor(const tolvu::cell_setter_t& setter) { adapter->MonitorHover(setter); }
+        void enable(bool enabled) { adapter->EnableHover(enabled); }
+    };
+
+    void BindNameOrLabel(const FactoryToken& token, tolvu::name_t cell, bool label);
+    const qirui::pennet::ImageInterface* FindImage(const std::string& name);
+    std::unique_ptr<qircore::filesupport::File> ResolveResourcePath(const std::string& path) const;
+};
+
+} // namespace qirmirtkiv
