@@ -3,9 +3,11 @@
 #include <boost/any.hpp>
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "hosting/HostingConstants.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
+#include "hosting/UI_QIRKivRoot.hpp"
 #include "qirui/ResourceManager.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
@@ -181,6 +183,27 @@ keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNo
     keyboard_t::iterator position = registry.insert(parent.key_handler_position, handler);
     assemblage.push_back([&registry, position] { registry.erase(position); });
     return position;
+}
+
+WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, name_t name,
+                                   const tolvu::dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    UI_KivViewHolder& holder = *token.holder;
+    if (!holder.GetControl(adapter->GetIdentifier()))
+        holder.InsertControl(adapter->GetIdentifier(), adapter->GetContainer());
+    adapter->SetElementName(name);
+    if (!holder.GetQIRKivRoot()) {
+        // A client adapter without a root leaves the view rootless (and its layout theme as it is).
+        if (UI_QIRKivRoot* root = adapter->GetQIRKivRoot()) holder.SetQIRKivRoot(root);
+    }
+    holder.InsertAdapter(adapter);
+    const layout_attributes_t defaults = KindDefaults(widget_kind_t::client_widget, *adapter, name);
+    const tolvu::kiv_t::iterator position =
+        HookUpAdapter(token, defaults, adapter->GetIsContainer(), parameters, adapter, parent);
+    const keyboard_t::iterator handler =
+        RegisterKeyHandler(holder.GetAssemblage(), parent, keyboard_t::handler_t(boost::ref(*adapter)));
+    return MakeWidgetNode(holder.GetAssemblage(), position, adapter->GetIdentifier(), parent,
+                          ReadReverse(parameters), defaults.create, handler);
 }
 
 } // namespace qirmirtkiv

@@ -24,6 +24,7 @@
 namespace qirmirtkiv {
 
 class UI_KivNodeAdapterBase;
+class UI_QIRClientWidgetKivAdapter;
 
 /// A creator: (view name, parameters, parent node, token) to the new view's node.
 using widget_creator_t = widget_factory_t;
@@ -89,6 +90,13 @@ tolvu::kiv_t::iterator HookUpAdapter(const FactoryToken& token, const tolvu::lay
                                                  parent.reverse);
     }
 }
+
+/// The creator of a host's client adapter: its container registered under its identifier (unless one
+/// is), its element name the view name, its root the view's root when the view has none, owned by the
+/// view holder, a layout item with its own container flag, and a key handler of the view.
+QMK_EXPORT WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, tolvu::name_t name,
+                                              const tolvu::dictionary_t& parameters, const WidgetNode& parent,
+                                              const FactoryToken& token);
 
 /// Registers `handler` in the key-handler registry under the parent's handler; its deletion and its
 /// erasure go into the view's clean-ups. Returns its position.

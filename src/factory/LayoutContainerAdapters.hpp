@@ -1,0 +1,32 @@
+#pragma once
+
+// The adapters of the layout-only views "column", "row" and "overlay": they make no control and take
+// part in the layout only through their items' attributes.
+
+#include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "values/export.hpp"
+
+namespace qirmirtkiv {
+
+class QMK_EXPORT UI_KivLayoutContainerAdapter : public UI_KivNodeAdapterBase {
+public:
+    UI_KivLayoutContainerAdapter(const tolvu::dictionary_t& parameters, const FactoryToken& token)
+        : UI_KivNodeAdapterBase(parameters, token, true) {}
+    void measure(tolvu::extents_t&) {}
+    void place(const tolvu::place_data_t&) {}
+};
+
+class QMK_EXPORT UI_KivColumnAdapter : public UI_KivLayoutContainerAdapter {
+public:
+    using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
+};
+class QMK_EXPORT UI_KivRowAdapter : public UI_KivLayoutContainerAdapter {
+public:
+    using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
+};
+class QMK_EXPORT UI_KivOverlayAdapter : public UI_KivLayoutContainerAdapter {
+public:
+    using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
+};
+
+} // namespace qirmirtkiv

@@ -1,0 +1,175 @@
+#include "factory/StandardCreators.hpp"
+
+#include <memory>
+
+#include "adapters/UI_KivButtonGroupAdapter.hpp"
+#include "adapters/UI_KivCheckboxAdapter.hpp"
+#include "adapters/UI_KivDialogAdapter.hpp"
+#include "adapters/UI_KivRadioButtonAdapter.hpp"
+#include "adapters/UI_KivSubViewAdapter.hpp"
+#include "adapters/WidgetParameterReaders.hpp"
+#include "factory/LayoutContainerAdapters.hpp"
+#include "hosting/CellAttachment.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
+#include "property_model/sheet.hpp"
+
+namespace qirmirtkiv {
+
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+namespace {
+
+struct no_binding {
+    template <typename Adapter> void operator()(Adapter&, const dictionary_t&, const FactoryToken&) const {}
+};
+
+// The sheet of a bound cell: the layout sheet when it holds the cell as a settable and monitorable
+// cell, else the model sheet.
+tolvu::sheet_t& binding_sheet(const FactoryToken& token, name_t cell) {
+    return SheetHasCell(*token.layout_sheet, cell) ? *token.layout_sheet : *token.model_sheet;
+}
+
+// The standard binding: "bind" binds the adapter as view and controller of one cell; otherwise
+// "bind_controller" and "bind_view" each bind their part.
+struct standard_binding {
+    template <typename Adapter>
+    void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
+        name_t bind, bind_view, bind_controller;
+        auto read = [&](const char* key, name_t& out) {
+            if (auto found = parameters.find(name_t(key)); found != parameters.end()) found->second.cast(out);
+        };
+        read("bind", bind);
+        read("bind_view", bind_view);
+        read("bind_controller", bind_controller);
+        if (!bind.empty()) bind_view = bind_controller = bind;
+        if (!bind_controller.empty()) BindController(adapter, bind_controller, parameters, token);
+        if (!bind_view.empty()) BindView(adapter, bind_view, token);
+    }
+
+    template <typename Adapter>
+    static void BindView(Adapter& adapter, name_t cell, const FactoryToken& token) {
+        assemblage_t& assemblage = token.holder->GetAssemblage();
+        auto* view = new tolvu::poly<tolvu::view>(&adapter);
+        assemblage.push_back([view] { delete view; });
+        attach_view_to_cell(assemblage, binding_sheet(token, cell), cell, *view);
+    }
+
+    template <typename Adapter>
+    static void BindController(Adapter& adapter, name_t cell, const dictionary_t& parameters,
+                               const FactoryToken& token) {
+        tolvu::sheet_t& sheet = binding_sheet(token, cell);
+        std::vector<name_t> touch = read_touch_set(parameters);
+        std::shared_ptr<tolvu::behavior_t> behavior; // the holder's, through its reference
+        tolvu::behavior_t* root = &token.holder->GetRootBehavior();
+        adapter.monitor([&sheet, cell, touch, root](const tolvu::any_regular_t& value) {
+            if (!touch.empty()) sheet.touch_cells(touch.data(), touch.data() + touch.size());
+            sheet.set_input_cell(cell, value);
+            sheet.recalculate();
+            root->run();
+        });
+        Adapter* target = &adapter;
+        boost::signals2::connection connection =
+            sheet.monitor_input_enabled(cell, touch.data(), touch.data() + touch.size(),
+                                        [target](bool enabled) { target->enable(enabled); });
+        token.holder->GetAssemblage().push_back([connection]() mutable { connection.disconnect(); });
+    }
+};
+
+template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
+WidgetNode create(const dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token,
+                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true) {
+    std::unique_ptr<Adapter> owned = make();
+    Adapter* adapter = owned.get();
+    token.holder->InsertAdapter(owned.release());
+    const tolvu::layout_attributes_t defaults = KindDefaults(kind, *adapter);
+    const tolvu::kiv_t::iterator position =
+        HookUpAdapter<Adapter, TwoPass>(token, defaults, container, parameters, adapter, parent);
+    bind(*adapter, parameters, token);
+    return MakeWidgetNode(token.holder->GetAssemblage(), position,
+                          keepIdentifier ? adapter->GetIdentifier() : qircore::UString(), parent,
+                          ReadReverse(parameters), defaults.create, keyboard_t::iterator());
+}
+
+template <typename Adapter, bool Bound>
+WidgetNode create_standard(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                           const FactoryToken& token, widget_kind_t kind, bool container) {
+    auto make = [&] { return std::make_unique<Adapter>(name, parameters, parent, token); };
+    if constexpr (Bound)
+        return create<Adapter>(parameters, parent, token, kind, container, make, standard_binding());
+    else
+        return create<Adapter>(parameters, parent, token, kind, container, make, no_binding());
+}
+
+template <typename Adapter>
+WidgetNode create_layout_container(const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token, widget_kind_t kind) {
+    return create<Adapter>(
+        parameters, parent, token, kind, true, [&] { return std::make_unique<Adapter>(parameters, token); },
+        no_binding(), false);
+}
+
+} // namespace
+
+WidgetNode CreateCheckboxWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                const FactoryToken& token) {
+    return create_standard<UI_KivCheckboxAdapter, true>(name, parameters, parent, token, widget_kind_t::plain,
+                                                        false);
+}
+
+WidgetNode CreateRadioButtonWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    return create_standard<UI_KivRadioButtonAdapter, true>(name, parameters, parent, token,
+                                                           widget_kind_t::plain, false);
+}
+
+WidgetNode CreateRadioGroupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                  const FactoryToken& token) {
+    return create_standard<UI_KivRadioGroupAdapter, false>(name, parameters, parent, token,
+                                                           widget_kind_t::radiogroup, true);
+}
+
+WidgetNode CreateButtonGroupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    return create_standard<UI_KivButtonGroupAdapter, false>(name, parameters, parent, token,
+                                                            widget_kind_t::buttongroup, true);
+}
+
+WidgetNode CreateColumnWidget(name_t, const dictionary_t& parameters, const WidgetNode& parent,
+                              const FactoryToken& token) {
+    return create_layout_container<UI_KivColumnAdapter>(parameters, parent, token, widget_kind_t::column);
+}
+
+WidgetNode CreateRowWidget(name_t, const dictionary_t& parameters, const WidgetNode& parent,
+                           const FactoryToken& token) {
+    return create_layout_container<UI_KivRowAdapter>(parameters, parent, token, widget_kind_t::row);
+}
+
+WidgetNode CreateOverlayWidget(name_t, const dictionary_t& parameters, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    return create_layout_container<UI_KivOverlayAdapter>(parameters, parent, token, widget_kind_t::overlay);
+}
+
+WidgetNode CreateDialogWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                              const FactoryToken& token) {
+    auto owned = std::make_unique<UI_KivDialogAdapter>(name, parameters, parent, token);
+    UI_KivDialogAdapter* adapter = owned.get();
+    token.holder->InsertAdapter(owned.release());
+    const tolvu::layout_attributes_t defaults = KindDefaults(widget_kind_t::dialog, *adapter);
+    const tolvu::kiv_t::iterator position = HookUpAdapter(token, defaults, true, parameters, adapter, parent);
+    // The dialog's key handler is a top-level handler, whatever the parent holds.
+    const keyboard_t::iterator handler = RegisterKeyHandler(token.holder->GetAssemblage(), WidgetNode(),
+                                                            keyboard_t::handler_t(boost::ref(*adapter)));
+    return MakeWidgetNode(token.holder->GetAssemblage(), position, adapter->GetIdentifier(), parent,
+                          ReadReverse(parameters), defaults.create, handler);
+}
+
+WidgetNode CreateSubViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    std::string label;
+    if (auto found = parameters.find(name_t("label")); found != parameters.end()) found->second.cast(label);
+    return create_standard<UI_KivSubViewAdapter, false>(name, parameters, parent, token,
+                                                        widget_kind_t::subview, label.empty());
+}
+
+} // namespace qirmirtkiv

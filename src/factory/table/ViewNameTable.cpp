@@ -1,0 +1,142 @@
+// The table of view names: the vocabulary of Kiv layouts, from view name to creator, and the default
+// widget factory that dispatches through it. The rows stand in their documented order; a row whose
+// adapter is not part of the library yet has no creator, and its name makes the empty node that any
+// unknown name makes.
+
+#include <map>
+#include <string_view>
+
+#include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "factory/StandardCreators.hpp"
+#include "factory/WidgetFactory.hpp"
+#include "factory/table/ViewNameTable.hpp"
+#include "hosting/FactoryToken.hpp"
+
+namespace qirmirtkiv {
+
+namespace {
+
+struct row_t {
+    const char* name;
+    widget_creator_t::result_type (*creator)(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                             const FactoryToken&);
+};
+
+// clang-format off
+const row_t view_name_rows[] = {
+    {"angle_altitude_picker", nullptr},
+    {"edit_number", nullptr},
+    {"brush_shape", nullptr},
+    {"brush_shape_preview", nullptr},
+    {"button_view", nullptr},
+    {"button", nullptr},
+    {"checkbox", &CreateCheckboxWidget},
+    {"color_ramp", nullptr},
+    {"column", &CreateColumnWidget},
+    {"combobox", nullptr},
+    {"controllink", nullptr},
+    {"curveplot", nullptr},
+    {"dialog", &CreateDialogWidget},
+    {"reveal", nullptr},
+    {"display_number", nullptr},
+    {"display_text", nullptr},
+    {"separator", nullptr},
+    {"file_picker", nullptr},
+    {"flyout_subview", nullptr},
+    {"flyout_menu", nullptr},
+    {"swatch_pair", nullptr},
+    {"group", nullptr},
+    {"radiogroup", &CreateRadioGroupWidget},
+    {"buttongroup", &CreateButtonGroupWidget},
+    {"guide_consumer", nullptr},
+    {"histogram", nullptr},
+    {"inline_edit_text", nullptr},
+    {"link_button", nullptr},
+    {"inline_edit_number", nullptr},
+    {"qir_layout_script", nullptr},
+    {"link", nullptr},
+    {"list", nullptr},
+    {"qir_lock_button", nullptr},
+    {"mode_switcher", nullptr},
+    {"qir_edit_number", nullptr},
+    {"optional", nullptr},
+    {"overlay", &CreateOverlayWidget},
+    {"placeholder", nullptr},
+    {"popup_window", nullptr},
+    {"popup", nullptr},
+    {"preset", nullptr},
+    {"preview", nullptr},
+    {"progress_bar", nullptr},
+    {"radio_button", &CreateRadioButtonWidget},
+    {"ref_point", nullptr},
+    {"row", &CreateRowWidget},
+    {"qir_scroll_bar", nullptr},
+    {"spin_button", nullptr},
+    {"sequence_list", nullptr},
+    {"slider", nullptr},
+    {"combo_slider", nullptr},
+    {"image", nullptr},
+    {"static_text", nullptr},
+    {"subview", &CreateSubViewWidget},
+    {"subview_root", &CreateSubViewWidget},
+    {"swatch", nullptr},
+    {"tab_group", nullptr},
+    {"panel", nullptr},
+    {"qir_text_crawl", nullptr},
+    {"edit_text", nullptr},
+    {"toggle_button", nullptr},
+    {"tool_stack", nullptr},
+    {"unit_edit_number", nullptr},
+    {"angle_picker", nullptr},
+    {"pin_selector", nullptr},
+    {"multicolumn_tree", nullptr},
+    {"list_box", nullptr},
+    {"list_control", nullptr},
+    {"sft_tree", nullptr},
+    {"button_bar", nullptr},
+    {"toggler", nullptr},
+};
+// clang-format on
+
+using table_t = std::map<std::string_view, widget_creator_t>;
+
+const table_t& widget_creator_table() {
+    static const table_t table = [] {
+        table_t t;
+        for (const row_t& row : view_name_rows)
+            if (row.creator) t.emplace(row.name, widget_creator_t(row.creator));
+        return t;
+    }();
+    return table;
+}
+
+// The default widget factory is the one the view manager takes when it is made.
+const bool installed = [] {
+    implementation::InstallDefaultWidgetFactory(&DefaultWidgetFactory);
+    return true;
+}();
+
+} // namespace
+
+WidgetNode DefaultWidgetFactory(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                const WidgetNode& parent, const FactoryToken& token) {
+    if (token.client_adapter_factory) {
+        if (UI_QIRClientWidgetKivAdapter* adapter =
+                token.client_adapter_factory(name, parameters, parent, token))
+            return WrapClientWidgetAdapter(adapter, name, parameters, parent, token);
+    }
+    const table_t& table = widget_creator_table();
+    auto found = table.find(std::string_view(name.c_str()));
+    if (found == table.end()) return WidgetNode();
+    return found->second(name, parameters, parent, token);
+}
+
+std::size_t ViewNameRowCount() {
+    return std::size(view_name_rows);
+}
+
+bool HasViewNameCreator(tolvu::name_t name) {
+    return widget_creator_table().count(std::string_view(name.c_str())) != 0;
+}
+
+} // namespace qirmirtkiv

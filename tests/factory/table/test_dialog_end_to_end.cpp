@@ -1,0 +1,116 @@
+// Dialogs built from Mirt and Kiv text through the real widget factory and run modally, with a
+// scripted user acting from the modal loop's start hook.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "adapters/UI_KivCheckboxAdapter.hpp"
+#include "factory/table/ViewNameTable.hpp"
+#include "hosting/ModalDialogRunner.hpp"
+#include "hosting/UI_KivManager.hpp"
+#include "platform/qirui/qirui_test_support.hpp"
+#include "qirui/UI_Checkbox.hpp"
+#include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_RadioButton.hpp"
+#include "qirui/UserSimulator.hpp"
+#include "values/dictionary.hpp"
+
+namespace {
+
+namespace ui = qirui::ui;
+using namespace qirmirtkiv;
+using tolvu::any_regular_t;
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+const char* const sheet_text = R"(sheet choices {
+interface:
+    constrain : true;
+    unit : @pixels;
+output:
+    result <== { constrain: constrain, unit: unit };
+})";
+
+const char* const layout_text = R"(layout choices {
+    view dialog(name: "Choices") {
+        checkbox(name: "Constrain proportions", bind: @constrain, identifier: "constrain");
+        radiogroup() {
+            radio_button(name: "Pixels", bind: @unit, value: @pixels, identifier: "pixels");
+            radio_button(name: "Percent", bind: @unit, value: @percent, identifier: "percent");
+        }
+    }
+})";
+
+class DialogEndToEnd : public qirui_test::QiruiTest {
+protected:
+    DialogEndToEnd() { UI_KivManager::TerminateInstance(); }
+    ~DialogEndToEnd() override {
+        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
+        UI_KivManager::TerminateInstance();
+    }
+
+    dialog_result_t Run(std::function<void(ui::OS_Dialog&)> user, display_options_t display = show_always) {
+        ui::UserSimulator simulator;
+        simulator.OnModalLoopStart(std::move(user));
+        std::istringstream layout(layout_text);
+        std::istringstream sheet(sheet_text);
+        return handle_dialog(dictionary_t(), dictionary_t(), dictionary_t(), display, layout, sheet, {}, u"",
+                             &supplier, nullptr, {}, {}, {}, {}, {});
+    }
+};
+
+TEST_F(DialogEndToEnd, TheViewNamesOfTheTableAreAllListed) {
+    EXPECT_EQ(ViewNameRowCount(), 71u);
+    EXPECT_TRUE(HasViewNameCreator(name_t("checkbox")));
+    EXPECT_FALSE(HasViewNameCreator(name_t("Checkbox")));
+}
+
+TEST_F(DialogEndToEnd, AScriptedUserChangesCellsThroughTheControls) {
+    const dialog_result_t result = Run([](ui::OS_Dialog& dialog) {
+        ui::UserSimulator user;
+        auto* box = dynamic_cast<ui::UI_Checkbox*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
+        auto* percent = dynamic_cast<ui::UI_RadioButton*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "percent"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(box->GetValue(), ui::kCheckboxValueChecked); // shown from the cell
+        user.Click(box);
+        user.Click(percent);
+        dialog.EndDialog(ui::kDialogResultOk);
+    });
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("constrain")), any_regular_t(false));
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("percent")));
+}
+
+TEST_F(DialogEndToEnd, SettingTheCellFromCodeMovesTheControlWithoutAnEcho) {
+    Run([](ui::OS_Dialog& dialog) {
+        ui::UserSimulator user;
+        auto* box = dynamic_cast<ui::UI_Checkbox*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
+        auto* pixels = dynamic_cast<ui::UI_RadioButton*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "pixels"));
+        ASSERT_TRUE(box && pixels);
+        EXPECT_EQ(pixels->GetValue(), ui::kRadioValueChecked);
+        dialog.EndDialog(ui::kDialogResultOk);
+    });
+}
+
+TEST_F(DialogEndToEnd, DisplayOptionsDecideWhetherTheDialogShows) {
+    bool shown = false;
+    const dialog_result_t result = Run(
+        [&](ui::OS_Dialog& dialog) {
+            shown = true;
+            dialog.EndDialog(ui::kDialogResultOk);
+        },
+        show_if_invalid);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(result.layout_state.empty());
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("pixels")));
+    Run([&](ui::OS_Dialog&) { shown = true; }, static_cast<display_options_t>(7));
+    EXPECT_FALSE(shown);
+}
+
+} // namespace
