@@ -1,0 +1,211 @@
+// Runs a modal dialog from a property-model script and a layout script through handle_dialog,
+// headless: a scripted user acts on the dialog's controls, the dialog can be written as a PNG, and
+// the dialog's result (action, result, contributing values, layout state) is printed as tpx_cel text.
+//
+//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--fixed-font] SHEET.mrt LAYOUT.kiv [INPUTS]
+//
+// STEPS are separated by ';', each one of
+//   click ID          click the control whose identifier is ID
+//   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
+//                     button to true (VALUE is tpx_cel text)
+//   key return|escape|tab|space
+//                     press the key in the dialog
+// The steps run in order once the dialog is shown; --png writes the dialog after them.
+//
+// Exit status: 0 when the dialog closed with an action other than "cancel", 1 when it was cancelled
+// or closed without an action, 2 for a script, input, file or step error, 64 for wrong arguments.
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "expression/parser.hpp"
+#include "host_common.hpp"
+#include "hosting/ModalDialogRunner.hpp"
+#include "hosting/ModuleInfo.hpp"
+#include "pennet/CairoSupplier.hpp"
+#include "qirui/UI_Checkbox.hpp"
+#include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_RadioButton.hpp"
+#include "qirui/UserSimulator.hpp"
+#include "utility/VirtualMachineUtilities.hpp"
+
+namespace {
+
+using namespace tolvu;
+using namespace example_host;
+namespace ui = qirui::ui;
+
+const program_t dialog_run_program{
+    "dialog_run",
+    "Runs a dialog from a property-model sheet and a layout through handle_dialog, without a\n"
+    "screen: a scripted user performs the steps, --png writes the dialog as it then looks, and the\n"
+    "dialog's result is printed as tpx_cel text. Paths are taken from the current folder.",
+    {{"SHEET.mrt", false, "the property-model script"},
+     {"LAYOUT.kiv", false, "the layout script"},
+     {"INPUTS", true, "input values as a dictionary, e.g. '{width_pixels: 800}'"}},
+    {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
+     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
+     {"--png", "FILE", "write the dialog as a PNG after the steps"},
+     {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
+    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space\n"
+    "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
+    "64 wrong arguments."};
+
+struct step_t {
+    std::string verb;
+    std::string id;
+    std::string value;
+};
+
+std::vector<step_t> parse_steps(const std::string& text) {
+    std::vector<step_t> steps;
+    std::istringstream all(text);
+    std::string one;
+    while (std::getline(all, one, ';')) {
+        std::istringstream words(one);
+        step_t step;
+        if (!(words >> step.verb)) continue;
+        words >> step.id;
+        std::getline(words >> std::ws, step.value);
+        const bool known = (step.verb == "click" && !step.id.empty()) ||
+                           (step.verb == "key" && !step.id.empty()) ||
+                           (step.verb == "set" && !step.id.empty() && !step.value.empty());
+        if (!known)
+            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+any_regular_t step_value(const step_t& step) {
+    try {
+        return qirmirtkiv::evaluate_serialization(string_t(step.value.c_str()));
+    } catch (const std::exception& e) {
+        throw std::runtime_error("step 'set " + step.id + "': " + step.value + " is no value: " + e.what());
+    }
+}
+
+ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
+    ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
+    if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
+    return node;
+}
+
+void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    const any_regular_t value = step_value(step);
+    if (auto* box = dynamic_cast<ui::UI_Checkbox*>(node)) {
+        bool on = false;
+        if (!value.cast(on))
+            throw std::runtime_error("a checkbox is set to true or false, not " + step.value);
+        // A user clicks until the box shows what they want (at most through all three states).
+        for (int i = 0; i != 3; ++i) {
+            const bool shows = box->IsValueKnown() && (box->GetValue() == ui::kCheckboxValueChecked) == on &&
+                               box->GetValue() != ui::kCheckboxValueMixed;
+            if (shows) break;
+            user.Click(box);
+        }
+        return;
+    }
+    if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node)) {
+        bool on = false;
+        if (!value.cast(on) || !on)
+            throw std::runtime_error("a radio button is only set to true, not " + step.value);
+        if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
+        return;
+    }
+    throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
+}
+
+void press_key(ui::UserSimulator& user, const std::string& name) {
+    const struct {
+        const char* name;
+        std::int32_t key;
+    } keys[] = {{"return", ui::kKeyReturn},
+                {"escape", ui::kKeyEscape},
+                {"tab", ui::kKeyTab},
+                {"space", ui::kKeySpace}};
+    for (const auto& k : keys)
+        if (name == k.name) {
+            user.PressKey(k.key);
+            return;
+        }
+    throw std::runtime_error("unknown key '" + name + "' (return, escape, tab or space)");
+}
+
+int run(const command_line_t& command_line) {
+    const std::string* inputs_file = command_line.option("--inputs");
+    if (inputs_file && command_line.operands.size() > 2)
+        throw usage_error("the inputs are given twice: as INPUTS and with --inputs");
+    const std::vector<step_t> steps =
+        command_line.option("--steps") ? parse_steps(*command_line.option("--steps")) : std::vector<step_t>();
+    const std::string* png = command_line.option("--png");
+    const source_text_t sheet_script = read_text_file(command_line.operands[0]);
+    const source_text_t layout_script = read_text_file(command_line.operands[1]);
+    std::optional<source_text_t> inputs;
+    if (inputs_file) inputs = read_text_file(*inputs_file);
+    if (command_line.operands.size() > 2) inputs = text_argument("inputs", command_line.operands[2]);
+    const input_values_t input_values = inputs ? read_input_values(*inputs) : input_values_t{};
+
+    const auto supplier =
+        command_line.option("--fixed-font")
+            ? std::make_unique<qirui::pennet::CairoSupplier>(qirui::pennet::FixedFontMetrics{})
+            : std::make_unique<qirui::pennet::CairoSupplier>();
+    ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(supplier.get());
+    qirmirtkiv::ModuleInfo::Get().Initialize();
+
+    // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
+    // is reported after it.
+    std::string step_error;
+    ui::UserSimulator user;
+    user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
+        try {
+            for (const step_t& step : steps) {
+                if (step.verb == "key") {
+                    press_key(user, step.id);
+                } else if (step.verb == "click") {
+                    user.Click(find_control(user, dialog, step.id));
+                } else {
+                    set_control(user, find_control(user, dialog, step.id), step);
+                }
+                user.Pump();
+            }
+            if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
+        } catch (const std::exception& e) {
+            step_error = e.what();
+            dialog.EndDialog(ui::kDialogResultCancel);
+        }
+    });
+
+    // An action closes the dialog unless it is "reset" (which the runner handles itself).
+    auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
+    std::istringstream layout(*layout_script.text);
+    std::istringstream sheet(*sheet_script.text);
+    const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
+        input_values.values, dictionary_t(), dictionary_t(), qirmirtkiv::show_always, layout, sheet,
+        close_on_action, qircore::UString(), supplier.get(), nullptr, {}, {}, {}, {}, {});
+    ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
+    if (!step_error.empty()) throw std::runtime_error(step_error);
+
+    dictionary_t printed;
+    printed[name_t("action")] = result.action.empty() ? any_regular_t() : any_regular_t(result.action);
+    printed[name_t("result")] = any_regular_t(result.result);
+    printed[name_t("contributing")] = any_regular_t(result.contributing);
+    printed[name_t("layout_state")] = any_regular_t(result.layout_state);
+    std::cout << "action: " << tpx_cel_text(printed[name_t("action")]) << "\n";
+    std::cout << "result: " << tpx_cel_text(printed[name_t("result")]) << "\n";
+    std::cout << "contributing: " << tpx_cel_text(printed[name_t("contributing")]) << "\n";
+    std::cout << "layout_state: " << tpx_cel_text(printed[name_t("layout_state")]) << "\n";
+    if (png) std::cout << "wrote " << *png << "\n";
+    return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return run_host(dialog_run_program, argc, argv, run, std::cout, std::cerr);
+}
