@@ -146,6 +146,18 @@ TEST_F(StaticImage, ACellValueNamesThePictures) {
     }
 }
 
+TEST_F(StaticImage, AnEqualValueIsShownOnce) {
+    auto& adapter = Image({});
+    const auto& control = adapter.GetControl();
+    const std::size_t before = control->GetInvalidateCount();
+    adapter.display(any_regular_t("icon.png"));
+    adapter.display(any_regular_t("icon.png"));
+    EXPECT_EQ(control->GetInvalidateCount(), before + 1);
+    adapter.display(any_regular_t("sub/wide.png"));
+    EXPECT_EQ(control->GetInvalidateCount(), before + 2);
+    EXPECT_EQ(Picture(adapter), (std::pair<int, int>{24, 8}));
+}
+
 TEST_F(StaticImage, NamesFromACellStayInsideTheResourceFolder) {
     const std::string absolute = (resources() / "icon.png").string();
     const char* names[] = {"../secret.png", "sub/../../secret.png", absolute.c_str(),
