@@ -4,6 +4,8 @@
 // adapter's control class, else make the control; register it in the view; install a change
 // handler that never lets an exception unwind through the toolkit's notification.
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -22,6 +24,11 @@ namespace qirmirtkiv {
 /// Writes "qirmirtkiv: " and the error's text to the standard error stream: what a change handler
 /// does with an error of the binding, since nothing may unwind through a toolkit notification.
 QMK_EXPORT void ReportHandlerError(std::exception_ptr error) noexcept;
+
+/// A name change re-lays the view out when the policy asks: always (0), or when the new name has
+/// more characters than the old one (2). Declared with the checkbox adapter, which defines it.
+QMK_EXPORT bool NameChangeNeedsLayout(std::int32_t dialogResize, std::size_t oldLength,
+                                      std::size_t newLength);
 
 /// The control of an adapter: the host's client node factory's node for (name, parameters, parent,
 /// token) when it is of class Control, else `make()`.

@@ -122,7 +122,7 @@ public:
     virtual boost::intrusive_ptr<qirui::ui::UI_Node> GetControlAsNode();
     /// Updates the label text (not localized).
     virtual void SetDynamicLabel(const tolvu::any_regular_t& value);
-    /// Answers a picture-supply message from the image set.
+    /// Answers a picture-supply message from the image set (confined when the set came from a cell).
     virtual void GetImage(qirui::ui::UI_PictureSupplyMessage* message);
     /// Answers the image label's picture-supply message.
     virtual void GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message);
@@ -259,6 +259,9 @@ protected:
     qirui::ui::TextSizeID text_size_id_m = qirui::ui::UI_ControlView::DefaultTextSizeId();
     ImageSet image_set_m;
     bool has_image_m = false;
+    /// The image set came from a cell value: its names are looked up confined to the resource
+    /// folder when a picture is supplied.
+    bool image_set_confined_m = false;
     bool fit_image_size_m = true;
     resource_provider_t resource_provider_m;
     const qirui::ui::ResourceManager* resource_manager_m = nullptr;

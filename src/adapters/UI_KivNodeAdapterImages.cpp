@@ -109,7 +109,7 @@ void UI_KivNodeAdapterBase::GetImage(qirui::ui::UI_PictureSupplyMessage* message
     string_t image;
     auto found = set.find(key);
     if (found != set.end()) found->second.cast(image);
-    message->SetImage(image.empty() ? nullptr : GetImage(std::string(image.c_str())));
+    message->SetImage(image.empty() ? nullptr : GetImage(std::string(image.c_str()), image_set_confined_m));
 }
 
 void UI_KivNodeAdapterBase::GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message) {
