@@ -5,8 +5,12 @@
 #include "adapters/UI_KivButtonGroupAdapter.hpp"
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivDialogAdapter.hpp"
+#include "adapters/UI_KivDisplayTextAdapter.hpp"
 #include "adapters/UI_KivRadioButtonAdapter.hpp"
+#include "adapters/UI_KivStaticImageAdapter.hpp"
+#include "adapters/UI_KivStaticTextAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
+#include "adapters/UI_KivTextCrawlAdapter.hpp"
 #include "adapters/WidgetParameterReaders.hpp"
 #include "factory/LayoutContainerAdapters.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -76,6 +80,17 @@ struct standard_binding {
     }
 };
 
+// Binds only a view, to the cell named by the parameter under `key`, when it holds a name.
+struct view_binding {
+    const char* key;
+    template <typename Adapter>
+    void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
+        name_t cell;
+        if (auto found = parameters.find(name_t(key)); found != parameters.end() && found->second.cast(cell))
+            standard_binding::BindView(adapter, cell, token);
+    }
+};
+
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 WidgetNode create(const dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token,
                   widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true) {
@@ -99,6 +114,14 @@ WidgetNode create_standard(name_t name, const dictionary_t& parameters, const Wi
         return create<Adapter>(parameters, parent, token, kind, container, make, standard_binding());
     else
         return create<Adapter>(parameters, parent, token, kind, container, make, no_binding());
+}
+
+template <typename Adapter, bool TwoPass = false, typename Bind>
+WidgetNode create_leaf(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                       const FactoryToken& token, Bind bind) {
+    return create<Adapter, TwoPass>(
+        parameters, parent, token, widget_kind_t::plain, false,
+        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind);
 }
 
 template <typename Adapter>
@@ -162,6 +185,26 @@ WidgetNode CreateDialogWidget(name_t name, const dictionary_t& parameters, const
                                                             keyboard_t::handler_t(boost::ref(*adapter)));
     return MakeWidgetNode(token.holder->GetAssemblage(), position, adapter->GetIdentifier(), parent,
                           ReadReverse(parameters), defaults.create, handler);
+}
+
+WidgetNode CreateStaticTextWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                  const FactoryToken& token) {
+    return create_leaf<UI_KivStaticTextAdapter, true>(name, parameters, parent, token, no_binding());
+}
+
+WidgetNode CreateDisplayTextWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    return create_leaf<UI_KivDisplayTextAdapter, true>(name, parameters, parent, token, view_binding{"bind"});
+}
+
+WidgetNode CreateTextCrawlWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                 const FactoryToken& token) {
+    return create_leaf<UI_KivTextCrawlAdapter>(name, parameters, parent, token, no_binding());
+}
+
+WidgetNode CreateStaticImageWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    return create_leaf<UI_KivStaticImageAdapter>(name, parameters, parent, token, view_binding{"bind_view"});
 }
 
 WidgetNode CreateSubViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,

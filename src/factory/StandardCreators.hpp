@@ -30,6 +30,14 @@ QMK_EXPORT WidgetNode CreateOverlayWidget(tolvu::name_t, const tolvu::dictionary
                                           const FactoryToken&);
 QMK_EXPORT WidgetNode CreateDialogWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
                                          const FactoryToken&);
+QMK_EXPORT WidgetNode CreateStaticTextWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                             const FactoryToken&);
+QMK_EXPORT WidgetNode CreateDisplayTextWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                              const FactoryToken&);
+QMK_EXPORT WidgetNode CreateTextCrawlWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                            const FactoryToken&);
+QMK_EXPORT WidgetNode CreateStaticImageWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                              const FactoryToken&);
 QMK_EXPORT WidgetNode CreateSubViewWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
                                           const FactoryToken&);
 

@@ -120,10 +120,10 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
         return holder;
     } catch (const tolvu::stream_error_t& error) {
         const std::string report = tolvu::stream_error_report(error);
-        ReleaseHolder(holder);
+        ReleaseFailedView(holder);
         throw std::runtime_error(report);
     } catch (...) {
-        ReleaseHolder(holder);
+        ReleaseFailedView(holder);
         throw;
     }
 }
@@ -154,6 +154,13 @@ void UI_KivManager::ReleaseKivResources(const qircore::UString& identifier) {
         if (UI_KivViewHolder* holder = GetViewHolder(identifier)) ReleaseHolder(holder);
     } catch (...) {
     }
+}
+
+void UI_KivManager::ReleaseFailedView(UI_KivViewHolder* holder) noexcept {
+    // A root that the view made while it was built would reach nobody, who could delete it, since
+    // CreateView does not return: it goes with the view.
+    std::unique_ptr<UI_QIRKivRoot> root(holder->GetQIRKivRoot());
+    ReleaseHolder(holder);
 }
 
 void UI_KivManager::ReleaseHolder(UI_KivViewHolder* holder) noexcept {

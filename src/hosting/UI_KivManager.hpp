@@ -110,6 +110,7 @@ private:
     tolvu::any_regular_t array_function_callback(tolvu::name_t name, const tolvu::array_t& arguments);
     void InstallVariableLookup(tolvu::sheet_t* sheet, const UI_KivViewHolder* holder);
     void ReleaseHolder(UI_KivViewHolder* holder) noexcept;
+    void ReleaseFailedView(UI_KivViewHolder* holder) noexcept;
 
     static std::unique_ptr<UI_KivManager> _instance;
 

@@ -60,7 +60,7 @@ inline int read_int(const dictionary_t& parameters, const char* key) {
     return found == parameters.end() ? 0 : static_cast<int>(found->second.cast<double>());
 }
 
-/// A dialog root made by the test factory; deleted with the view's clean-ups.
+/// The root of a dialog view is the caller's to delete, after releasing the view.
 inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                const FactoryToken& token) {
     UI_KivViewHolder& holder = *token.holder;
@@ -87,8 +87,6 @@ inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, cons
         holder.InsertControl(u"dialog", dialog);
         node.identifier = u"dialog";
         node.create = true;
-        // The root is the caller's to delete; the test view deletes it with its clean-ups.
-        holder.GetAssemblage().push_back([root] { delete root; });
     }
     if (parameters.count(name_t("fail"))) throw std::runtime_error("view failed");
     return node;

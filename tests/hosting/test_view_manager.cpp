@@ -193,6 +193,7 @@ TEST_F(ViewManager, ADialogViewReturnsItsRootWithTheDialogsMinimumSize) {
     EXPECT_EQ(UI_KivManager::Instance().GetControl(front.GetIdentifier(), u"dialog"), dialog);
     EXPECT_EQ(front.GetUINodePtr("dialog"), dialog);
     UI_Kiv::Release(root);
+    delete root;
     EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
 }
 
@@ -247,6 +248,20 @@ TEST(StreamErrorFormatter, BufferedAndUnbufferedLinesAtTheEndsOfTheText) {
     EXPECT_EQ(u(name_t(), 1), std::string(1023, 'x')); // a line longer than the buffer is cut
     EXPECT_EQ(u(name_t(), 3002), "short");             // and the stream still reads afterwards
     EXPECT_EQ(u(name_t(), 9000), "");                  // past the end
+}
+
+} // namespace
+
+namespace {
+
+using namespace hosting_test;
+
+TEST_F(HostingTest, AFailedDialogViewTakesItsRootAlong) {
+    // The root made while the view was built goes with the failed view (LeakSanitizer sees the rest).
+    UI_Kiv front(&supplier, static_cast<ui::UI_Node*>(nullptr));
+    std::istringstream in("layout d { view dialog() { box(fail: true); } }");
+    EXPECT_THROW(front.ParseKivScript(in, nullptr, nullptr), std::runtime_error);
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
 }
 
 } // namespace
