@@ -19,7 +19,7 @@
 #include <boost/function.hpp>
 
 #include "adapters/WidgetParameterReaders.hpp"
-#include "factory/CellBinding.hpp"
+#include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "property_model/behavior.hpp"

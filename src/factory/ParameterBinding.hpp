@@ -28,9 +28,9 @@
 // - The bindings hold the adapter by reference; the view holder deletes the adapters before it runs
 //   the clean-ups that end the bindings, and nothing recalculates in between.
 
-#include "factory/CellBinding.hpp"
 #include "factory/ControllerBinding.hpp"
 #include "factory/ViewBinding.hpp"
+#include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "values/dictionary.hpp"

@@ -11,9 +11,9 @@
 #include "adapters/UI_KivStaticTextAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
 #include "adapters/UI_KivTextCrawlAdapter.hpp"
-#include "adapters/WidgetParameterReaders.hpp"
 #include "factory/LayoutContainerAdapters.hpp"
-#include "hosting/CellAttachment.hpp"
+#include "factory/ParameterBinding.hpp"
+#include "factory/ViewBinding.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "property_model/sheet.hpp"
 
@@ -28,55 +28,11 @@ struct no_binding {
     template <typename Adapter> void operator()(Adapter&, const dictionary_t&, const FactoryToken&) const {}
 };
 
-// The sheet of a bound cell: the layout sheet when it holds the cell as a settable and monitorable
-// cell, else the model sheet.
-tolvu::sheet_t& binding_sheet(const FactoryToken& token, name_t cell) {
-    return SheetHasCell(*token.layout_sheet, cell) ? *token.layout_sheet : *token.model_sheet;
-}
-
-// The standard binding: "bind" binds the adapter as view and controller of one cell; otherwise
-// "bind_controller" and "bind_view" each bind their part.
+// The standard binding: "bind", "bind_view" and "bind_controller".
 struct standard_binding {
     template <typename Adapter>
     void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
-        name_t bind, bind_view, bind_controller;
-        auto read = [&](const char* key, name_t& out) {
-            if (auto found = parameters.find(name_t(key)); found != parameters.end()) found->second.cast(out);
-        };
-        read("bind", bind);
-        read("bind_view", bind_view);
-        read("bind_controller", bind_controller);
-        if (!bind.empty()) bind_view = bind_controller = bind;
-        if (!bind_controller.empty()) BindController(adapter, bind_controller, parameters, token);
-        if (!bind_view.empty()) BindView(adapter, bind_view, token);
-    }
-
-    template <typename Adapter>
-    static void BindView(Adapter& adapter, name_t cell, const FactoryToken& token) {
-        assemblage_t& assemblage = token.holder->GetAssemblage();
-        auto* view = new tolvu::poly<tolvu::view>(&adapter);
-        assemblage.push_back([view] { delete view; });
-        attach_view_to_cell(assemblage, binding_sheet(token, cell), cell, *view);
-    }
-
-    template <typename Adapter>
-    static void BindController(Adapter& adapter, name_t cell, const dictionary_t& parameters,
-                               const FactoryToken& token) {
-        tolvu::sheet_t& sheet = binding_sheet(token, cell);
-        std::vector<name_t> touch = read_touch_set(parameters);
-        std::shared_ptr<tolvu::behavior_t> behavior; // the holder's, through its reference
-        tolvu::behavior_t* root = &token.holder->GetRootBehavior();
-        adapter.monitor([&sheet, cell, touch, root](const tolvu::any_regular_t& value) {
-            if (!touch.empty()) sheet.touch_cells(touch.data(), touch.data() + touch.size());
-            sheet.set_input_cell(cell, value);
-            sheet.recalculate();
-            root->run();
-        });
-        Adapter* target = &adapter;
-        boost::signals2::connection connection =
-            sheet.monitor_input_enabled(cell, touch.data(), touch.data() + touch.size(),
-                                        [target](bool enabled) { target->enable(enabled); });
-        token.holder->GetAssemblage().push_back([connection]() mutable { connection.disconnect(); });
+        bind_view_and_controller(adapter, parameters, token);
     }
 };
 
@@ -85,9 +41,7 @@ struct view_binding {
     const char* key;
     template <typename Adapter>
     void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
-        name_t cell;
-        if (auto found = parameters.find(name_t(key)); found != parameters.end() && found->second.cast(cell))
-            standard_binding::BindView(adapter, cell, token);
+        bind_view_by_parameter(adapter, parameters, token, name_t(key));
     }
 };
 

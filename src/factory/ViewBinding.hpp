@@ -9,7 +9,7 @@
 // before each call: a value of another type raises bad_cast, from the binding itself (the first
 // display is immediate) or from the recalculation that produced it.
 
-#include "factory/CellBinding.hpp"
+#include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "property_model/sheet.hpp"

@@ -1,40 +1,45 @@
 #include "hosting/CellAttachment.hpp"
 
-#include <boost/ref.hpp>
+#include <stdexcept>
+#include <string>
 
 namespace qirmirtkiv {
 
-using tolvu::any_regular_t;
-using tolvu::name_t;
-using tolvu::sheet_t;
+namespace {
 
-bool SheetHasCell(const sheet_t& sheet, name_t cell) {
+tolvu::sheet_t& choose_sheet(const std::shared_ptr<tolvu::sheet_t>& layout,
+                             const std::shared_ptr<tolvu::sheet_t>& model, tolvu::name_t cell) {
+    if (layout && SheetHasCell(*layout, cell)) return *layout;
+    // The model sheet would have raised this for the cell; without one there is nothing to ask.
+    if (!model) throw std::logic_error(std::string("Attempt to monitor nonexistent cell: ") + cell.c_str());
+    return *model;
+}
+
+} // namespace
+
+bool SheetHasCell(const tolvu::sheet_t& sheet, tolvu::name_t cell) {
     return sheet.has_input_cell(cell) && sheet.has_monitorable_cell(cell);
 }
 
-void attach_view_to_cell(assemblage_t& assemblage, sheet_t& sheet, name_t cell,
-                         tolvu::poly<tolvu::view>& view) {
-    auto* reference = new tolvu::poly<tolvu::view>(boost::ref(view));
-    assemblage.push_back([reference] { delete reference; });
-    boost::signals2::connection connection = sheet.monitor_cell_value(
-        cell, [reference](const any_regular_t& value) { reference->display(value); });
-    assemblage.push_back([connection]() mutable { connection.disconnect(); });
+tolvu::sheet_t& binding_sheet(const FactoryToken& token, tolvu::name_t cell) {
+    return choose_sheet(token.layout_sheet, token.model_sheet, cell);
 }
 
-void attach_controller_to_cell(assemblage_t& assemblage, sheet_t& sheet, name_t cell,
-                               tolvu::poly<tolvu::controller>& controller) {
-    controller.monitor(
-        [&sheet, cell](const any_regular_t& value) { set_cell_and_update(sheet, cell, value); });
-    tolvu::poly<tolvu::controller>* target = &controller;
-    boost::signals2::connection connection = sheet.monitor_input_enabled(
-        cell, nullptr, nullptr, [target](bool enabled) { target->enable(enabled); });
-    assemblage.push_back([connection]() mutable { connection.disconnect(); });
+tolvu::sheet_t& holder_binding_sheet(const FactoryToken& token, tolvu::name_t cell) {
+    return choose_sheet(token.holder->GetLayoutSheet(), token.model_sheet, cell);
 }
 
-void set_cell_and_update(sheet_t& sheet, name_t cell, const any_regular_t& value) {
-    const any_regular_t copy = value;
-    sheet.set_input_cell(cell, copy);
+void set_cell_and_update(tolvu::sheet_t& sheet, tolvu::name_t cell, const tolvu::any_regular_t& value) {
+    {
+        const tolvu::any_regular_t copy(value);
+        sheet.set_input_cell(cell, copy);
+    }
     sheet.recalculate();
+}
+
+tolvu::cell_setter_t make_cell_setter(tolvu::sheet_t& sheet, tolvu::name_t cell) {
+    tolvu::sheet_t* target = &sheet;
+    return [target, cell](const tolvu::any_regular_t& value) { set_cell_and_update(*target, cell, value); };
 }
 
 } // namespace qirmirtkiv

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "factory/CellBinding.hpp"
 #include "factory/binding_test_support.hpp"
+#include "hosting/CellAttachment.hpp"
 
 namespace {
 
