@@ -10,7 +10,9 @@
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
+#include "property_model/sheet.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_RadioButton.hpp"
@@ -111,6 +113,59 @@ TEST_F(DialogEndToEnd, DisplayOptionsDecideWhetherTheDialogShows) {
     EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("pixels")));
     Run([&](ui::OS_Dialog&) { shown = true; }, static_cast<display_options_t>(7));
     EXPECT_FALSE(shown);
+}
+
+} // namespace
+
+namespace {
+
+// A view made through the front (no modal loop), so a test can act on the sheet from code too.
+TEST_F(DialogEndToEnd, AClickReachesTheSheetAndItsDependentViewsAndCodeReachesTheControl) {
+    auto sheet = std::make_shared<tolvu::sheet_t>();
+    sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
+    UI_Kiv front(&supplier, static_cast<ui::UI_Node*>(nullptr));
+    std::istringstream mirt(R"(sheet s {
+interface:
+    constrain : true;
+output:
+    note <== constrain ? "kept" : "free";
+})");
+    front.ParseMirtScript(mirt, sheet, "s.mrt");
+    sheet->recalculate();
+    std::istringstream kiv(R"(layout l {
+    view dialog(name: "D") {
+        checkbox(name: "Constrain", bind: @constrain, identifier: "box");
+        display_text(bind: @note, characters: 8, identifier: "note");
+    }
+})");
+    UI_QIRKivRoot* root = front.ParseKivScript(kiv, sheet, nullptr);
+    ASSERT_TRUE(root);
+    auto* box = dynamic_cast<ui::UI_Checkbox*>(front.GetUINodePtr("box").get());
+    ASSERT_TRUE(box);
+    int notifications = 0;
+    box->NotifyWhenChanged(ui::UI_MessageHandler(
+        new ui::UI_MessageFunction([&](ui::MessageT<ui::UI_Node>*) { ++notifications; })));
+    auto note_text = [&] {
+        tolvu::any_regular_t v = sheet->lookup_variable(name_t("note"));
+        return std::string(v.cast<tolvu::string_t>().c_str());
+    };
+
+    ui::UserSimulator user;
+    root->GetRootNode()->UI_SetLocalRectF({0, 0, 300, 200});
+    user.Click(box);
+    EXPECT_EQ(sheet->lookup_variable(name_t("constrain")), any_regular_t(false));
+    EXPECT_EQ(note_text(), "free");
+    EXPECT_EQ(notifications, 1);
+
+    // From code: the control follows, and nobody is told.
+    sheet->set_input_cell(name_t("constrain"), any_regular_t(true));
+    sheet->recalculate();
+    EXPECT_EQ(box->GetValue(), ui::kCheckboxValueChecked);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(note_text(), "kept");
+
+    UI_Kiv::Release(root);
+    delete root;
 }
 
 } // namespace
