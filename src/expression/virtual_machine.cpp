@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "expression/compiled_expression.hpp"
+#include "expression/compiled_expression_impl.hpp"
 #include "expression/lexer.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "values/vector.hpp"
@@ -154,6 +156,26 @@ void virtual_machine_t::evaluate(const array_t& expression) {
         array_t& stack = machine.value_stack_m;
         if (stack.size() > start)
             stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
+        throw;
+    }
+}
+
+void virtual_machine_t::evaluate(const compiled_expression_t& expression) {
+    const program_t* program = expression.program();
+    if (!program || !program->translated) return evaluate(expression.tokens());
+    implementation_t& machine = *object_m;
+    slot_stack_t& slots = machine.slots_m;
+    exec_frame_t frame;
+    frame.program = program;
+    frame.base = static_cast<std::uint32_t>(slots.size());
+    machine_variable_source_t source(machine);
+    try {
+        execute(machine, frame, slots, source);
+        any_regular_t result = slots.top().take_value();
+        slots.truncate(frame.base);
+        machine.value_stack_m.push_back(std::move(result));
+    } catch (...) {
+        slots.truncate(frame.base);
         throw;
     }
 }

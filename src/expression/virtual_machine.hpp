@@ -11,6 +11,8 @@
 
 namespace tolvu {
 
+class compiled_expression_t;
+
 /*
     The stack machine that evaluates token arrays (postfix `array_t`s as the expression parser
     writes them).
@@ -75,6 +77,8 @@ public:
     /// not changed. On failure the exception passes and the stack is restored to its size before
     /// the call.
     void evaluate(const array_t& expression);
+    /// The same for the token array of `expression`, through its translated form when it has one.
+    void evaluate(const compiled_expression_t& expression);
 
     /// The top of the stack. Throws `std::runtime_error` when the stack is empty.
     const any_regular_t& back() const;

@@ -9,6 +9,7 @@
 
 #include <boost/function.hpp>
 
+#include "expression/compiled_expression_impl.hpp"
 #include "expression/static_table.hpp"
 #include "expression/virtual_machine.hpp"
 #include "values/any_regular.hpp"
@@ -42,6 +43,8 @@ struct virtual_machine_t::implementation_t {
     std::size_t frame_base_m = 0;
     // Nested token arrays being run within the current evaluate.
     std::size_t depth_m = 0;
+    // Slots of the translated expressions running on this machine.
+    vm_detail::slot_stack_t slots_m;
 };
 
 namespace vm_detail {
@@ -139,6 +142,10 @@ void op_array(implementation_t& m);
 void op_dictionary(implementation_t& m);
 void op_variable(implementation_t& m);
 
+// Calls the function `name` with `argument` (an array or a dictionary, whose contents are taken):
+// built-ins first, then the installed lookups; the rules of .function.
+any_regular_t call_function(implementation_t& m, name_t name, any_regular_t& argument);
+
 // Truncation toward zero into a signed 32-bit integer; throws where no result exists.
 std::int32_t modulus_operand(double x);
 // The remainder of .modulus, with its checks.
@@ -192,6 +199,12 @@ struct vm_tables_t {
              slot = (slot + 1) % pointer_slots)
             if (by_pointer[slot].first == name.c_str()) return by_pointer[slot].second;
         return op_table(name);
+    }
+
+    // The handler of an operator, or null when the table lacks it.
+    operator_handler_t find_operator_if(name_t name) const {
+        const op_table_t::entry_type* entry = op_table.find_entry(name);
+        return entry ? entry->second : nullptr;
     }
 };
 

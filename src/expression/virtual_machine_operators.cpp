@@ -206,16 +206,12 @@ void op_variable(implementation_t& m) {
     check_stack_after_lookup(m, size, token_names::variable_k);
     m.value_stack_m.push_back(std::move(result));
 }
-void op_function(implementation_t& m) {
+any_regular_t call_function(implementation_t& m, name_t name, any_regular_t& argument) {
     const vm_tables_t& tables = vm_tables();
-    require_operands(m, 2, token_names::function_k);
-    const name_t name = operand(m, 0).cast<name_t>();
-    m.value_stack_m.pop_back();
-    any_regular_t& argument = operand(m, 0);
     const std::size_t size = m.value_stack_m.size();
     any_regular_t result;
     if (is_held<array_t>(argument)) {
-        // The argument slot is overwritten by the result, so its contents can be taken.
+        // The argument is overwritten by the result, so its contents can be taken.
         array_t arguments;
         swap(arguments, argument.cast<array_t>());
         if (const array_function_table_t::entry_type* entry = tables.array_function_table.find_entry(name))
@@ -236,6 +232,15 @@ void op_function(implementation_t& m) {
             throw_function_not_defined(name);
     }
     check_stack_after_lookup(m, size, token_names::function_k);
+    return result;
+}
+
+void op_function(implementation_t& m) {
+    vm_tables();
+    require_operands(m, 2, token_names::function_k);
+    const name_t name = operand(m, 0).cast<name_t>();
+    m.value_stack_m.pop_back();
+    any_regular_t result = call_function(m, name, operand(m, 0));
     operand(m, 0) = std::move(result);
 }
 
