@@ -76,7 +76,7 @@ name_t input_of(shape_t shape) {
 struct sheet_fixture_t {
     sheet_t sheet;
     explicit sheet_fixture_t(const std::string& text) {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         std::istringstream in(text);
         parse_mirt_script(in, line_position_t("bench"), make_mirt_callback_suite(sheet));
         sheet.recalculate();

@@ -95,7 +95,7 @@ int run(int argc, char** argv) {
     }
 
     sheet_t sheet;
-    sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
+    install_sheet_lookup(sheet);
 
     // The sheet's own suite, plus a record of the cells worth printing, in text order.
     std::vector<cell_entry_t> shown, invariants;

@@ -265,8 +265,8 @@ void slot_stack_t::grow() {
     capacity_m = capacity;
 }
 
-void slot_stack_t::detach(const any_regular_t* value) {
-    for (std::size_t i = 0; i != size_m; ++i) {
+void slot_stack_t::detach(const any_regular_t* value, std::size_t limit) {
+    for (std::size_t i = 0; i != limit; ++i) {
         slot_t& slot = data_m[i];
         if (slot.tag == slot_t::borrowed_tag && slot.borrowed == value) slot.set_owned(any_regular_t(*value));
     }

@@ -174,9 +174,9 @@ public:
         while (size_m > size) pop();
     }
 
-    /// Replaces every slot that refers to `value` with its own copy: the value is about to change
-    /// while a translated form that read it is still running.
-    void detach(const any_regular_t* value);
+    /// Replaces every slot below `limit` that refers to `value` with its own copy: the value is
+    /// about to change while a translated form that read it is still running.
+    void detach(const any_regular_t* value, std::size_t limit);
 
 private:
     void grow();

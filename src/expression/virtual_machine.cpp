@@ -135,6 +135,10 @@ void virtual_machine_t::set_variable_lookup(const variable_lookup_t& lookup) {
     object_m->variable_lookup_m = lookup;
 }
 
+const virtual_machine_t::variable_lookup_t& virtual_machine_t::variable_lookup() const {
+    return object_m->variable_lookup_m;
+}
+
 void virtual_machine_t::set_array_function_lookup(const array_function_lookup_t& lookup) {
     object_m->array_function_lookup_m = lookup;
 }

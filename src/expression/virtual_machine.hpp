@@ -12,6 +12,9 @@
 namespace tolvu {
 
 class compiled_expression_t;
+namespace vm_detail {
+struct machine_access_t;
+} // namespace vm_detail
 
 /*
     The stack machine that evaluates token arrays (postfix `array_t`s as the expression parser
@@ -72,6 +75,8 @@ public:
     void set_variable_lookup(const variable_lookup_t& lookup);
     void set_array_function_lookup(const array_function_lookup_t& lookup);
     void set_dictionary_function_lookup(const dictionary_function_lookup_t& lookup);
+    /// The installed variable lookup (empty when none is).
+    const variable_lookup_t& variable_lookup() const;
 
     /// Runs the token array on this machine; the result is left on top of the stack. The array is
     /// not changed. On failure the exception passes and the stack is restored to its size before
@@ -94,6 +99,7 @@ public:
     struct implementation_t;
 
 private:
+    friend struct vm_detail::machine_access_t;
     implementation_t* object_m;
 };
 

@@ -50,6 +50,11 @@ struct virtual_machine_t::implementation_t {
 namespace vm_detail {
 
 using implementation_t = virtual_machine_t::implementation_t;
+
+// The record of a machine, for the expression engines of its owners.
+struct machine_access_t {
+    static implementation_t& of(virtual_machine_t& machine) noexcept { return *machine.object_m; }
+};
 using operator_handler_t = void (*)(implementation_t&);
 using array_function_t = boost::function<any_regular_t(const array_t&)>;
 using dictionary_function_t = boost::function<any_regular_t(const dictionary_t&)>;

@@ -97,7 +97,7 @@ inline std::vector<int> lines_of(const stream_error_t& error) {
 class sheet_fixture_t {
 public:
     sheet_fixture_t() {
-        sheet.machine.set_variable_lookup([this](name_t name) { return sheet.lookup_variable(name); });
+        install_sheet_lookup(sheet);
     }
     virtual ~sheet_fixture_t() = default;
 

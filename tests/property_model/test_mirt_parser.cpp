@@ -172,7 +172,7 @@ struct sheet_suite : ::testing::Test {
     sheet_t sheet;
     external_model_t model;
     sheet_suite() {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
     }
     void parse(const std::string& script, const mirt_callback_suite_t& suite) {
         std::istringstream in(script);
