@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -58,26 +57,27 @@ using calculator_t = boost::function<any_regular_t()>;
 
 // One record per cell; records live in a deque and never move.
 struct reference_sheet_t::cell_t {
-    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, reference_sheet_detail::calculator_t calculator);
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index,
+           reference_sheet_detail::calculator_t calculator);
 
-    cell_kind_t kind;                      // one of the seven codes
-    name_t name;                           // the cell's name
+    cell_kind_t kind;                                // one of the seven codes
+    name_t name;                                     // the cell's name
     reference_sheet_detail::calculator_t calculator; // computes the value; empty for input and constant
-    bool linked = false;                   // interface input half: takes the output half's value
-    bool invariant_state = false;          // the state last reported to the invariant monitors
-    std::int32_t stamp = 0;                // order of the last set or touch; greater is newer
-    bool resolved = false;                 // recalculation: the value source is fixed
-    bool evaluated = false;                // recalculation: computed in this pass
-    std::uint64_t pending_clauses = 0;     // recalculation: active clauses not yet settled
-    std::uint64_t clause_count = 0;        // relate clauses naming this cell
-    bool changed = false;                  // the last computation changed the value
-    any_regular_t value;                   // current value; empty until computed or set
-    cell_set_t contributing;               // interface input halves the value was computed from
-    cell_set_t initial_contributing;       // plain input cells the initializer read
-    std::uint64_t index;                   // position in the cell list; its bit in every set
+    bool linked = false;                             // interface input half: takes the output half's value
+    bool invariant_state = false;                    // the state last reported to the invariant monitors
+    std::int32_t stamp = 0;                          // order of the last set or touch; greater is newer
+    bool resolved = false;                           // recalculation: the value source is fixed
+    bool evaluated = false;                          // recalculation: computed in this pass
+    std::uint64_t pending_clauses = 0;               // recalculation: active clauses not yet settled
+    std::uint64_t clause_count = 0;                  // relate clauses naming this cell
+    bool changed = false;                            // the last computation changed the value
+    any_regular_t value;                             // current value; empty until computed or set
+    cell_set_t contributing;                         // interface input halves the value was computed from
+    cell_set_t initial_contributing;                 // plain input cells the initializer read
+    std::uint64_t index;                             // position in the cell list; its bit in every set
     reference_sheet_detail::calculator_t term;       // recalculation: the relate expression chosen for it
-    cell_t* input_half = nullptr;          // interface output half: its input half
-    std::vector<relate_clause_t*> clauses; // clauses naming this cell, in the order added
+    cell_t* input_half = nullptr;                    // interface output half: its input half
+    std::vector<relate_clause_t*> clauses;           // clauses naming this cell, in the order added
     reference_sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
     reference_sheet_detail::signal_t<void(const cell_set_t&)> contributing_signal;
     reference_sheet_detail::signal_t<void(bool)> invariant_signal;
@@ -103,7 +103,7 @@ struct reference_sheet_t::implementation_t {
     std::int32_t stamp_counter = 0;      // raised before each stamp is handed out
     std::int32_t linked_counter = 0;     // lowered before each stamp given to a linked interface
     cell_set_t conditional_contributing; // interface input halves read by the relate conditions
-    reference_sheet_t* owner;                      // whose machine runs every expression
+    reference_sheet_t* owner;            // whose machine runs every expression
     std::vector<std::pair<name_t, bool>> interface_stack; // interface output halves being computed
     std::uint64_t lookup_depth = 0;                       // nesting of variable lookups, for the cycle check
     cell_set_t changed_inputs;                            // plain input cells set since the last update
@@ -126,7 +126,7 @@ struct reference_sheet_t::implementation_t {
                                       std::uint64_t element, std::size_t name_count);
     any_regular_t evaluate(const array_t& expression);
     reference_sheet_detail::calculator_t positioned_calculator(const line_position_t& position,
-                                                     const array_t& expression);
+                                                               const array_t& expression);
 
     // Adders (sheet_add.cpp).
     void check_new_name(name_t name, const line_position_t& position) const;
@@ -157,13 +157,10 @@ struct reference_sheet_t::implementation_t {
 
 } // namespace tolvu
 
-
-
-
 namespace tolvu {
 
 reference_sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        reference_sheet_detail::calculator_t cell_calculator)
+                                  reference_sheet_detail::calculator_t cell_calculator)
     : kind(cell_kind), name(cell_name), calculator(std::move(cell_calculator)), index(position) {
     switch (kind) {
     case input:
@@ -203,7 +200,7 @@ any_regular_t reference_sheet_t::implementation_t::evaluate(const array_t& expre
 }
 
 any_regular_t reference_sheet_t::implementation_t::evaluate_at(const line_position_t& position,
-                                                     const array_t& expression) {
+                                                               const array_t& expression) {
     try {
         return evaluate(expression);
     } catch (const std::exception& error) {
@@ -212,8 +209,9 @@ any_regular_t reference_sheet_t::implementation_t::evaluate_at(const line_positi
 }
 
 any_regular_t reference_sheet_t::implementation_t::evaluate_element_at(const line_position_t& position,
-                                                             const array_t& expression, std::uint64_t element,
-                                                             std::size_t name_count) {
+                                                                       const array_t& expression,
+                                                                       std::uint64_t element,
+                                                                       std::size_t name_count) {
     const any_regular_t whole = evaluate_at(position, expression);
     const array_t& elements = whole.cast<array_t>();
     if (elements.size() < name_count || element >= elements.size())
@@ -221,14 +219,13 @@ any_regular_t reference_sheet_t::implementation_t::evaluate_element_at(const lin
     return elements[static_cast<std::size_t>(element)];
 }
 
-reference_sheet_detail::calculator_t reference_sheet_t::implementation_t::positioned_calculator(const line_position_t& position,
-                                                                            const array_t& expression) {
+reference_sheet_detail::calculator_t
+reference_sheet_t::implementation_t::positioned_calculator(const line_position_t& position,
+                                                           const array_t& expression) {
     return [this, position, expression] { return evaluate_at(position, expression); };
 }
 
 } // namespace tolvu
-
-
 
 namespace tolvu {
 
@@ -262,8 +259,9 @@ void reference_sheet_t::implementation_t::check_settable_position() const {
     if (cells.size() >= cell_set_t().size()) throw std::out_of_range("invalid bitset<N> position");
 }
 
-reference_sheet_t::cell_t& reference_sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        reference_sheet_detail::calculator_t calculator) {
+reference_sheet_t::cell_t&
+reference_sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
+                                                 reference_sheet_detail::calculator_t calculator) {
     cells.emplace_back(kind, name, cells.size(), std::move(calculator));
     return cells.back();
 }
@@ -286,8 +284,9 @@ void reference_sheet_t::implementation_t::enter_cell(cell_t& cell, std::initiali
     }
 }
 
-void reference_sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
-                                               const array_t& expression) {
+void reference_sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name,
+                                                         const line_position_t& position,
+                                                         const array_t& expression) {
     reference_sheet_detail::calculator_t calculator = positioned_calculator(position, expression);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
@@ -333,7 +332,8 @@ void reference_sheet_t::add_output(name_t name, const line_position_t& position,
     implementation_m->add_calculated(output, name, position, expression);
 }
 
-void reference_sheet_t::add_constant(name_t name, const line_position_t& position, const array_t& initializer) {
+void reference_sheet_t::add_constant(name_t name, const line_position_t& position,
+                                     const array_t& initializer) {
     implementation_t& self = *implementation_m;
     flag_guard_t initializing(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
@@ -347,13 +347,14 @@ void reference_sheet_t::add_logic(name_t name, const line_position_t& position, 
     implementation_m->add_calculated(logic, name, position, expression);
 }
 
-void reference_sheet_t::add_invariant(name_t name, const line_position_t& position, const array_t& expression) {
+void reference_sheet_t::add_invariant(name_t name, const line_position_t& position,
+                                      const array_t& expression) {
     implementation_m->add_calculated(invariant, name, position, expression);
 }
 
 void reference_sheet_t::add_interface(name_t name, bool linked, const line_position_t& initializer_position,
-                            const array_t& initializer, const line_position_t& define_position,
-                            const array_t& define_expression) {
+                                      const array_t& initializer, const line_position_t& define_position,
+                                      const array_t& define_expression) {
     implementation_t& self = *implementation_m;
     flag_guard_t initializing(self.initializing);
     self.check_settable_position();
@@ -387,7 +388,7 @@ void reference_sheet_t::add_interface(name_t name, bool linked, const line_posit
 }
 
 void reference_sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
-                           const relation_t* first, const relation_t* last) {
+                                     const relation_t* first, const relation_t* last) {
     implementation_t& self = *implementation_m;
 
     std::vector<name_t> names;
@@ -463,8 +464,6 @@ void reference_sheet_t::update() {
 }
 
 } // namespace tolvu
-
-
 
 namespace tolvu {
 
@@ -690,8 +689,6 @@ any_regular_t reference_sheet_t::implementation_t::lookup_at_recalculation(name_
 
 } // namespace tolvu
 
-
-
 namespace tolvu {
 
 reference_sheet_t::cell_set_t reference_sheet_t::implementation_t::resolve_relations() {
@@ -793,8 +790,6 @@ reference_sheet_t::cell_set_t reference_sheet_t::implementation_t::resolve_relat
 
 } // namespace tolvu
 
-
-
 namespace tolvu {
 
 namespace {
@@ -806,7 +801,7 @@ namespace {
 } // namespace
 
 dictionary_t reference_sheet_t::implementation_t::contributing_values(const cell_set_t& set,
-                                                            const dictionary_t& reference) const {
+                                                                      const dictionary_t& reference) const {
     dictionary_t result;
     dictionary_t aside;
     bool missing = false;
@@ -839,18 +834,21 @@ dictionary_t reference_sheet_t::implementation_t::contributing_values(const cell
 }
 
 bool reference_sheet_t::implementation_t::input_enabled(std::uint64_t position, const cell_set_t& touch,
-                                              const cell_set_t& involved, const cell_set_t& enabled) const {
+                                                        const cell_set_t& involved,
+                                                        const cell_set_t& enabled) const {
     return enabled.test(position) || (self_read.test(position) && (touch & involved).any());
 }
 
-reference_sheet_t::connection_t reference_sheet_t::monitor_cell_value(name_t name, const value_monitor_t& callback) {
+reference_sheet_t::connection_t reference_sheet_t::monitor_cell_value(name_t name,
+                                                                      const value_monitor_t& callback) {
     cell_t* cell = implementation_t::find(implementation_m->monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(cell->value);
     return cell->value_signal.connect(callback);
 }
 
-reference_sheet_t::connection_t reference_sheet_t::monitor_invariant_state(name_t name, const state_monitor_t& callback) {
+reference_sheet_t::connection_t reference_sheet_t::monitor_invariant_state(name_t name,
+                                                                           const state_monitor_t& callback) {
     cell_t* cell = implementation_t::find(implementation_m->monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(cell->invariant_state);
@@ -885,9 +883,10 @@ template <typename Sheet, typename Set> struct contributing_slot {
 
 } // namespace
 
-reference_sheet_t::connection_t reference_sheet_t::monitor_input_enabled(name_t name, const name_t* touch_first,
-                                                     const name_t* touch_last,
-                                                     const state_monitor_t& callback) {
+reference_sheet_t::connection_t reference_sheet_t::monitor_input_enabled(name_t name,
+                                                                         const name_t* touch_first,
+                                                                         const name_t* touch_last,
+                                                                         const state_monitor_t& callback) {
     implementation_t& self = *implementation_m;
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw_nonexistent(name);
@@ -902,8 +901,9 @@ reference_sheet_t::connection_t reference_sheet_t::monitor_input_enabled(name_t 
         input_enabled_slot<implementation_t, cell_set_t>{&self, touch, cell->index, callback});
 }
 
-reference_sheet_t::connection_t reference_sheet_t::monitor_contributing_values(name_t name, const dictionary_t& reference,
-                                                           const contributing_monitor_t& callback) {
+reference_sheet_t::connection_t
+reference_sheet_t::monitor_contributing_values(name_t name, const dictionary_t& reference,
+                                               const contributing_monitor_t& callback) {
     implementation_t& self = *implementation_m;
     cell_t* cell = implementation_t::find(self.monitorable_index, name);
     if (!cell) throw_nonexistent(name);
@@ -952,4 +952,3 @@ std::int32_t reference_sheet_t::input_stamp(name_t name) const {
 }
 
 } // namespace tolvu
-
