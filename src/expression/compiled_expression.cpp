@@ -146,8 +146,26 @@ private:
         for (const simple_t& s : simple) {
             if (s.handler != handler) continue;
             if (depth < s.operands) return false;
-            emit(s.op);
             depth -= s.operands - 1;
+            // A number written as the right operand goes into the operation itself.
+            if (last != npos && code()[last].op == op_t::push_number) {
+                static const std::pair<op_t, op_t> immediate[] = {
+                    {op_t::add, op_t::add_number},
+                    {op_t::subtract, op_t::subtract_number},
+                    {op_t::multiply, op_t::multiply_number},
+                    {op_t::divide, op_t::divide_number},
+                    {op_t::less, op_t::less_number},
+                    {op_t::greater, op_t::greater_number},
+                    {op_t::less_equal, op_t::less_equal_number},
+                    {op_t::greater_equal, op_t::greater_equal_number}};
+                for (const auto& i : immediate) {
+                    if (i.first == s.op) {
+                        code()[last].op = i.second;
+                        return true;
+                    }
+                }
+            }
+            emit(s.op);
             return true;
         }
 
@@ -251,6 +269,11 @@ private:
 /**************************************************************************************************/
 
 // Running the translated form.
+
+bool holds_double(const any_regular_t& x) noexcept {
+    double value;
+    return is_held<double>(x) && x.cast(value);
+}
 
 void slot_stack_t::grow() {
     const std::size_t capacity = capacity_m ? 2 * capacity_m : 64;
@@ -361,7 +384,7 @@ void index_into(slot_t& container, const slot_t& index) {
         else
             result = array[i];
     }
-    if (result.holds<double>())
+    if (holds_double(result))
         container.set_number(result.cast<double>());
     else
         container.set_owned(std::move(result));
@@ -465,6 +488,54 @@ bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, 
             stack.pop();
             break;
         }
+        case op_t::add_number:
+        case op_t::subtract_number:
+        case op_t::multiply_number:
+        case op_t::divide_number: {
+            slot_t& slot = stack.top();
+            const double left = number_of(slot);
+            double result;
+            switch (i.op) {
+            case op_t::add_number:
+                result = left + i.number;
+                break;
+            case op_t::subtract_number:
+                result = left - i.number;
+                break;
+            case op_t::multiply_number:
+                result = left * i.number;
+                break;
+            default:
+                result = left / i.number;
+                break;
+            }
+            slot.set_number(result);
+            break;
+        }
+        case op_t::less_number:
+        case op_t::greater_number:
+        case op_t::less_equal_number:
+        case op_t::greater_equal_number: {
+            slot_t& slot = stack.top();
+            const double left = number_of(slot);
+            bool result;
+            switch (i.op) {
+            case op_t::less_number:
+                result = left < i.number;
+                break;
+            case op_t::greater_number:
+                result = left > i.number;
+                break;
+            case op_t::less_equal_number:
+                result = left <= i.number;
+                break;
+            default:
+                result = left >= i.number;
+                break;
+            }
+            slot.set_bool(result);
+            break;
+        }
         case op_t::equal:
         case op_t::not_equal: {
             slot_t& left_slot = stack[stack.size() - 2];
@@ -540,7 +611,7 @@ bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, 
             any_regular_t result = call_function(machine, program.constants[i.a].cast<name_t>(), argument);
             // The function may have run other expressions on this stack: find the slot again.
             slot_t& slot = stack[at];
-            if (result.holds<double>())
+            if (holds_double(result))
                 slot.set_number(result.cast<double>());
             else
                 slot.set_owned(std::move(result));
@@ -578,12 +649,22 @@ bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, 
 }
 
 bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
-    if (!machine_m.variable_lookup_m) throw std::logic_error("No variable lookup installed.");
+    if (machine_m.variable_reference_lookup_m) {
+        // The value stays where it is until the evaluation ends.
+        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+        slot_t& slot = stack.push();
+        if (holds_double(value))
+            slot.number = value.cast<double>();
+        else
+            slot.set_borrowed(&value);
+        return true;
+    }
+    if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
     const std::size_t size = machine_m.value_stack_m.size();
     any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);
     check_stack_after_lookup(machine_m, size, token_names::variable_k);
     slot_t& slot = stack.push();
-    if (result.holds<double>())
+    if (holds_double(result))
         slot.number = result.cast<double>();
     else
         slot.set_owned(std::move(result));

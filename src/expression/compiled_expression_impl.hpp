@@ -14,6 +14,7 @@
 #include "expression/virtual_machine.hpp"
 #include "values/any_regular.hpp"
 #include "values/name.hpp"
+#include "values/type_info.hpp"
 
 namespace tolvu {
 namespace vm_detail {
@@ -37,6 +38,15 @@ enum class op_t : std::uint8_t {
     not_equal,
     logical_not,
     negate,
+    // The binary operators whose right operand is a number written in the expression: number.
+    add_number,
+    subtract_number,
+    multiply_number,
+    divide_number,
+    less_number,
+    greater_number,
+    less_equal_number,
+    greater_equal_number,
     // .and and .or: a: where the block ends; b: 1 for .and (runs the block when the left operand
     // is true), 0 for .or. Leaves the left operand (a bool) or pops it and runs the block.
     logical,
@@ -69,6 +79,10 @@ struct program_t {
     array_t constants;               // values pushed by reference, names of keys and functions
     std::vector<name_t> variables;   // names read through .variable, each once, in first-use order
 };
+
+/// Whether x holds a double: by the address of the record first, so that a value of another type
+/// is told apart without comparing names.
+bool holds_double(const any_regular_t& x) noexcept;
 
 /// One value of the running translated form: numbers and bools unboxed, constants and cell values
 /// by reference, computed values of other types owned.

@@ -133,6 +133,12 @@ virtual_machine_t::~virtual_machine_t() {
 
 void virtual_machine_t::set_variable_lookup(const variable_lookup_t& lookup) {
     object_m->variable_lookup_m = lookup;
+    object_m->variable_reference_lookup_m.clear();
+}
+
+void virtual_machine_t::set_variable_reference_lookup(const variable_reference_lookup_t& lookup) {
+    object_m->variable_reference_lookup_m = lookup;
+    object_m->variable_lookup_m.clear();
 }
 
 const virtual_machine_t::variable_lookup_t& virtual_machine_t::variable_lookup() const {

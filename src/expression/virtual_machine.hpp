@@ -54,6 +54,10 @@ struct machine_access_t;
 class virtual_machine_t {
 public:
     using variable_lookup_t = boost::function<any_regular_t(name_t)>;
+    /// A variable lookup that hands out the value where it lies, for owners that keep their values
+    /// (a dictionary, a table): the value must stay unchanged until the evaluation has ended.
+    /// Unknown names are the lookup's to report (it throws); it never returns null.
+    using variable_reference_lookup_t = boost::function<const any_regular_t*(name_t)>;
     using array_function_lookup_t = boost::function<any_regular_t(name_t, const array_t&)>;
     using dictionary_function_lookup_t = boost::function<any_regular_t(name_t, const dictionary_t&)>;
     /// Index lookups: slots kept for extension; nothing installs them, so .index uses its own rules.
@@ -71,8 +75,10 @@ public:
     ~virtual_machine_t();
 
     /// Each replaces the lookup installed before by a copy of the argument (an empty function
-    /// object uninstalls it).
+    /// object uninstalls it). The two forms of variable lookup share one place: installing either
+    /// removes the other. .variable pushes a copy of what the reference lookup points to.
     void set_variable_lookup(const variable_lookup_t& lookup);
+    void set_variable_reference_lookup(const variable_reference_lookup_t& lookup);
     void set_array_function_lookup(const array_function_lookup_t& lookup);
     void set_dictionary_function_lookup(const dictionary_function_lookup_t& lookup);
     /// The installed variable lookup (empty when none is).

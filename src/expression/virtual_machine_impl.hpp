@@ -24,7 +24,8 @@ struct virtual_machine_t::implementation_t {
 
     // A copy takes the lookups and the stack, never the state of an evaluation in progress.
     implementation_t(const implementation_t& x)
-        : variable_lookup_m(x.variable_lookup_m), array_function_lookup_m(x.array_function_lookup_m),
+        : variable_lookup_m(x.variable_lookup_m), variable_reference_lookup_m(x.variable_reference_lookup_m),
+          array_function_lookup_m(x.array_function_lookup_m),
           dictionary_function_lookup_m(x.dictionary_function_lookup_m),
           named_index_lookup_m(x.named_index_lookup_m), numeric_index_lookup_m(x.numeric_index_lookup_m),
           value_stack_m(x.value_stack_m) {}
@@ -32,6 +33,7 @@ struct virtual_machine_t::implementation_t {
     implementation_t& operator=(const implementation_t&) = delete;
 
     variable_lookup_t variable_lookup_m;
+    variable_reference_lookup_t variable_reference_lookup_m;
     array_function_lookup_t array_function_lookup_m;
     dictionary_function_lookup_t dictionary_function_lookup_m;
     named_index_lookup_t named_index_lookup_m;
@@ -146,6 +148,11 @@ void op_function(implementation_t& m);
 void op_array(implementation_t& m);
 void op_dictionary(implementation_t& m);
 void op_variable(implementation_t& m);
+
+// The value of a variable through the installed lookup, as .variable reads it: pushed onto the
+// machine's own stack (interpreter) or handed to `push` (translated form).
+[[noreturn]] void throw_no_variable_lookup();
+const any_regular_t& reference_lookup(implementation_t& m, name_t name);
 
 // Calls the function `name` with `argument` (an array or a dictionary, whose contents are taken):
 // built-ins first, then the installed lookups; the rules of .function.

@@ -2,6 +2,7 @@
 #include <iterator>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "expression/lexer.hpp"
@@ -200,12 +201,29 @@ void op_variable(implementation_t& m) {
     require_operands(m, 1, token_names::variable_k);
     const name_t name = operand(m, 0).cast<name_t>();
     m.value_stack_m.pop_back();
-    if (!m.variable_lookup_m) throw std::logic_error("No variable lookup installed.");
+    if (m.variable_reference_lookup_m) {
+        any_regular_t result = reference_lookup(m, name);
+        m.value_stack_m.push_back(std::move(result));
+        return;
+    }
+    if (!m.variable_lookup_m) throw_no_variable_lookup();
     const std::size_t size = m.value_stack_m.size();
     any_regular_t result = m.variable_lookup_m(name);
     check_stack_after_lookup(m, size, token_names::variable_k);
     m.value_stack_m.push_back(std::move(result));
 }
+void throw_no_variable_lookup() {
+    throw std::logic_error("No variable lookup installed.");
+}
+
+const any_regular_t& reference_lookup(implementation_t& m, name_t name) {
+    const std::size_t size = m.value_stack_m.size();
+    const any_regular_t* result = m.variable_reference_lookup_m(name);
+    check_stack_after_lookup(m, size, token_names::variable_k);
+    if (!result) throw std::logic_error(std::string("variable lookup gave no value for ") + name.c_str());
+    return *result;
+}
+
 any_regular_t call_function(implementation_t& m, name_t name, any_regular_t& argument) {
     const vm_tables_t& tables = vm_tables();
     const std::size_t size = m.value_stack_m.size();

@@ -114,7 +114,7 @@ any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expressio
 
 void sheet_t::implementation_t::push_value(const any_regular_t& value) {
     vm_detail::slot_t& slot = slots.push();
-    if (value.holds<double>())
+    if (vm_detail::holds_double(value))
         slot.number = value.cast<double>();
     else
         slot.set_borrowed(&value);
