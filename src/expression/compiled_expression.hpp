@@ -36,7 +36,7 @@ public:
 
     /// The token array, unchanged.
     const array_t& tokens() const noexcept;
-    bool empty() const noexcept { return tokens().empty(); }
+    bool empty() const noexcept { return !program_m; }
     /// Whether the translated form exists (else evaluation interprets the tokens).
     bool translated() const noexcept;
 

@@ -15,8 +15,8 @@ sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
 
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
                         std::unique_ptr<expression_t> cell_expression, calculator_kind_t cell_calculator)
-    : kind(cell_kind), calculator(cell_calculator), name(cell_name), index(position),
-      expression(std::move(cell_expression)) {
+    : calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
+      index(position) {
     switch (kind) {
     case input:
     case interface_input:

@@ -174,26 +174,27 @@ struct sheet_t::cell_t {
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::unique_ptr<expression_t> expression,
            calculator_kind_t calculator);
 
-    cell_kind_t kind;                               // one of the seven codes
-    calculator_kind_t calculator;                   // how the value is computed
-    bool linked = false;                            // interface input half: takes the output half's value
-    bool invariant_state = false;                   // the state last reported to the invariant monitors
-    bool resolved = false;                          // recalculation: the value source is fixed
+    // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
     bool changed = false;                           // the last computation changed the value
-    std::int32_t stamp = 0;                         // order of the last set or touch; greater is newer
+    bool resolved = false;                          // recalculation: the value source is fixed
+    bool linked = false;                            // interface input half: takes the output half's value
+    bool invariant_state = false;                   // the state last reported to the invariant monitors
+    calculator_kind_t calculator;                   // how the value is computed
+    cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
     std::uint32_t term_element = 0;                 // recalculation: which element of the term's array
-    name_t name;                                    // the cell's name
     std::uint64_t pending_clauses = 0;              // recalculation: active clauses not yet settled
     std::uint64_t clause_count = 0;                 // relate clauses naming this cell
-    std::uint64_t index;                            // position in the cell list
+    const relation_record_t* term = nullptr;        // recalculation: the relation chosen to compute it
+    std::unique_ptr<expression_t> expression;       // the calculator's expression, if any
+    cell_t* input_half = nullptr;                   // interface output half: its input half
     any_regular_t value;                            // current value; empty until computed or set
     sheet_detail::cell_bits_t contributing;         // interface input halves the value was computed from
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
-    std::unique_ptr<expression_t> expression;       // the calculator's expression, if any
-    const relation_record_t* term = nullptr;        // recalculation: the relation chosen to compute it
-    cell_t* input_half = nullptr;                   // interface output half: its input half
+    name_t name;                                    // the cell's name
+    std::uint64_t index;                            // position in the cell list
+    std::int32_t stamp = 0;                         // order of the last set or touch; greater is newer
     std::vector<relate_clause_t*> clauses;          // clauses naming this cell, in the order added
     sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
     sheet_detail::signal_t<void(const cell_t&)> contributing_signal;
@@ -289,6 +290,8 @@ struct sheet_t::implementation_t {
     bool start_term(cell_t& cell, completion_t completion);
     bool start_expression(expression_t& expression, const completion_t& completion);
     bool complete(const completion_t& completion, any_regular_t value);
+    void complete_number(const completion_t& completion, double number);
+    void deliver(any_regular_t&& value);
     void drive(std::size_t root);
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);

@@ -243,7 +243,28 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         store_value(*cell, std::move(value), false);
         cell->evaluated = true;
     }
+    deliver(std::move(value));
+    return true;
+}
 
+// A cell's computation ends with a number: stored in place when the cell held a number before.
+void sheet_t::implementation_t::complete_number(const completion_t& completion, double number) {
+    if (completion.self_close) --lookup_depth;
+    cell_t& cell = *completion.calculated;
+    double old;
+    if (cell.value.cast(old)) {
+        cell.changed = !(old == number);
+        cell.value.cast<double>() = number;
+    } else {
+        cell.changed = true; // another type is never equal
+        store_value(cell, any_regular_t(number), false);
+    }
+    cell.evaluated = true;
+    deliver(any_regular_t());
+}
+
+// Hands the result of a computation to the frame that waits for it.
+void sheet_t::implementation_t::deliver(any_regular_t&& value) {
     frame_t& issuer = frames.back();
     switch (issuer.wait) {
     case wait_t::none:
@@ -267,7 +288,6 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         break;
     }
     issuer.wait = wait_t::none;
-    return true;
 }
 
 void sheet_t::implementation_t::drive(std::size_t root) {
@@ -280,9 +300,17 @@ void sheet_t::implementation_t::drive(std::size_t root) {
             const std::uint32_t base = frame.exec.base;
             const completion_t completion = frame.completion;
             frames.pop_back();
-            any_regular_t result = slots[base].take_value();
+            vm_detail::slot_t& result = slots[base];
+            if (result.tag == vm_detail::slot_t::number_tag && completion.calculated &&
+                !completion.relation) {
+                const double number = result.number;
+                slots.truncate(base);
+                complete_number(completion, number);
+                continue;
+            }
+            any_regular_t value = result.take_value();
             slots.truncate(base);
-            complete(completion, std::move(result));
+            complete(completion, std::move(value));
         }
     } catch (const std::exception& error) {
         stream_error_t::position_set_t positions;
