@@ -23,7 +23,9 @@ case "$mode" in
       work="$(mktemp -d)"
       echo "fuzz smoke: $n"
       dirs=("$work"); [ -d "$corpus" ] && dirs+=("$corpus")
-      "$build/fuzz/$n" -runs=4000 -max_len=512 -seed=1 "${dirs[@]}" 2>&1 | tail -n 3
+      # The property-model target gets room for sheets of thousands of cells (see its long seeds).
+      len=512; [ "$n" = fuzz_mirt ] && len=131072
+      "$build/fuzz/$n" -runs=4000 -max_len="$len" -seed=1 "${dirs[@]}" 2>&1 | tail -n 3
       rm -rf "$work"
     done
     ;;
