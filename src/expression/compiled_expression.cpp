@@ -1,5 +1,6 @@
 #include "expression/compiled_expression.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -271,8 +272,8 @@ private:
 // Running the translated form.
 
 bool holds_double(const any_regular_t& x) noexcept {
-    double value;
-    return is_held<double>(x) && x.cast(value);
+    // A double of another module (another record) is taken as a value like any other.
+    return &x.type_info().record() == &type_record<double>::value;
 }
 
 void slot_stack_t::grow() {
@@ -412,8 +413,8 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
              variable_source_t& source) {
     const program_t& program = *frame.program;
-    const instruction_t* code = program.code.data();
-    const std::uint32_t end = static_cast<std::uint32_t>(program.code.size());
+    const instruction_t* code = program.code_begin;
+    const std::uint32_t end = program.code_size;
     std::uint32_t pc = frame.pc;
     while (pc != end) {
         const instruction_t& i = code[pc++];
@@ -688,7 +689,16 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
         program->constants.clear();
         program->variables.clear();
     }
-    program->code.shrink_to_fit();
+    if (program->code.size() <= vm_detail::program_t::small_size) {
+        std::copy(program->code.begin(), program->code.end(), program->small);
+        program->code_begin = program->small;
+        program->code_size = static_cast<std::uint32_t>(program->code.size());
+        std::vector<vm_detail::instruction_t>().swap(program->code);
+    } else {
+        program->code.shrink_to_fit();
+        program->code_begin = program->code.data();
+        program->code_size = static_cast<std::uint32_t>(program->code.size());
+    }
     program_m = std::move(program);
 }
 

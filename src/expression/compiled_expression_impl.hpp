@@ -73,11 +73,20 @@ struct instruction_t {
 
 /// A translated token array.
 struct program_t {
-    array_t tokens;                  // the token array as given
-    bool translated = false;         // whether `code` holds its translation
-    std::vector<instruction_t> code; // ends with the result on top
+    program_t() = default;
+    program_t(const program_t&) = delete; // `code_begin` may point into the record itself
+    program_t& operator=(const program_t&) = delete;
+
+    static constexpr std::size_t small_size = 4;
+
+    const instruction_t* code_begin = nullptr; // the translation: in `small` when it fits, else `code`
+    std::uint32_t code_size = 0;
+    bool translated = false;         // whether there is a translation
+    instruction_t small[small_size]; // short code, kept beside the rest of the record
+    std::vector<instruction_t> code; // longer code; ends with the result on top
     array_t constants;               // values pushed by reference, names of keys and functions
     std::vector<name_t> variables;   // names read through .variable, each once, in first-use order
+    array_t tokens;                  // the token array as given
 };
 
 /// Whether x holds a double: by the address of the record first, so that a value of another type

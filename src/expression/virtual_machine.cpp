@@ -181,9 +181,14 @@ void virtual_machine_t::evaluate(const compiled_expression_t& expression) {
     machine_variable_source_t source(machine);
     try {
         execute(machine, frame, slots, source);
-        any_regular_t result = slots.top().take_value();
+        slot_t& top = slots.top();
+        if (top.tag == slot_t::number_tag) {
+            machine.value_stack_m.emplace_back(top.number);
+        } else {
+            any_regular_t result = top.take_value();
+            machine.value_stack_m.push_back(std::move(result));
+        }
         slots.truncate(frame.base);
-        machine.value_stack_m.push_back(std::move(result));
     } catch (...) {
         slots.truncate(frame.base);
         throw;

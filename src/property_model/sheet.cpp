@@ -8,13 +8,15 @@
 namespace tolvu {
 
 sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
-    : position(at), expression(std::move(tokens)) {
-    if (const vm_detail::program_t* program = expression.program(); program && !program->variables.empty())
-        cells = std::make_unique<cell_t*[]>(program->variables.size());
+    : expression(std::move(tokens)), position(at) {
+    program = expression.program();
+    translated = expression.translated();
+    if (program && program->variables.size() > 2)
+        more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
 }
 
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        std::unique_ptr<expression_t> cell_expression, calculator_kind_t cell_calculator)
+                        std::optional<expression_t> cell_expression, calculator_kind_t cell_calculator)
     : calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
       index(position) {
     switch (kind) {
@@ -48,9 +50,9 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
     return found == index.end() ? nullptr : found->second;
 }
 
-std::unique_ptr<sheet_t::expression_t>
+std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
-    return std::make_unique<expression_t>(position, tokens);
+    return std::optional<expression_t>(std::in_place, position, tokens);
 }
 
 any_regular_t sheet_t::implementation_t::evaluate(const array_t& tokens) {

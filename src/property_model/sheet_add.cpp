@@ -41,7 +41,7 @@ void sheet_t::implementation_t::check_settable_position() const {
 }
 
 sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        std::unique_ptr<expression_t> expression,
+                                                        std::optional<expression_t> expression,
                                                         calculator_kind_t calculator) {
     const bool is_settable = kind == input || kind == interface_input;
     if (is_settable) settable.reserve(settable.size() + 1);
@@ -76,7 +76,7 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<i
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                const array_t& expression) {
-    std::unique_ptr<expression_t> calculator = make_expression(position, expression);
+    std::optional<expression_t> calculator = make_expression(position, expression);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
@@ -112,7 +112,7 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_settable_position();
     self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(input, name, nullptr, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(input, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
     self.enter_cell(cell, {&self.settable_index, &self.name_index});
 }
@@ -126,7 +126,7 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     flag_guard_t initializing(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(constant, name, nullptr, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
     self.enter_cell(cell, {&self.name_index});
 }
@@ -148,9 +148,9 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     self.check_new_name(name, define_position);
 
-    std::unique_ptr<expression_t> initialize;
+    std::optional<expression_t> initialize;
     if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
-    std::unique_ptr<expression_t> define;
+    std::optional<expression_t> define;
     if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
     const calculator_kind_t initialize_kind =
         initialize ? calculator_kind_t::expression : calculator_kind_t::none;
@@ -213,7 +213,7 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
 void sheet_t::add_constant(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
-    cell_t& cell = self.append_cell(constant, name, nullptr, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
     cell.value = value;
     self.enter_cell(cell, {&self.name_index});
 }
@@ -223,13 +223,13 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     self.check_settable_position();
     if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
 
-    cell_t& half = self.append_cell(interface_input, name, nullptr, calculator_kind_t::none);
+    cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
     half.linked = true;
     half.value = value;
     half.stamp = self.next_stamp();
     self.enter_cell(half, {&self.settable_index});
     try {
-        cell_t& cell = self.append_cell(interface_output, name, nullptr, calculator_kind_t::own_value);
+        cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);
         cell.input_half = &half;
         self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
     } catch (...) {

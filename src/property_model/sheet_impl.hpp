@@ -11,6 +11,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -157,9 +158,15 @@ private:
 struct sheet_t::expression_t {
     expression_t(const line_position_t& at, array_t tokens);
 
-    line_position_t position;
+    /// Where the cell named by variable i of the translation is kept (null until found).
+    cell_t** cell_of(std::size_t i) noexcept { return i < 2 ? &first_cells[i] : &more_cells[i - 2]; }
+
+    const vm_detail::program_t* program; // the translation of `expression`, null when empty
+    bool translated;                     // whether `program` has translated code
+    cell_t* first_cells[2] = {nullptr, nullptr};
+    std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
-    std::unique_ptr<cell_t*[]> cells; // one per variable of the translation; null until found
+    line_position_t position;
 };
 
 // What computes a cell during a recalculation.
@@ -171,7 +178,7 @@ enum class calculator_kind_t : std::uint8_t {
 
 // One record per cell; records live in a deque and never move.
 struct sheet_t::cell_t {
-    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::unique_ptr<expression_t> expression,
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::optional<expression_t> expression,
            calculator_kind_t calculator);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
@@ -187,10 +194,10 @@ struct sheet_t::cell_t {
     std::uint64_t pending_clauses = 0;              // recalculation: active clauses not yet settled
     std::uint64_t clause_count = 0;                 // relate clauses naming this cell
     const relation_record_t* term = nullptr;        // recalculation: the relation chosen to compute it
-    std::unique_ptr<expression_t> expression;       // the calculator's expression, if any
     cell_t* input_half = nullptr;                   // interface output half: its input half
     any_regular_t value;                            // current value; empty until computed or set
     sheet_detail::cell_bits_t contributing;         // interface input halves the value was computed from
+    std::optional<expression_t> expression;         // the calculator's expression, if any
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
     name_t name;                                    // the cell's name
     std::uint64_t index;                            // position in the cell list
@@ -301,7 +308,8 @@ struct sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    std::unique_ptr<expression_t> make_expression(const line_position_t& position, const array_t& tokens);
+    static std::optional<expression_t> make_expression(const line_position_t& position,
+                                                       const array_t& tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
     // Positioned evaluation on the machine: errors become stream_error_t at the position.
@@ -311,7 +319,7 @@ struct sheet_t::implementation_t {
     // Adders (sheet_add.cpp).
     void check_new_name(name_t name, const line_position_t& position) const;
     void check_settable_position() const;
-    cell_t& append_cell(cell_kind_t kind, name_t name, std::unique_ptr<expression_t> expression,
+    cell_t& append_cell(cell_kind_t kind, name_t name, std::optional<expression_t> expression,
                         calculator_kind_t calculator);
     void enter_cell(cell_t& cell, std::initializer_list<index_t*> indices);
     void remove_last_cell(std::initializer_list<index_t*> indices);

@@ -56,7 +56,7 @@ public:
     explicit source_t(implementation_t& sheet) : sheet_m(sheet) {}
     bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
         expression_t& expression = *sheet_m.frames.back().expression;
-        return sheet_m.start_lookup(frame.program->variables[index], &expression.cells[index]);
+        return sheet_m.start_lookup(frame.program->variables[index], expression.cell_of(index));
     }
 
 private:
@@ -215,11 +215,11 @@ bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion
 }
 
 bool sheet_t::implementation_t::start_expression(expression_t& expression, const completion_t& completion) {
-    if (expression.expression.empty()) return complete(completion, any_regular_t());
-    if (!own_lookup || !expression.expression.translated())
+    if (!expression.program) return complete(completion, any_regular_t());
+    if (!expression.translated || !own_lookup)
         return complete(completion, evaluate_at(expression.position, expression.expression));
     frame_t& frame = frames.emplace_back();
-    frame.exec.program = expression.expression.program();
+    frame.exec.program = expression.program;
     frame.exec.base = static_cast<std::uint32_t>(slots.size());
     frame.expression = &expression;
     frame.completion = completion;
