@@ -48,28 +48,48 @@ std::string text_of(const any_regular_t& value) {
 struct logged_machine_t {
     virtual_machine_t machine;
     std::vector<std::string> log;
+    dictionary_t values;
 
-    logged_machine_t() {
-        machine.set_variable_lookup([this](name_t name) -> any_regular_t {
-            log.push_back(std::string("variable ") + name.c_str());
-            const std::string n = name.c_str();
-            if (n == "width") return any_regular_t(640);
-            if (n == "height") return any_regular_t(480);
-            if (n == "flag") return any_regular_t(true);
-            if (n == "scale") return any_regular_t(1.5);
-            if (n == "arr")
-                return any_regular_t(array_t{any_regular_t(1), any_regular_t(2), any_regular_t(3)});
-            if (n == "text") return any_regular_t(std::string("label"));
-            if (n == "key") return any_regular_t(name_t("b"));
-            if (n == "none") return any_regular_t();
-            if (n == "rec") {
-                dictionary_t d;
-                d[name_t("a")] = any_regular_t(1);
-                d[name_t("b")] = any_regular_t(name_t("x"));
-                return any_regular_t(d);
-            }
-            throw std::logic_error("unknown variable " + n);
-        });
+    // With `by_reference` the variables are handed out where they lie in a dictionary.
+    explicit logged_machine_t(bool by_reference = false) {
+        if (by_reference) {
+            for (const char* n : {"width", "height", "flag", "scale", "arr", "text", "key", "none", "rec"})
+                values[name_t(n)] = value_of(n);
+            machine.set_variable_reference_lookup([this](name_t name) -> const any_regular_t* {
+                log.push_back(std::string("variable ") + name.c_str());
+                auto found = values.find(name);
+                if (found == values.end())
+                    throw std::logic_error(std::string("unknown variable ") + name.c_str());
+                return &found->second;
+            });
+        } else {
+            machine.set_variable_lookup([this](name_t name) {
+                log.push_back(std::string("variable ") + name.c_str());
+                return value_of(name.c_str());
+            });
+        }
+        install_functions();
+    }
+
+    static any_regular_t value_of(const std::string& n) {
+        if (n == "width") return any_regular_t(640);
+        if (n == "height") return any_regular_t(480);
+        if (n == "flag") return any_regular_t(true);
+        if (n == "scale") return any_regular_t(1.5);
+        if (n == "arr") return any_regular_t(array_t{any_regular_t(1), any_regular_t(2), any_regular_t(3)});
+        if (n == "text") return any_regular_t(std::string("label"));
+        if (n == "key") return any_regular_t(name_t("b"));
+        if (n == "none") return any_regular_t();
+        if (n == "rec") {
+            dictionary_t d;
+            d[name_t("a")] = any_regular_t(1);
+            d[name_t("b")] = any_regular_t(name_t("x"));
+            return any_regular_t(d);
+        }
+        throw std::logic_error("unknown variable " + n);
+    }
+
+    void install_functions() {
         machine.set_array_function_lookup([this](name_t name, const array_t& arguments) {
             log.push_back(std::string("function ") + name.c_str() + " " + text_of(any_regular_t(arguments)));
             if (name == name_t("fail")) throw std::runtime_error("fail called");
@@ -96,9 +116,9 @@ struct logged_machine_t {
     }
 };
 
-void expect_same(const array_t& tokens, const std::string& label) {
+void expect_same(const array_t& tokens, const std::string& label, bool by_reference = false) {
     SCOPED_TRACE(label);
-    logged_machine_t interpreted, compiled;
+    logged_machine_t interpreted(by_reference), compiled(by_reference);
     const compiled_expression_t expression(tokens);
     const std::string a = interpreted.run(tokens);
     const std::string b = compiled.run(expression);
@@ -168,6 +188,7 @@ TEST(compiled_expression, cases_match_the_interpreter) {
         "(width > 1 ? rec : arr).a",
     };
     for (const char* text : cases) expect_same(parse(text), text);
+    for (const char* text : cases) expect_same(parse(text), text, true);
 }
 
 TEST(compiled_expression, arrays_it_does_not_cover_are_interpreted) {
@@ -319,7 +340,7 @@ TEST(compiled_expression, random_expressions_match_the_interpreter) {
             ADD_FAILURE() << text << ": " << e.what();
             break;
         }
-        expect_same(tokens, text);
+        expect_same(tokens, text, i % 2 == 1);
         if (HasFailure()) break;
     }
 }
