@@ -682,6 +682,7 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
     if (tokens.empty()) return;
     auto program = std::make_shared<vm_detail::program_t>();
     program->tokens = std::move(tokens);
+    program->code.reserve(program->tokens.size());
     vm_detail::translator_t translator(*program);
     program->translated = translator.translate(program->tokens, 0, 1);
     if (!program->translated) {
