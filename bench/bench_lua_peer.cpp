@@ -39,16 +39,17 @@ using namespace tolvu;
 struct formula_t {
     const char* ours;
     const char* lua;
+    bool boolean; // the result is a bool (else a number); both sides read it as such
 };
 
 const formula_t formulas[] = {
-    {"width * 2 + height / 3", "v.width * 2 + v.height / 3"},
-    {"width > 100 && height <= 50", "v.width > 100 and v.height <= 50"},
-    {"(width > height) ? width : height", "(v.width > v.height) and v.width or v.height"},
-    {"flag ? (width + 1) : (height - 1)", "v.flag and (v.width + 1) or (v.height - 1)"},
-    {"arr[1] + arr[2] * scale", "v.arr[2] + v.arr[3] * v.scale"},
+    {"width * 2 + height / 3", "v.width * 2 + v.height / 3", false},
+    {"width > 100 && height <= 50", "v.width > 100 and v.height <= 50", true},
+    {"(width > height) ? width : height", "(v.width > v.height) and v.width or v.height", false},
+    {"flag ? (width + 1) : (height - 1)", "v.flag and (v.width + 1) or (v.height - 1)", false},
+    {"arr[1] + arr[2] * scale", "v.arr[2] + v.arr[3] * v.scale", false},
     {"max(width, height, 42) + round(scale * 10)",
-     "math.max(v.width, v.height, 42) + math.floor(v.scale * 10 + 0.5)"},
+     "math.max(v.width, v.height, 42) + math.floor(v.scale * 10 + 0.5)", false},
 };
 
 array_t parse(const char* text) {
@@ -140,10 +141,8 @@ lua_peer_t& lua() {
     return peer;
 }
 
-double number_of(const any_regular_t& value) {
-    double number;
-    if (value.cast(number)) return number;
-    return value.cast<bool>();
+double number_of(const any_regular_t& value, bool boolean) {
+    return boolean ? value.cast<bool>() : value.cast<double>();
 }
 
 // Seconds per call of the Lua formula, measured over a fixed number of calls.
@@ -168,7 +167,7 @@ template <bool translated> void evaluate(benchmark::State& state) {
             [host_made](name_t name) { return get_value(variables(host_made), name); });
 
     machine.evaluate(compiled);
-    if (number_of(machine.back()) != lua().call(formula))
+    if (number_of(machine.back(), formulas[formula].boolean) != lua().call(formula))
         state.SkipWithError("ours and Lua's results differ");
     machine.pop_back();
 
@@ -180,7 +179,7 @@ template <bool translated> void evaluate(benchmark::State& state) {
                 machine.evaluate(compiled);
             else
                 machine.evaluate(tokens);
-            sink += number_of(machine.back());
+            sink += number_of(machine.back(), formulas[formula].boolean);
             machine.pop_back();
         }
         ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 1000;

@@ -359,36 +359,30 @@ name_t typeof_slot(const slot_t& slot) {
 void index_into(slot_t& container, const slot_t& index) {
     const bool by_name =
         index.tag != slot_t::number_tag && index.tag != slot_t::bool_tag && is_held<name_t>(index.value());
-    any_regular_t result;
+    const bool unboxed = container.tag == slot_t::number_tag || container.tag == slot_t::bool_tag;
+    const any_regular_t* element;
     if (by_name) {
         const name_t key = index.value().cast<name_t>();
-        if (container.tag == slot_t::number_tag || container.tag == slot_t::bool_tag) {
-            any_regular_t(container.take_value()).cast<dictionary_t>();
-        }
-        if (container.tag == slot_t::owned_tag) {
-            dictionary_t& dictionary = container.owned.cast<dictionary_t>();
-            result = std::move(get_value(dictionary, key));
-        } else {
-            result = get_value(container.value().cast<dictionary_t>(), key);
-        }
+        if (unboxed) any_regular_t(container.take_value()).cast<dictionary_t>();
+        element = &get_value(container.value().cast<dictionary_t>(), key);
     } else {
         const double position = number_of(index);
-        if (container.tag == slot_t::number_tag || container.tag == slot_t::bool_tag) {
-            any_regular_t(container.take_value()).cast<array_t>();
-        }
+        if (unboxed) any_regular_t(container.take_value()).cast<array_t>();
         const array_t& array = container.value().cast<array_t>();
         if (!(position > -1.0 && position < static_cast<double>(array.size())))
             throw std::runtime_error("index: array index out of range");
-        const std::size_t i = static_cast<std::size_t>(position);
-        if (container.tag == slot_t::owned_tag)
-            result = std::move(container.owned.cast<array_t>()[i]);
-        else
-            result = array[i];
+        element = &array[static_cast<std::size_t>(position)];
     }
-    if (holds_double(result))
-        container.set_number(result.cast<double>());
-    else
+    // The element lives in the container, which the result replaces: read it first.
+    if (holds_double(*element)) {
+        const double number = element->cast<double>();
+        container.set_number(number);
+    } else if (container.tag == slot_t::owned_tag) {
+        any_regular_t result = std::move(*const_cast<any_regular_t*>(element));
         container.set_owned(std::move(result));
+    } else {
+        container.set_owned(any_regular_t(*element));
+    }
 }
 
 // min and max over slots [first, first + count): the first slot with the smallest (largest)
@@ -410,8 +404,35 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
 
 } // namespace
 
-bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
-             variable_source_t& source) {
+bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+    if (machine_m.variable_reference_lookup_m) {
+        // The value stays where it is until the evaluation ends.
+        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+        slot_t& slot = stack.push();
+        if (holds_double(value))
+            slot.number = value.cast<double>();
+        else
+            slot.set_borrowed(&value);
+        return true;
+    }
+    if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
+    const std::size_t size = machine_m.value_stack_m.size();
+    any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);
+    check_stack_after_lookup(machine_m, size, token_names::variable_k);
+    slot_t& slot = stack.push();
+    if (holds_double(result))
+        slot.number = result.cast<double>();
+    else
+        slot.set_owned(std::move(result));
+    return true;
+}
+
+namespace {
+
+// The loop, for a source known at compile time (the machine's own, inlined) or any source.
+template <typename Source>
+bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+               Source& source) {
     const program_t& program = *frame.program;
     const instruction_t* code = program.code_begin;
     const std::uint32_t end = program.code_size;
@@ -711,27 +732,16 @@ done:
     return true;
 }
 
-bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
-    if (machine_m.variable_reference_lookup_m) {
-        // The value stays where it is until the evaluation ends.
-        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
-        slot_t& slot = stack.push();
-        if (holds_double(value))
-            slot.number = value.cast<double>();
-        else
-            slot.set_borrowed(&value);
-        return true;
-    }
-    if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
-    const std::size_t size = machine_m.value_stack_m.size();
-    any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);
-    check_stack_after_lookup(machine_m, size, token_names::variable_k);
-    slot_t& slot = stack.push();
-    if (holds_double(result))
-        slot.number = result.cast<double>();
-    else
-        slot.set_owned(std::move(result));
-    return true;
+} // namespace
+
+bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+             variable_source_t& source) {
+    return run_frame(machine, frame, stack, source);
+}
+
+bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+             machine_variable_source_t& source) {
+    return run_frame(machine, frame, stack, source);
 }
 
 } // namespace vm_detail

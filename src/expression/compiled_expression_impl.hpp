@@ -243,5 +243,9 @@ private:
     virtual_machine_t::implementation_t& machine_m;
 };
 
+/// The same loop with the machine's own source called directly.
+bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+             machine_variable_source_t& source);
+
 } // namespace vm_detail
 } // namespace tolvu
