@@ -480,6 +480,7 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
                                    &&op_call_round,
                                    &&op_call_typeof};
     static_assert(sizeof(labels) / sizeof(labels[0]) == static_cast<std::size_t>(op_t::call_typeof) + 1);
+// A handler keeps its locals in a block of their own, ended before it jumps on.
 #define VM_CASE(name) op_##name:
 #define VM_NEXT()                                                                                            \
     do {                                                                                                     \
@@ -655,9 +656,11 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             pc = ip->a;
             VM_NEXT();
             VM_CASE(index_name) {
-                slot_t index;
-                index.set_borrowed(&program.constants[ip->a]);
-                index_into(stack.top(), index);
+                {
+                    slot_t index;
+                    index.set_borrowed(&program.constants[ip->a]);
+                    index_into(stack.top(), index);
+                }
                 VM_NEXT();
             }
             VM_CASE(index) {
@@ -666,36 +669,44 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
                 VM_NEXT();
             }
             VM_CASE(make_array) {
-                const std::size_t first = stack.size() - ip->a;
-                array_t result;
-                result.reserve(ip->a);
-                for (std::size_t k = first; k != stack.size(); ++k) result.push_back(stack[k].take_value());
-                stack.truncate(first);
-                stack.push().set_owned(any_regular_t(std::move(result)));
+                {
+                    const std::size_t first = stack.size() - ip->a;
+                    array_t result;
+                    result.reserve(ip->a);
+                    for (std::size_t k = first; k != stack.size(); ++k)
+                        result.push_back(stack[k].take_value());
+                    stack.truncate(first);
+                    stack.push().set_owned(any_regular_t(std::move(result)));
+                }
                 VM_NEXT();
             }
             VM_CASE(make_dictionary) {
-                const std::size_t first = stack.size() - 2 * std::size_t(ip->a);
-                dictionary_t result;
-                for (std::size_t k = first; k != stack.size(); k += 2) {
-                    any_regular_t key = stack[k].take_value();
-                    result.insert(dictionary_t::value_type(key.cast<name_t>(), stack[k + 1].take_value()));
+                {
+                    const std::size_t first = stack.size() - 2 * std::size_t(ip->a);
+                    dictionary_t result;
+                    for (std::size_t k = first; k != stack.size(); k += 2) {
+                        any_regular_t key = stack[k].take_value();
+                        result.insert(
+                            dictionary_t::value_type(key.cast<name_t>(), stack[k + 1].take_value()));
+                    }
+                    stack.truncate(first);
+                    stack.push().set_owned(any_regular_t(std::move(result)));
                 }
-                stack.truncate(first);
-                stack.push().set_owned(any_regular_t(std::move(result)));
                 VM_NEXT();
             }
             VM_CASE(call) {
-                const std::size_t at = stack.size() - 1;
-                any_regular_t argument = stack[at].take_value();
-                any_regular_t result =
-                    call_function(machine, program.constants[ip->a].cast<name_t>(), argument);
-                // The function may have run other expressions on this stack: find the slot again.
-                slot_t& slot = stack[at];
-                if (holds_double(result))
-                    slot.set_number(result.cast<double>());
-                else
-                    slot.set_owned(std::move(result));
+                {
+                    const std::size_t at = stack.size() - 1;
+                    any_regular_t argument = stack[at].take_value();
+                    any_regular_t result =
+                        call_function(machine, program.constants[ip->a].cast<name_t>(), argument);
+                    // The function may have run other expressions on this stack: find the slot again.
+                    slot_t& slot = stack[at];
+                    if (holds_double(result))
+                        slot.set_number(result.cast<double>());
+                    else
+                        slot.set_owned(std::move(result));
+                }
                 VM_NEXT();
             }
             VM_CASE(call_min)
