@@ -171,7 +171,7 @@ void parse_layout_into_sheet(benchmark::State& state) {
     for (auto _ : state) {
         tolvu::sheet_t sheet;
         tolvu::virtual_machine_t machine;
-        sheet.machine.set_variable_lookup([&sheet](tolvu::name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         machine.set_variable_lookup(
             [&sheet](tolvu::name_t n) { return tolvu::kiv_variable_lookup(sheet, n); });
         const tolvu::widget_factory_proc_t factory = [](const boost::any&, tolvu::name_t,

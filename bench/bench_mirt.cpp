@@ -1,13 +1,18 @@
 // Property-model scripts end to end: recalculation after one input change for sheets of 64, 256
 // and 1024 cells built from Mirt text, each beside a hand-written C++ computation of the same
-// formulas measured in the same run (the ratio is reported as a counter); and the parse
-// throughput of Mirt text.
+// formulas measured in the same run (the ratio is reported as a counter); the parse throughput
+// of Mirt text and the time to build a sheet from it, per cell; and the heap a built sheet keeps,
+// in bytes and allocations per cell.
 //
 // Shapes: a chain (each output adds one to the one before), a fan-out (every output reads the
 // one input) and relate-heavy (pairs of interface cells kept in step by relate clauses; an
 // interface cell counts twice, as the sheet gives it two positions).
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +21,49 @@
 
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+
+// Every allocation of the process is counted, so that a built sheet's heap can be read off.
+namespace heap {
+std::atomic<std::int64_t> live_bytes{0};
+std::atomic<std::int64_t> allocations{0};
+} // namespace heap
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size + 16);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = size;
+    heap::live_bytes += std::int64_t(size);
+    ++heap::allocations;
+    return static_cast<char*>(p) + 16;
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    char* block = static_cast<char*>(p) - 16;
+    heap::live_bytes -= std::int64_t(*reinterpret_cast<std::size_t*>(block));
+    std::free(block);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+    operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -76,7 +124,7 @@ name_t input_of(shape_t shape) {
 struct sheet_fixture_t {
     sheet_t sheet;
     explicit sheet_fixture_t(const std::string& text) {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         std::istringstream in(text);
         parse_mirt_script(in, line_position_t("bench"), make_mirt_callback_suite(sheet));
         sheet.recalculate();
@@ -110,11 +158,32 @@ void recalculate_ratio(benchmark::State& state) {
 
 void parse(benchmark::State& state) {
     const std::string text = mirt_text(shape_t(state.range(0)), 1024);
+    double seconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         sheet_fixture_t f(text);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(&f);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+    state.counters["us_per_cell"] = seconds * 1e6 / double(state.iterations()) / 1024;
+}
+
+// The heap that a sheet built from Mirt text keeps, and the allocations its building made.
+void built_sheet_memory(benchmark::State& state) {
+    const std::string text = mirt_text(shape_t(state.range(0)), 1024);
+    double bytes = 0, allocations = 0;
+    for (auto _ : state) {
+        const std::int64_t live = heap::live_bytes, made = heap::allocations;
+        auto f = std::make_unique<sheet_fixture_t>(text);
+        bytes += double(heap::live_bytes - live);
+        allocations += double(heap::allocations - made);
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_cell"] = bytes / double(state.iterations()) / 1024;
+    state.counters["allocations_per_cell"] = allocations / double(state.iterations()) / 1024;
 }
 
 void parse_only(benchmark::State& state) {
@@ -123,11 +192,15 @@ void parse_only(benchmark::State& state) {
     suite.add_cell = [](auto&&...) {};
     suite.add_interface = [](auto&&...) {};
     suite.add_relation = [](auto&&...) {};
+    double seconds = 0;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         std::istringstream in(text);
         parse_mirt_script(in, line_position_t("bench"), suite);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+    state.counters["us_per_cell"] = seconds * 1e6 / double(state.iterations()) / 1024;
 }
 
 void shapes(benchmark::internal::Benchmark* b) {
@@ -141,3 +214,4 @@ void shapes(benchmark::internal::Benchmark* b) {
 BENCHMARK(recalculate_ratio)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parse_only)->Arg(chain)->Arg(relate_heavy)->ArgName("shape")->Unit(benchmark::kMicrosecond);
 BENCHMARK(parse)->Arg(chain)->Arg(relate_heavy)->ArgName("shape")->Unit(benchmark::kMicrosecond);
+BENCHMARK(built_sheet_memory)->Arg(chain)->Arg(fan_out)->Arg(relate_heavy)->ArgName("shape")->Iterations(20);

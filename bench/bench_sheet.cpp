@@ -89,7 +89,7 @@ struct bench_sheet_t {
     double sink = 0;
 
     explicit bench_sheet_t(bool monitored) {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         const line_position_t at("bench", 0);
         const array_t none;
         for (const declaration_t& d : declarations()) {

@@ -78,7 +78,7 @@ int run(const command_line_t& command_line) {
     const input_values_t input_values = inputs ? read_input_values(*inputs) : input_values_t{};
 
     sheet_t sheet;
-    sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
+    install_sheet_lookup(sheet);
 
     // The sheet's own suite, plus a record of the cells worth printing, in text order.
     std::vector<cell_entry_t> shown, invariants;

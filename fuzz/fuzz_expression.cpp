@@ -1,17 +1,20 @@
-// Parses arbitrary text as a sequence of expressions and runs each token array on a fresh machine.
-// Parse errors must be `stream_error_t`; evaluation errors must be the machine's documented kinds
-// (logic, runtime and cast errors). Anything else escapes and counts as a crash, as does a
-// successful evaluation that leaves no value.
+// Parses arbitrary text as a sequence of expressions and runs each token array on a fresh machine,
+// interpreted and through its translated form. Parse errors must be `stream_error_t`; evaluation
+// errors must be the machine's documented kinds (logic, runtime and cast errors). Anything else
+// escapes and counts as a crash, as does a successful evaluation that leaves no value and a
+// translated form whose value or error differs from the interpreter's.
 //
 // The first byte picks the keyword table (none, Mirt, Kiv); the rest is the script text.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
 
+#include "expression/compiled_expression.hpp"
 #include "expression/lexer.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
@@ -22,7 +25,9 @@ namespace {
 
 namespace tn = tolvu::token_names;
 
-void evaluate(const tolvu::array_t& tokens) {
+// "value" with the value's equality witness, or the error's type and text.
+template <typename Expression>
+std::string outcome(const Expression& expression, tolvu::any_regular_t& value) {
     tolvu::virtual_machine_t machine;
     machine.set_variable_lookup([](tolvu::name_t name) {
         // Short names are numbers, long ones strings, so operators meet both.
@@ -31,17 +36,28 @@ void evaluate(const tolvu::array_t& tokens) {
         return tolvu::any_regular_t(text);
     });
     try {
-        machine.evaluate(tokens);
-    } catch (const std::logic_error&) {
-        return;
-    } catch (const std::runtime_error&) {
-        return;
-    } catch (const std::bad_cast&) {
-        return;
+        machine.evaluate(expression);
+    } catch (const std::logic_error& e) {
+        return std::string("logic ") + e.what();
+    } catch (const std::runtime_error& e) {
+        return std::string("runtime ") + e.what();
+    } catch (const std::bad_cast& e) {
+        return std::string("cast ") + e.what();
     }
     // A parsed expression that evaluates leaves exactly its value.
-    machine.back();
+    value = machine.back();
     machine.pop_back();
+    if (machine.size() != 0) std::abort();
+    return "value";
+}
+
+void evaluate(const tolvu::array_t& tokens) {
+    tolvu::any_regular_t interpreted, translated;
+    const std::string a = outcome(tokens, interpreted);
+    const std::string b = outcome(tolvu::compiled_expression_t(tokens), translated);
+    if (a != b) std::abort();
+    // NaN is the one value unequal to itself.
+    if (a == "value" && !(interpreted == translated) && interpreted == interpreted) std::abort();
 }
 
 } // namespace

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     sheet_t sheet;
     virtual_machine_t machine;
-    sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
+    install_sheet_lookup(sheet);
     machine.set_variable_lookup([&sheet](name_t n) { return kiv_variable_lookup(sheet, n); });
     std::size_t views = 0;
     const widget_factory_proc_t factory = [&views](const boost::any& parent, name_t,

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     sheet_t sheet;
     external_model_t model;
-    sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
+    install_sheet_lookup(sheet);
     try {
         parse_mirt_script(in, line_position_t("fuzz"), make_mirt_callback_suite(sheet, model));
         sheet.recalculate();

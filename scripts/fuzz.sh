@@ -41,7 +41,9 @@ case "$mode" in
       # New inputs go to the first folder (a scratch one), so the seeds stay as they are.
       dirs=("$work")
       [ -d "$root/fuzz/corpus/$n" ] && dirs+=("$root/fuzz/corpus/$n")
-      if "$build/fuzz/$n" -runs=4000 -max_len=512 -seed=1 -artifact_prefix="$artifacts/$n-" \
+      # The property-model target gets room for sheets of thousands of cells (see its long seeds).
+      len=512; [ "$n" = fuzz_mirt ] && len=131072
+      if "$build/fuzz/$n" -runs=4000 -max_len="$len" -seed=1 -artifact_prefix="$artifacts/$n-" \
         "${dirs[@]}" >"$log" 2>&1; then
         runs="$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)"
         cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)"

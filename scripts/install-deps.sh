@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-dev clang-format python3
   libboost-dev libboost-regex-dev libboost-filesystem-dev libboost-thread-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev
   libcairo2-dev libpango1.0-dev fonts-dejavu-core
 )
 missing=()

@@ -40,6 +40,13 @@ stream_error_t::stream_error_t(const std::exception& error, const line_position_
     line_position_set_m.push_back(position);
 }
 
+stream_error_t::stream_error_t(const std::exception& error, const position_set_t& positions)
+    : std::logic_error(error.what()) {
+    if (const auto* inner = dynamic_cast<const stream_error_t*>(&error))
+        line_position_set_m = inner->line_position_set_m;
+    line_position_set_m.insert(line_position_set_m.end(), positions.begin(), positions.end());
+}
+
 std::ostream& stream_error_message(std::ostream& out, const line_position_t& position) {
     std::string line;
     if (position.getline_proc) line = (*position.getline_proc)(position.stream_name, position.line_start);

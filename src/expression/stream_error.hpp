@@ -66,6 +66,10 @@ public:
     /// `stream_error_t`, its positions; `position` is appended last.
     stream_error_t(const std::exception& error, const line_position_t& position);
 
+    /// Wraps `error` with several more places at once, innermost first: the same as wrapping it
+    /// with each of them in turn.
+    stream_error_t(const std::exception& error, const position_set_t& positions);
+
     /// The positions, innermost first.
     const position_set_t& line_position_set() const noexcept { return line_position_set_m; }
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <utility>
 
 #include <boost/function.hpp>
 
@@ -15,47 +12,10 @@
 
 namespace tolvu {
 
-/*
-    A fixed array of (key, value) pairs, sorted once by key (`sort`) and then searched by lower
-    bound. A key is accepted when it equals the wanted key (for names: the same pointer or the same
-    text), so literal and interned names find the same entry. Keys that are names sort in the byte
-    order of names. Not thread-safe while sorting; only read afterwards.
-*/
-template <typename Key, typename Value, std::size_t Size> struct static_table {
-    using entry_type = std::pair<Key, Value>;
-
-    /// Sorts the entries by key.
-    void sort() {
-        std::sort(std::begin(table_m), std::end(table_m),
-                  [](const entry_type& x, const entry_type& y) { return x.first < y.first; });
-    }
-
-    /// The value stored under `key`. Throws `std::logic_error` "static_table key not found".
-    const Value& operator()(const Key& key) const {
-        const entry_type* entry = find_entry(key);
-        if (!entry) throw std::logic_error("static_table key not found");
-        return entry->second;
-    }
-
-    /// Copies the value stored under `key` into `result` and returns true; false (and `result`
-    /// untouched) when the key is absent.
-    bool operator()(const Key& key, Value& result) const {
-        const entry_type* entry = find_entry(key);
-        if (!entry) return false;
-        result = entry->second;
-        return true;
-    }
-
-    /// The entry stored under `key`, or null.
-    const entry_type* find_entry(const Key& key) const {
-        const entry_type* last = std::end(table_m);
-        const entry_type* found = std::lower_bound(
-            std::begin(table_m), last, key, [](const entry_type& x, const Key& y) { return x.first < y; });
-        return found != last && found->first == key ? found : nullptr;
-    }
-
-    entry_type table_m[Size];
-};
+class compiled_expression_t;
+namespace vm_detail {
+struct machine_access_t;
+} // namespace vm_detail
 
 /*
     The stack machine that evaluates token arrays (postfix `array_t`s as the expression parser
@@ -95,6 +55,10 @@ template <typename Key, typename Value, std::size_t Size> struct static_table {
 class QMK_EXPORT virtual_machine_t {
 public:
     using variable_lookup_t = boost::function<any_regular_t(name_t)>;
+    /// A variable lookup that hands out the value where it lies, for owners that keep their values
+    /// (a dictionary, a table): the value must stay unchanged until the evaluation has ended.
+    /// Unknown names are the lookup's to report (it throws); it never returns null.
+    using variable_reference_lookup_t = boost::function<const any_regular_t*(name_t)>;
     using array_function_lookup_t = boost::function<any_regular_t(name_t, const array_t&)>;
     using dictionary_function_lookup_t = boost::function<any_regular_t(name_t, const dictionary_t&)>;
     /// Index lookups: slots kept for extension; nothing installs them, so .index uses its own rules.
@@ -112,15 +76,21 @@ public:
     ~virtual_machine_t();
 
     /// Each replaces the lookup installed before by a copy of the argument (an empty function
-    /// object uninstalls it).
+    /// object uninstalls it). The two forms of variable lookup share one place: installing either
+    /// removes the other. .variable pushes a copy of what the reference lookup points to.
     void set_variable_lookup(const variable_lookup_t& lookup);
+    void set_variable_reference_lookup(const variable_reference_lookup_t& lookup);
     void set_array_function_lookup(const array_function_lookup_t& lookup);
     void set_dictionary_function_lookup(const dictionary_function_lookup_t& lookup);
+    /// The installed variable lookup (empty when none is).
+    const variable_lookup_t& variable_lookup() const;
 
     /// Runs the token array on this machine; the result is left on top of the stack. The array is
     /// not changed. On failure the exception passes and the stack is restored to its size before
     /// the call.
     void evaluate(const array_t& expression);
+    /// The same for the token array of `expression`, through its translated form when it has one.
+    void evaluate(const compiled_expression_t& expression);
 
     /// The top of the stack. Throws `std::runtime_error` when the stack is empty.
     const any_regular_t& back() const;
@@ -136,6 +106,7 @@ public:
     struct implementation_t;
 
 private:
+    friend struct vm_detail::machine_access_t;
     implementation_t* object_m;
 };
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "expression/static_table.hpp"
 #include "expression/virtual_machine.hpp"
 #include "property_model/sheet.hpp"
 #include "values/type_info.hpp"

@@ -7,37 +7,64 @@
 
 namespace tolvu {
 
+sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
+    : expression(std::move(tokens)), position(at) {
+    program = expression.program();
+    translated = expression.translated();
+    if (program && program->variables.size() > 2)
+        more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
+}
+
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        sheet_detail::calculator_t cell_calculator)
-    : kind(cell_kind), name(cell_name), calculator(std::move(cell_calculator)), index(position) {
+                        std::optional<expression_t> cell_expression, calculator_kind_t cell_calculator)
+    : calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
+      index(position) {
     switch (kind) {
     case input:
-        resolved = evaluated = true;
-        initial_contributing.set(index);
-        break;
     case interface_input:
-        resolved = evaluated = true;
-        contributing.set(index);
-        break;
     case constant:
         resolved = evaluated = true;
         break;
     default:
-        evaluated = calculator.empty();
+        evaluated = calculator == calculator_kind_t::none;
         break;
     }
 }
 
+sheet_t::relation_record_t::relation_record_t(const relation_t& relation)
+    : names(relation.names), expression(relation.position, relation.expression) {}
+
+sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard)
+    : conditional(at, guard) {}
+
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 
 sheet_t::~sheet_t() = default;
+
+void install_sheet_lookup(sheet_t& sheet) {
+    sheet.machine.set_variable_lookup(sheet_variable_lookup_t{&sheet});
+}
 
 sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t name) {
     auto found = index.find(name);
     return found == index.end() ? nullptr : found->second;
 }
 
-any_regular_t sheet_t::implementation_t::evaluate(const array_t& expression) {
+std::optional<sheet_t::expression_t>
+sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
+    return std::optional<expression_t>(std::in_place, position, tokens);
+}
+
+any_regular_t sheet_t::implementation_t::evaluate(const array_t& tokens) {
+    if (tokens.empty()) return any_regular_t();
+    virtual_machine_t& machine = owner->machine;
+    machine.evaluate(tokens);
+    any_regular_t result(std::move(machine.back()));
+    machine.pop_back();
+    return result;
+}
+
+any_regular_t sheet_t::implementation_t::evaluate(const compiled_expression_t& expression) {
     // An empty token array pushes nothing; reading the top would take another evaluation's operand.
     if (expression.empty()) return any_regular_t();
     virtual_machine_t& machine = owner->machine;
@@ -45,30 +72,6 @@ any_regular_t sheet_t::implementation_t::evaluate(const array_t& expression) {
     any_regular_t result(std::move(machine.back()));
     machine.pop_back();
     return result;
-}
-
-any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
-                                                     const array_t& expression) {
-    try {
-        return evaluate(expression);
-    } catch (const std::exception& error) {
-        throw stream_error_t(error, position);
-    }
-}
-
-any_regular_t sheet_t::implementation_t::evaluate_element_at(const line_position_t& position,
-                                                             const array_t& expression, std::uint64_t element,
-                                                             std::size_t name_count) {
-    const any_regular_t whole = evaluate_at(position, expression);
-    const array_t& elements = whole.cast<array_t>();
-    if (elements.size() < name_count || element >= elements.size())
-        throw stream_error_t("relate expression yields fewer values than the cells it names.", position);
-    return elements[static_cast<std::size_t>(element)];
-}
-
-sheet_detail::calculator_t sheet_t::implementation_t::positioned_calculator(const line_position_t& position,
-                                                                            const array_t& expression) {
-    return [this, position, expression] { return evaluate_at(position, expression); };
 }
 
 } // namespace tolvu

@@ -25,11 +25,14 @@ namespace tolvu {
     the invariants and only then calls the monitors. Setting a cell notifies nobody.
 
     Every expression runs on `machine`. The owner installs `lookup_variable` as the machine's
-    variable lookup (the sheet does not do it itself), for example
-        sheet.machine.set_variable_lookup([&sheet](name_t n) { return sheet.lookup_variable(n); });
+    variable lookup (the sheet does not do it itself) with `install_sheet_lookup(sheet)`. With
+    that lookup installed, the sheet resolves the cells an expression names once and computes
+    cells on an explicit work stack: recalculation takes no processor stack in proportion to the
+    sheet, whatever its size (a cycle is still reported as the nesting of lookups exceeding the
+    number of cells). With any other variable lookup every name goes through that lookup.
 
-    A sheet holds at most 1024 settable cells: every set of cells is a `cell_set_t` indexed by
-    the cell's position. Failures are exceptions; there is no error state.
+    A sheet holds at most 1024 settable cells (input cells and interface cells); any number of
+    other cells. Failures are exceptions; there is no error state.
 
     Monitors run synchronously inside `recalculate`. They may set cells and call `recalculate`
     again: a nested call is queued and runs as a fresh pass once the running pass has ended.
@@ -177,11 +180,23 @@ public:
     std::int32_t input_stamp(name_t name) const;
 
 private:
+    struct expression_t;
     struct cell_t;
+    struct relation_record_t;
     struct relate_clause_t;
     struct implementation_t;
 
     std::unique_ptr<implementation_t> implementation_m;
 };
+
+/// The variable lookup that reads the cells of `sheet` (`sheet_t::lookup_variable`).
+struct QMK_EXPORT sheet_variable_lookup_t {
+    sheet_t* sheet;
+    any_regular_t operator()(name_t name) const { return sheet->lookup_variable(name); }
+};
+
+/// Installs the sheet's own variable lookup on its machine, replacing any installed before. Every
+/// owner of a sheet whose expressions read its cells calls this once after creating it.
+QMK_EXPORT void install_sheet_lookup(sheet_t& sheet);
 
 } // namespace tolvu

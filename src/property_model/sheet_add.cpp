@@ -36,15 +36,25 @@ void sheet_t::implementation_t::check_settable_position() const {
 }
 
 sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        sheet_detail::calculator_t calculator) {
-    cells.emplace_back(kind, name, cells.size(), std::move(calculator));
-    return cells.back();
+                                                        std::optional<expression_t> expression,
+                                                        calculator_kind_t calculator) {
+    const bool is_settable = kind == input || kind == interface_input;
+    if (is_settable) settable.reserve(settable.size() + 1);
+    cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
+    if (is_settable) {
+        cell.ordinal = static_cast<std::uint32_t>(settable.size());
+        settable.push_back(&cell);
+        (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
+    }
+    return cell;
 }
 
+// Takes the last cell out of the cell list (and the list of settable cells).
 void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
     // The name was absent from these indices before the cell was entered (checked by the adders).
-    const name_t name = cells.back().name;
-    for (index_t* index : indices) index->erase(name);
+    cell_t& cell = cells.back();
+    for (index_t* index : indices) index->erase(cell.name);
+    if (!settable.empty() && settable.back() == &cell) settable.pop_back();
     cells.pop_back();
 }
 
@@ -54,17 +64,17 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<i
         for (; entered != indices.end(); ++entered) (*entered)->insert({cell.name, &cell});
     } catch (...) {
         for (auto i = indices.begin(); i != entered; ++i) (*i)->erase(cell.name);
-        cells.pop_back();
+        remove_last_cell({});
         throw;
     }
 }
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                const array_t& expression) {
-    sheet_detail::calculator_t calculator = positioned_calculator(position, expression);
+    std::optional<expression_t> calculator = make_expression(position, expression);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
-    cell_t& cell = append_cell(kind, name, std::move(calculator));
+    cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
     if (kind == logic)
         enter_cell(cell, {&name_index});
     else
@@ -75,9 +85,9 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
 
 void sheet_t::implementation_t::initialize_interface(cell_t& half) {
     accumulator.reset();
-    half.value = half.calculator();
+    half.value = run_initializer(*half.expression);
     half.stamp = next_stamp();
-    half.initial_contributing |= accumulator;
+    half.initial_contributing.join(accumulator);
 }
 
 any_regular_t sheet_t::implementation_t::lookup_at_add(name_t name) {
@@ -88,7 +98,7 @@ any_regular_t sheet_t::implementation_t::lookup_at_add(name_t name) {
         if (!cell || cell->kind != constant)
             throw std::logic_error(std::string("Variable ") + name.c_str() + " not found.");
     }
-    accumulator |= cell->initial_contributing;
+    accumulator.join(cell->initial_contributing);
     return cell->value;
 }
 
@@ -98,7 +108,7 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_settable_position();
     self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(input, name, {});
+    cell_t& cell = self.append_cell(input, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
     self.enter_cell(cell, {&self.settable_index, &self.name_index});
 }
@@ -112,7 +122,7 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(constant, name, {});
+    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
     self.enter_cell(cell, {&self.name_index});
 }
@@ -134,22 +144,21 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     self.check_new_name(name, define_position);
 
-    sheet_detail::calculator_t initialize;
-    if (!initializer.empty()) initialize = self.positioned_calculator(initializer_position, initializer);
-    sheet_detail::calculator_t define;
-    if (define_expression.empty()) {
-        implementation_t* sheet = &self;
-        define = [sheet, name] { return sheet->lookup_variable(name); };
-    } else {
-        define = self.positioned_calculator(define_position, define_expression);
-    }
+    std::optional<expression_t> initialize;
+    if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
+    std::optional<expression_t> define;
+    if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
+    const calculator_kind_t initialize_kind =
+        initialize ? calculator_kind_t::expression : calculator_kind_t::none;
+    const calculator_kind_t define_kind =
+        define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
-    cell_t& half = self.append_cell(interface_input, name, std::move(initialize));
+    cell_t& half = self.append_cell(interface_input, name, std::move(initialize), initialize_kind);
     half.linked = linked;
     self.enter_cell(half, {&self.settable_index});
     try {
-        if (half.calculator) self.initialize_interface(half);
-        cell_t& cell = self.append_cell(interface_output, name, std::move(define));
+        if (half.expression) self.initialize_interface(half);
+        cell_t& cell = self.append_cell(interface_output, name, std::move(define), define_kind);
         cell.input_half = &half;
         self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
     } catch (...) {
@@ -182,10 +191,14 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         linked.push_back(cell);
     }
 
-    relate_clause_t& clause = self.clauses.emplace_back();
-    clause.position = position;
-    clause.conditional = conditional;
-    clause.relations.assign(first, last);
+    relate_clause_t& clause = self.clauses.emplace_back(position, conditional);
+    clause.relations.reserve(static_cast<std::size_t>(last - first));
+    for (const relation_t* r = first; r != last; ++r) {
+        relation_record_t& relation = clause.relations.emplace_back(*r);
+        relation.cells.reserve(relation.names.size());
+        for (name_t name : relation.names)
+            relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
+    }
     clause.cells = linked;
     for (cell_t* cell : linked) {
         cell->clauses.push_back(&clause);
@@ -196,7 +209,7 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
 void sheet_t::add_constant(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
-    cell_t& cell = self.append_cell(constant, name, {});
+    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
     cell.value = value;
     self.enter_cell(cell, {&self.name_index});
 }
@@ -206,16 +219,13 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     self.check_settable_position();
     if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
 
-    implementation_t* sheet = &self;
-    sheet_detail::calculator_t define = [sheet, name] { return sheet->lookup_variable(name); };
-
-    cell_t& half = self.append_cell(interface_input, name, {});
+    cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
     half.linked = true;
     half.value = value;
     half.stamp = self.next_stamp();
     self.enter_cell(half, {&self.settable_index});
     try {
-        cell_t& cell = self.append_cell(interface_output, name, std::move(define));
+        cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);
         cell.input_half = &half;
         self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
     } catch (...) {
@@ -230,7 +240,7 @@ void sheet_t::update() {
     auto initializing = raise_for_scope(self.initializing);
     for (auto& entry : self.monitorable_index) {
         cell_t* half = entry.second->input_half;
-        if (half && (half->initial_contributing & self.changed_inputs).any())
+        if (half && half->initial_contributing.intersects(self.changed_inputs))
             self.initialize_interface(*half);
     }
     self.changed_inputs.reset();

@@ -4,18 +4,22 @@
 // (sheet_add.cpp), recalculation (sheet_recalculate.cpp), relate resolution (sheet_relate.cpp)
 // and monitors and queries (sheet_monitor.cpp).
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include <boost/function.hpp>
 #include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal_type.hpp>
 
+#include "expression/compiled_expression.hpp"
+#include "expression/compiled_expression_impl.hpp"
 #include "property_model/sheet.hpp"
 #include "values/closed_hash.hpp"
 #include "values/dictionary.hpp"
@@ -41,71 +45,209 @@ public:
     template <typename... Args> void operator()(Args&&... args) {
         if (signal_m) (*signal_m)(std::forward<Args>(args)...);
     }
+    bool connected() const noexcept { return signal_m && !signal_m->empty(); }
 
 private:
     std::unique_ptr<eager_signal_t<Signature>> signal_m;
 };
 
-using calculator_t = boost::function<any_regular_t()>;
+/*
+    A set of settable cells: bit i stands for the settable cell of ordinal i (input cells and
+    interface input halves, numbered in the order they were added, which is also the order of
+    their positions). One word is kept in place; wider sets live on the heap. Sets of different
+    widths combine as if the missing words were zero.
+*/
+class cell_bits_t {
+public:
+    cell_bits_t() noexcept : words_m(1), inline_m(0) {}
+    cell_bits_t(const cell_bits_t& x) : cell_bits_t() { assign(x.data(), x.words()); }
+    cell_bits_t& operator=(const cell_bits_t& x) {
+        if (this != &x) assign(x.data(), x.words());
+        return *this;
+    }
+    ~cell_bits_t() {
+        if (words_m > 1) delete[] heap_m;
+    }
+
+    std::size_t words() const noexcept { return words_m; }
+    std::uint64_t* data() noexcept { return words_m > 1 ? heap_m : &inline_m; }
+    const std::uint64_t* data() const noexcept { return words_m > 1 ? heap_m : &inline_m; }
+
+    /// At least `words` words; new words are zero.
+    void widen(std::size_t words) {
+        if (words <= words_m) return;
+        std::uint64_t* wider = new std::uint64_t[words]();
+        std::memcpy(wider, data(), words_m * sizeof(std::uint64_t));
+        if (words_m > 1) delete[] heap_m;
+        heap_m = wider;
+        words_m = static_cast<std::uint32_t>(words);
+    }
+
+    void reset() noexcept { std::memset(data(), 0, words_m * sizeof(std::uint64_t)); }
+    void set(std::size_t i) {
+        widen(i / 64 + 1);
+        data()[i / 64] |= std::uint64_t(1) << (i % 64);
+    }
+    bool test(std::size_t i) const noexcept {
+        return i / 64 < words_m && (data()[i / 64] >> (i % 64) & 1) != 0;
+    }
+    bool any() const noexcept {
+        const std::uint64_t* d = data();
+        for (std::size_t i = 0; i != words_m; ++i)
+            if (d[i]) return true;
+        return false;
+    }
+    bool none() const noexcept { return !any(); }
+
+    void assign(const std::uint64_t* words, std::size_t count) {
+        widen(count);
+        std::uint64_t* d = data();
+        std::memcpy(d, words, count * sizeof(std::uint64_t));
+        std::memset(d + count, 0, (words_m - count) * sizeof(std::uint64_t));
+    }
+    void join(const std::uint64_t* words, std::size_t count) {
+        widen(count);
+        std::uint64_t* d = data();
+        for (std::size_t i = 0; i != count; ++i) d[i] |= words[i];
+    }
+    void join(const cell_bits_t& x) {
+        if (x.words_m == 1) {
+            data()[0] |= x.inline_m;
+            return;
+        }
+        join(x.data(), x.words());
+    }
+    bool intersects(const cell_bits_t& x) const noexcept {
+        const std::size_t n = words_m < x.words_m ? words_m : x.words_m;
+        const std::uint64_t *a = data(), *b = x.data();
+        for (std::size_t i = 0; i != n; ++i)
+            if (a[i] & b[i]) return true;
+        return false;
+    }
+    /// Whether `x & mask` equals `y & mask`.
+    static bool equal_under(const cell_bits_t& mask, const cell_bits_t& x, const cell_bits_t& y) noexcept {
+        for (std::size_t i = 0; i != mask.words_m; ++i) {
+            const std::uint64_t a = i < x.words_m ? x.data()[i] : 0;
+            const std::uint64_t b = i < y.words_m ? y.data()[i] : 0;
+            if ((a ^ b) & mask.data()[i]) return false;
+        }
+        return true;
+    }
+
+    /// Calls f(i) for every set bit, in ascending order.
+    template <typename F> void for_each(F f) const {
+        const std::uint64_t* d = data();
+        for (std::size_t w = 0; w != words_m; ++w) {
+            for (std::uint64_t bits = d[w]; bits; bits &= bits - 1)
+                f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
+    }
+
+private:
+    std::uint32_t words_m;
+    union {
+        std::uint64_t inline_m;
+        std::uint64_t* heap_m;
+    };
+};
 
 } // namespace sheet_detail
 
+// A positioned expression: where it stands, its tokens with their translation, and the cells its
+// variables name (found on first use; cells never move and are never removed).
+struct sheet_t::expression_t {
+    expression_t(const line_position_t& at, array_t tokens);
+
+    /// Where the cell named by variable i of the translation is kept (null until found).
+    cell_t** cell_of(std::size_t i) noexcept { return i < 2 ? &first_cells[i] : &more_cells[i - 2]; }
+
+    const vm_detail::program_t* program; // the translation of `expression`, null when empty
+    bool translated;                     // whether `program` has translated code
+    cell_t* first_cells[2] = {nullptr, nullptr};
+    std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
+    compiled_expression_t expression;
+    line_position_t position;
+};
+
+// What computes a cell during a recalculation.
+enum class calculator_kind_t : std::uint8_t {
+    none,       // input and constant cells
+    expression, // the cell's expression (for an interface input half: its initializer)
+    own_value   // an interface output half without a define expression: its term or input half
+};
+
 // One record per cell; records live in a deque and never move.
 struct sheet_t::cell_t {
-    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, sheet_detail::calculator_t calculator);
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::optional<expression_t> expression,
+           calculator_kind_t calculator);
 
-    cell_kind_t kind;                      // one of the seven codes
-    name_t name;                           // the cell's name
-    sheet_detail::calculator_t calculator; // computes the value; empty for input and constant
-    bool linked = false;                   // interface input half: takes the output half's value
-    bool invariant_state = false;          // the state last reported to the invariant monitors
-    std::int32_t stamp = 0;                // order of the last set or touch; greater is newer
-    bool resolved = false;                 // recalculation: the value source is fixed
-    bool evaluated = false;                // recalculation: computed in this pass
-    std::uint64_t pending_clauses = 0;     // recalculation: active clauses not yet settled
-    std::uint64_t clause_count = 0;        // relate clauses naming this cell
-    bool changed = false;                  // the last computation changed the value
-    any_regular_t value;                   // current value; empty until computed or set
-    cell_set_t contributing;               // interface input halves the value was computed from
-    cell_set_t initial_contributing;       // plain input cells the initializer read
-    std::uint64_t index;                   // position in the cell list; its bit in every set
-    sheet_detail::calculator_t term;       // recalculation: the relate expression chosen for it
-    cell_t* input_half = nullptr;          // interface output half: its input half
-    std::vector<relate_clause_t*> clauses; // clauses naming this cell, in the order added
+    // What every pass reads and resets comes first, so that it shares the first cache line.
+    bool evaluated = false;                         // recalculation: computed in this pass
+    bool changed = false;                           // the last computation changed the value
+    bool resolved = false;                          // recalculation: the value source is fixed
+    bool linked = false;                            // interface input half: takes the output half's value
+    bool invariant_state = false;                   // the state last reported to the invariant monitors
+    calculator_kind_t calculator;                   // how the value is computed
+    cell_kind_t kind;                               // one of the seven codes
+    std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
+    std::uint32_t term_element = 0;                 // recalculation: which element of the term's array
+    std::uint64_t pending_clauses = 0;              // recalculation: active clauses not yet settled
+    std::uint64_t clause_count = 0;                 // relate clauses naming this cell
+    const relation_record_t* term = nullptr;        // recalculation: the relation chosen to compute it
+    cell_t* input_half = nullptr;                   // interface output half: its input half
+    any_regular_t value;                            // current value; empty until computed or set
+    sheet_detail::cell_bits_t contributing;         // interface input halves the value was computed from
+    std::optional<expression_t> expression;         // the calculator's expression, if any
+    sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
+    name_t name;                                    // the cell's name
+    std::uint64_t index;                            // position in the cell list
+    std::int32_t stamp = 0;                         // order of the last set or touch; greater is newer
+    std::vector<relate_clause_t*> clauses;          // clauses naming this cell, in the order added
     sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
-    sheet_detail::signal_t<void(const cell_set_t&)> contributing_signal;
+    sheet_detail::signal_t<void(const cell_t&)> contributing_signal;
     sheet_detail::signal_t<void(bool)> invariant_signal;
 };
 
+struct sheet_t::relation_record_t {
+    relation_record_t(const relation_t& relation);
+
+    std::vector<name_t> names;  // the cells it computes
+    expression_t expression;    // its expression at its position
+    std::vector<cell_t*> cells; // the cells of `names`, found when the clause is added
+};
+
 struct sheet_t::relate_clause_t {
-    bool done = false;                 // recalculation: switched off or resolved
-    line_position_t position;          // where the clause stands
-    array_t conditional;               // guard; empty means always active
-    std::vector<relation_t> relations; // copies, in the order given
-    std::vector<cell_t*> cells;        // interface output halves named, each once, in text order
+    relate_clause_t(const line_position_t& at, const array_t& conditional);
+
+    bool done = false;                        // recalculation: switched off or resolved
+    expression_t conditional;                 // guard at the clause's position; empty: always active
+    std::vector<relation_record_t> relations; // in the order given
+    std::vector<cell_t*> cells;               // interface output halves named, each once, in text order
 };
 
 struct sheet_t::implementation_t {
     using index_t = closed_hash_map<name_t, cell_t*, name_hash_t>;
+    using bits_t = sheet_detail::cell_bits_t;
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}
 
-    index_t name_index;                  // every cell except interface input halves
-    index_t settable_index;              // input cells and interface input halves
-    index_t monitorable_index;           // output, invariant and interface output cells
-    std::vector<cell_t*> invariants;     // in the order added
-    std::int32_t stamp_counter = 0;      // raised before each stamp is handed out
-    std::int32_t linked_counter = 0;     // lowered before each stamp given to a linked interface
-    cell_set_t conditional_contributing; // interface input halves read by the relate conditions
-    sheet_t* owner;                      // whose machine runs every expression
+    index_t name_index;              // every cell except interface input halves
+    index_t settable_index;          // input cells and interface input halves
+    index_t monitorable_index;       // output, invariant and interface output cells
+    std::vector<cell_t*> invariants; // in the order added
+    std::vector<cell_t*> settable;   // settable cells by ordinal
+    std::int32_t stamp_counter = 0;  // raised before each stamp is handed out
+    std::int32_t linked_counter = 0; // lowered before each stamp given to a linked interface
+    bits_t conditional_contributing; // interface input halves read by the relate conditions
+    sheet_t* owner;                  // whose machine runs every expression
     std::vector<std::pair<name_t, bool>> interface_stack; // interface output halves being computed
     std::uint64_t lookup_depth = 0;                       // nesting of variable lookups, for the cycle check
-    cell_set_t changed_inputs;                            // plain input cells set since the last update
-    cell_set_t relate_involved; // last recalculation: halves in active relate clauses
-    cell_set_t self_read;       // this recalculation: halves read through their own name
-    cell_set_t enabling;        // last recalculation: relate_involved and output sources
-    sheet_detail::signal_t<void(const cell_set_t&, const cell_set_t&)> enablement_signal;
-    cell_set_t accumulator;              // cells read by the evaluation in progress
+    bits_t changed_inputs;                                // plain input cells set since the last update
+    bits_t relate_involved; // last recalculation: halves in active relate clauses
+    bits_t self_read;       // this recalculation: halves read through their own name
+    bits_t enabling;        // last recalculation: relate_involved and output sources
+    sheet_detail::signal_t<void(const bits_t&, const bits_t&)> enablement_signal;
+    bits_t accumulator;                  // cells read by the evaluation in progress
     bool has_outputs = false;            // an output cell was added
     bool initializing = false;           // an initializer runs: add-time lookup
     std::deque<cell_t> cells;            // all cells in the order added
@@ -113,19 +255,72 @@ struct sheet_t::implementation_t {
     bool recalculating = false;          // a recalculation pass is running
     bool recalculate_requested = false;  // recalculate was called during the running pass
 
+    // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
+    // stack, so no cell's computation nests on the processor stack.
+
+    // What a frame's result becomes when the frame ends.
+    struct completion_t {
+        cell_t* calculated = nullptr;                // finishes the computation of this cell
+        const relation_record_t* relation = nullptr; // a term of several cells: take an element
+        std::uint32_t element = 0;                   // which one
+        bool self_close = false;                     // ends the cell calculator's lookup of its own name
+    };
+    // What a frame (or the root of a run) waits for.
+    enum class wait_t : std::uint8_t {
+        none,     // nothing: a cell computed for its own sake
+        value,    // the value of an expression, pushed as a slot
+        lookup,   // a cell named by the frame's expression that had to be computed first
+        self_term // the relate term of the interface cell whose expression names itself
+    };
+    struct frame_t {
+        vm_detail::exec_frame_t exec;
+        expression_t* expression = nullptr; // null: the root of a run
+        completion_t completion;
+        wait_t wait = wait_t::none;
+        bool wait_pushed = false;      // the lookup put its cell on the interface stack
+        cell_t* wait_target = nullptr; // the cell it waits for
+        std::uint32_t aside_words = 0; // words of the accumulator it set aside
+    };
+    class source_t;
+
+    std::deque<frame_t> frames;        // running expressions, innermost last; never move
+    vm_detail::slot_stack_t slots;     // their values
+    std::vector<std::uint64_t> asides; // accumulators set aside by lookups in progress
+    std::size_t foreign_slots = 0;     // slots of expressions that were running when the pass began
+    bool own_lookup = false;           // the machine's variable lookup is this sheet's own
+
+    bool check_own_lookup();
+    void push_value(const any_regular_t& value);
+    void end_lookup(cell_t& cell, bool pushed);
+    bool start_lookup(name_t name, cell_t** bound);
+    bool start_calculation(cell_t& cell);
+    bool start_term(cell_t& cell, completion_t completion);
+    bool start_expression(expression_t& expression, const completion_t& completion);
+    bool complete(const completion_t& completion, any_regular_t value);
+    void complete_number(const completion_t& completion, double number);
+    void deliver(any_regular_t&& value);
+    void drive(std::size_t root);
+    template <typename Start> void run_root(wait_t wait, Start start);
+    any_regular_t evaluate_for_value(expression_t& expression);
+    void compute(cell_t& cell);
+    // Stores a new value; `shared` when expressions that are still running may have read the old one.
+    void store_value(cell_t& cell, any_regular_t value, bool shared);
+
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    any_regular_t evaluate_at(const line_position_t& position, const array_t& expression);
-    any_regular_t evaluate_element_at(const line_position_t& position, const array_t& expression,
-                                      std::uint64_t element, std::size_t name_count);
-    any_regular_t evaluate(const array_t& expression);
-    sheet_detail::calculator_t positioned_calculator(const line_position_t& position,
-                                                     const array_t& expression);
+    static std::optional<expression_t> make_expression(const line_position_t& position,
+                                                       const array_t& tokens);
+    any_regular_t evaluate(const compiled_expression_t& expression);
+    any_regular_t evaluate(const array_t& tokens);
+    // Positioned evaluation on the machine: errors become stream_error_t at the position.
+    any_regular_t evaluate_at(const line_position_t& position, const compiled_expression_t& expression);
+    any_regular_t evaluate_at(const line_position_t& position, const array_t& tokens);
 
     // Adders (sheet_add.cpp).
     void check_new_name(name_t name, const line_position_t& position) const;
     void check_settable_position() const;
-    cell_t& append_cell(cell_kind_t kind, name_t name, sheet_detail::calculator_t calculator);
+    cell_t& append_cell(cell_kind_t kind, name_t name, std::optional<expression_t> expression,
+                        calculator_kind_t calculator);
     void enter_cell(cell_t& cell, std::initializer_list<index_t*> indices);
     void remove_last_cell(std::initializer_list<index_t*> indices);
     void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
@@ -135,18 +330,17 @@ struct sheet_t::implementation_t {
 
     // Recalculation (sheet_recalculate.cpp).
     void recalculate_pass();
-    void calculate(cell_t& cell);
     any_regular_t lookup_variable(name_t name);
-    any_regular_t lookup_at_recalculation(name_t name);
+    any_regular_t run_initializer(expression_t& expression);
     std::int32_t next_stamp();
 
     // Relate resolution (sheet_relate.cpp).
-    cell_set_t resolve_relations();
+    bits_t resolve_relations();
 
     // Monitors and queries (sheet_monitor.cpp).
-    dictionary_t contributing_values(const cell_set_t& set, const dictionary_t& reference) const;
-    bool input_enabled(std::uint64_t position, const cell_set_t& touch, const cell_set_t& involved,
-                       const cell_set_t& enabled) const;
+    dictionary_t contributing_values(const bits_t& set, const dictionary_t& reference) const;
+    bool input_enabled(std::uint32_t ordinal, const bits_t& touch, const bits_t& involved,
+                       const bits_t& enabled) const;
 };
 
 } // namespace tolvu

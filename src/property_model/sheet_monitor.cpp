@@ -17,32 +17,24 @@ namespace {
 
 } // namespace
 
-dictionary_t sheet_t::implementation_t::contributing_values(const cell_set_t& set,
+dictionary_t sheet_t::implementation_t::contributing_values(const bits_t& set,
                                                             const dictionary_t& reference) const {
     dictionary_t result;
     dictionary_t aside;
     bool missing = false;
-    // A set holds no position beyond its size, so cells past it need no visit.
-    const std::size_t end = std::min<std::size_t>(cells.size(), set.size());
-    auto visit = [&](std::size_t i) {
-        const cell_t& cell = cells[i];
+    // In ascending order of the cells' positions (ordinals follow them).
+    set.for_each([&](std::size_t ordinal) {
+        const cell_t& cell = *settable[ordinal];
         auto found = reference.find(cell.name);
         if (found == reference.end()) {
             result.insert({cell.name, cell.value});
             missing = true;
         } else if (!(found->second == cell.value)) {
             result.insert({cell.name, cell.value});
-        } else if (relate_involved.test(i)) {
+        } else if (relate_involved.test(ordinal)) {
             aside.insert({cell.name, cell.value});
         }
-    };
-#if defined(__GLIBCXX__)
-    // Word-wise search for the set positions; monitors run this for every cell at each pass.
-    for (std::size_t i = set._Find_first(); i < end; i = set._Find_next(i)) visit(i);
-#else
-    for (std::size_t i = 0; i != end; ++i)
-        if (set.test(i)) visit(i);
-#endif
+    });
     // An incomplete reference lets relate clauses resolve differently: the relate values decide.
     if (missing) {
         for (const auto& entry : aside) result.insert(entry);
@@ -50,9 +42,9 @@ dictionary_t sheet_t::implementation_t::contributing_values(const cell_set_t& se
     return result;
 }
 
-bool sheet_t::implementation_t::input_enabled(std::uint64_t position, const cell_set_t& touch,
-                                              const cell_set_t& involved, const cell_set_t& enabled) const {
-    return enabled.test(position) || (self_read.test(position) && (touch & involved).any());
+bool sheet_t::implementation_t::input_enabled(std::uint32_t ordinal, const bits_t& touch,
+                                              const bits_t& involved, const bits_t& enabled) const {
+    return enabled.test(ordinal) || (self_read.test(ordinal) && touch.intersects(involved));
 }
 
 sheet_t::connection_t sheet_t::monitor_cell_value(name_t name, const value_monitor_t& callback) {
@@ -75,24 +67,26 @@ namespace {
 template <typename Sheet, typename Set> struct input_enabled_slot {
     const Sheet* sheet;
     Set touch;
-    std::uint64_t position;
+    std::uint32_t ordinal;
     sheet_t::state_monitor_t callback;
 
     void operator()(const Set& involved, const Set& enabled) const {
         // The sheet still holds the sets of the previous recalculation.
-        if ((touch & involved) == (touch & sheet->relate_involved) &&
-            enabled.test(position) == sheet->enabling.test(position))
+        if (Set::equal_under(touch, involved, sheet->relate_involved) &&
+            enabled.test(ordinal) == sheet->enabling.test(ordinal))
             return;
-        callback(sheet->input_enabled(position, touch, involved, enabled));
+        callback(sheet->input_enabled(ordinal, touch, involved, enabled));
     }
 };
 
-template <typename Sheet, typename Set> struct contributing_slot {
+template <typename Sheet, typename Cell> struct contributing_slot {
     const Sheet* sheet;
     dictionary_t reference;
     sheet_t::contributing_monitor_t callback;
 
-    void operator()(const Set& set) const { callback(sheet->contributing_values(set, reference)); }
+    void operator()(const Cell& cell) const {
+        callback(sheet->contributing_values(cell.contributing, reference));
+    }
 };
 
 } // namespace
@@ -103,15 +97,15 @@ sheet_t::connection_t sheet_t::monitor_input_enabled(name_t name, const name_t* 
     implementation_t& self = *implementation_m;
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw_nonexistent(name);
-    cell_set_t touch;
+    implementation_t::bits_t touch;
     for (const name_t* t = touch_first; t != touch_last; ++t) {
         cell_t* touched = implementation_t::find(self.settable_index, *t);
         if (!touched) throw_nonexistent(*t);
-        touch.set(touched->index);
+        touch.set(touched->ordinal);
     }
-    callback(self.input_enabled(cell->index, touch, self.relate_involved, self.enabling));
-    return self.enablement_signal.connect(
-        input_enabled_slot<implementation_t, cell_set_t>{&self, touch, cell->index, callback});
+    callback(self.input_enabled(cell->ordinal, touch, self.relate_involved, self.enabling));
+    return self.enablement_signal.connect(input_enabled_slot<implementation_t, implementation_t::bits_t>{
+        &self, touch, cell->ordinal, callback});
 }
 
 sheet_t::connection_t sheet_t::monitor_contributing_values(name_t name, const dictionary_t& reference,
@@ -121,15 +115,15 @@ sheet_t::connection_t sheet_t::monitor_contributing_values(name_t name, const di
     if (!cell) throw_nonexistent(name);
     callback(self.contributing_values(cell->contributing, reference));
     return cell->contributing_signal.connect(
-        contributing_slot<implementation_t, cell_set_t>{&self, reference, callback});
+        contributing_slot<implementation_t, cell_t>{&self, reference, callback});
 }
 
 dictionary_t sheet_t::contributing_to_outputs(const dictionary_t& reference) const {
     const implementation_t& self = *implementation_m;
     const cell_kind_t sources = self.has_outputs ? output : interface_output;
-    cell_set_t set;
+    implementation_t::bits_t set;
     for (const cell_t& cell : self.cells) {
-        if (cell.kind == sources) set |= cell.contributing;
+        if (cell.kind == sources) set.join(cell.contributing);
     }
     return self.contributing_values(set, reference);
 }

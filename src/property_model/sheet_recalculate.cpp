@@ -1,50 +1,69 @@
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "expression/compiled_expression_impl.hpp"
+#include "expression/virtual_machine_impl.hpp"
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"
 
 namespace tolvu {
+
+/*
+    The evaluation engine.
+
+    A cell is computed on demand, when the monitorable cells are computed or when an expression
+    names it, exactly as if every lookup called the computation of the cell it names, and that
+    called the cell's expression, nested on the processor stack. Instead, each expression that
+    runs is a frame on `frames`: a lookup of a cell that still has to be computed suspends the
+    frame that made it, pushes a frame for the cell's expression, and resumes the first frame with
+    the value once the second has ended. The bookkeeping that the nested calls would do on entry
+    and on exit (the lookup depth for the cycle check, the stack of interface cells being computed,
+    the accumulator of contributing cells set aside and joined again) happens at the same points.
+    An error unwinds the frames and names the position of every expression it passed through,
+    innermost first, as nested positioned evaluations would.
+
+    Expressions without a translation, and sheets whose machine has another variable lookup, run
+    on the machine as nested calls.
+*/
 
 namespace {
 
 // Queued passes in a row after which monitors that keep asking for one are stopped.
 constexpr std::size_t max_queued_passes = 1000;
 
-// Pushes an interface output half onto the interface stack and pops it on every exit.
-class interface_entry_t {
-public:
-    interface_entry_t(std::vector<std::pair<name_t, bool>>& stack, name_t name, bool push)
-        : stack_m(stack), pushed_m(push) {
-        if (pushed_m) stack_m.emplace_back(name, false);
-    }
-    ~interface_entry_t() {
-        if (pushed_m) stack_m.pop_back();
-    }
-    interface_entry_t(const interface_entry_t&) = delete;
-    interface_entry_t& operator=(const interface_entry_t&) = delete;
+[[noreturn]] void throw_cycle() {
+    throw std::logic_error("cycle detected, consider using a relate { } clause.");
+}
 
-private:
-    std::vector<std::pair<name_t, bool>>& stack_m;
-    bool pushed_m;
-};
+[[noreturn]] void throw_not_found(name_t name) {
+    throw std::logic_error(std::string("variable ") + name.c_str() + " not found.");
+}
 
-class depth_guard_t {
-public:
-    explicit depth_guard_t(std::uint64_t& depth) : depth_m(depth) { ++depth_m; }
-    ~depth_guard_t() { --depth_m; }
-    depth_guard_t(const depth_guard_t&) = delete;
-    depth_guard_t& operator=(const depth_guard_t&) = delete;
-
-private:
-    std::uint64_t& depth_m;
-};
+[[noreturn]] void throw_unresolved(name_t name) {
+    throw std::logic_error(std::string("cell ") + name.c_str() +
+                           " is attached to an unresolved relate clause.");
+}
 
 } // namespace
+
+class sheet_t::implementation_t::source_t final : public vm_detail::variable_source_t {
+public:
+    explicit source_t(implementation_t& sheet) : sheet_m(sheet) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
+        expression_t& expression = *sheet_m.frames.back().expression;
+        return sheet_m.start_lookup(frame.program->variables[index], expression.cell_of(index));
+    }
+
+private:
+    implementation_t& sheet_m;
+};
+
+/**************************************************************************************************/
 
 std::int32_t sheet_t::implementation_t::next_stamp() {
     // Wraps instead of overflowing after 2^31 stamps.
@@ -52,14 +71,314 @@ std::int32_t sheet_t::implementation_t::next_stamp() {
     return stamp_counter;
 }
 
+bool sheet_t::implementation_t::check_own_lookup() {
+    const sheet_variable_lookup_t* lookup =
+        owner->machine.variable_lookup().target<sheet_variable_lookup_t>();
+    own_lookup = lookup && lookup->sheet == owner;
+    return own_lookup;
+}
+
+void sheet_t::implementation_t::store_value(cell_t& cell, any_regular_t value, bool shared) {
+    // A running expression may hold the old value by reference; it keeps what it read. Within a
+    // pass a cell is computed before anything reads it, so only expressions that were running
+    // when the pass began can hold it.
+    slots.detach(&cell.value, shared ? slots.size() : foreign_slots);
+    cell.value = std::move(value);
+}
+
+any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
+                                                     const compiled_expression_t& expression) {
+    try {
+        return evaluate(expression);
+    } catch (const std::exception& error) {
+        throw stream_error_t(error, position);
+    }
+}
+
+any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position, const array_t& tokens) {
+    try {
+        return evaluate(tokens);
+    } catch (const std::exception& error) {
+        throw stream_error_t(error, position);
+    }
+}
+
+any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expression) {
+    return evaluate_at(expression.position, expression.expression);
+}
+
+/**************************************************************************************************/
+
+// The engine's steps. Each start_ function either finishes at once, delivering its result to the
+// frame on top (and returns true), or pushes a frame whose end delivers it (and returns false).
+
+void sheet_t::implementation_t::push_value(const any_regular_t& value) {
+    vm_detail::slot_t& slot = slots.push();
+    if (vm_detail::holds_double(value))
+        slot.number = value.cast<double>();
+    else
+        slot.set_borrowed(&value);
+}
+
+void sheet_t::implementation_t::end_lookup(cell_t& cell, bool pushed) {
+    if (cell.kind != input && cell.kind != constant) cell.contributing.join(conditional_contributing);
+    if (pushed) interface_stack.pop_back();
+    --lookup_depth;
+}
+
+bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
+    if (initializing) {
+        slots.push().set_owned(lookup_at_add(name));
+        return true;
+    }
+    ++lookup_depth;
+    // Nesting deeper than the number of cells means a cell was entered twice. A sheet without
+    // cells has no cycle to find: its lookups fall through to "not found".
+    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) throw_cycle();
+    cell_t* cell = bound ? *bound : nullptr;
+    if (!cell) {
+        cell = find(name_index, name);
+        if (!cell) throw_not_found(name);
+        if (bound) *bound = cell;
+    }
+
+    if (cell->input_half && !interface_stack.empty() && interface_stack.back().first == name) {
+        // An interface output half's expression names its own cell.
+        auto& top = interface_stack.back();
+        if (!top.second && cell->term) {
+            top.second = true;
+            frames.back().wait = wait_t::self_term;
+            return start_term(*cell, completion_t{});
+        }
+        cell_t& half = *cell->input_half;
+        self_read.set(half.ordinal);
+        accumulator.join(half.contributing);
+        --lookup_depth;
+        push_value(half.value);
+        return true;
+    }
+
+    const bool pushed = cell->kind == interface_output;
+    if (pushed) interface_stack.emplace_back(name, false);
+    if (cell->evaluated) {
+        accumulator.join(cell->contributing);
+        end_lookup(*cell, pushed);
+        push_value(cell->value);
+        return true;
+    }
+    // The cell is computed first, with an accumulator of its own.
+    frame_t& issuer = frames.back();
+    issuer.wait = wait_t::lookup;
+    issuer.wait_target = cell;
+    issuer.wait_pushed = pushed;
+    issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
+    asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
+    accumulator.reset();
+    return start_calculation(*cell);
+}
+
+bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
+    if (cell.pending_clauses != 0) throw_unresolved(cell.name);
+    if (cell.calculator == calculator_kind_t::expression) {
+        completion_t completion;
+        completion.calculated = &cell;
+        return start_expression(*cell.expression, completion);
+    }
+    // An interface output half without a define expression: its calculator looks up its own
+    // name, whose entry the caller has put on top of the interface stack.
+    ++lookup_depth;
+    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) throw_cycle();
+    auto& top = interface_stack.back();
+    if (!top.second && cell.term) {
+        top.second = true;
+        completion_t completion;
+        completion.calculated = &cell;
+        completion.self_close = true;
+        return start_term(cell, completion);
+    }
+    cell_t& half = *cell.input_half;
+    self_read.set(half.ordinal);
+    accumulator.join(half.contributing);
+    --lookup_depth;
+    completion_t completion;
+    completion.calculated = &cell;
+    return complete(completion, any_regular_t(half.value));
+}
+
+bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion) {
+    const relation_record_t& relation = *cell.term;
+    if (relation.names.size() != 1) {
+        completion.relation = &relation;
+        completion.element = cell.term_element;
+    }
+    return start_expression(const_cast<expression_t&>(relation.expression), completion);
+}
+
+bool sheet_t::implementation_t::start_expression(expression_t& expression, const completion_t& completion) {
+    if (!expression.program) return complete(completion, any_regular_t());
+    if (!expression.translated || !own_lookup)
+        return complete(completion, evaluate_at(expression.position, expression.expression));
+    frame_t& frame = frames.emplace_back();
+    frame.exec.program = expression.program;
+    frame.exec.base = static_cast<std::uint32_t>(slots.size());
+    frame.expression = &expression;
+    frame.completion = completion;
+    return false;
+}
+
+bool sheet_t::implementation_t::complete(const completion_t& completion, any_regular_t value) {
+    if (completion.relation) {
+        // A relation naming several cells yields an array with one element per name.
+        const array_t& elements = value.cast<array_t>();
+        const std::size_t count = completion.relation->names.size();
+        if (elements.size() < count || completion.element >= elements.size())
+            throw stream_error_t("relate expression yields fewer values than the cells it names.",
+                                 completion.relation->expression.position);
+        any_regular_t element = elements[completion.element];
+        value = std::move(element);
+    }
+    if (completion.self_close) --lookup_depth;
+    if (cell_t* cell = completion.calculated) {
+        cell->changed = !(value == cell->value);
+        store_value(*cell, std::move(value), false);
+        cell->evaluated = true;
+    }
+    deliver(std::move(value));
+    return true;
+}
+
+// A cell's computation ends with a number: stored in place when the cell held a number before.
+void sheet_t::implementation_t::complete_number(const completion_t& completion, double number) {
+    if (completion.self_close) --lookup_depth;
+    cell_t& cell = *completion.calculated;
+    double old;
+    if (cell.value.cast(old)) {
+        cell.changed = !(old == number);
+        cell.value.cast<double>() = number;
+    } else {
+        cell.changed = true; // another type is never equal
+        store_value(cell, any_regular_t(number), false);
+    }
+    cell.evaluated = true;
+    deliver(any_regular_t());
+}
+
+// Hands the result of a computation to the frame that waits for it.
+void sheet_t::implementation_t::deliver(any_regular_t&& value) {
+    frame_t& issuer = frames.back();
+    switch (issuer.wait) {
+    case wait_t::none:
+        break;
+    case wait_t::value:
+        slots.push().set_owned(std::move(value));
+        break;
+    case wait_t::lookup: {
+        cell_t& cell = *issuer.wait_target;
+        cell.contributing = accumulator;
+        const std::size_t words = issuer.aside_words;
+        accumulator.join(asides.data() + asides.size() - words, words);
+        asides.resize(asides.size() - words);
+        end_lookup(cell, issuer.wait_pushed);
+        push_value(cell.value);
+        break;
+    }
+    case wait_t::self_term:
+        --lookup_depth;
+        slots.push().set_owned(std::move(value));
+        break;
+    }
+    issuer.wait = wait_t::none;
+}
+
+void sheet_t::implementation_t::drive(std::size_t root) {
+    source_t source(*this);
+    virtual_machine_t::implementation_t& machine = vm_detail::machine_access_t::of(owner->machine);
+    try {
+        while (frames.size() > root + 1) {
+            frame_t& frame = frames.back();
+            if (!vm_detail::execute(machine, frame.exec, slots, source)) continue;
+            const std::uint32_t base = frame.exec.base;
+            const completion_t completion = frame.completion;
+            frames.pop_back();
+            vm_detail::slot_t& result = slots[base];
+            if (result.tag == vm_detail::slot_t::number_tag && completion.calculated &&
+                !completion.relation) {
+                const double number = result.number;
+                slots.truncate(base);
+                complete_number(completion, number);
+                continue;
+            }
+            any_regular_t value = result.take_value();
+            slots.truncate(base);
+            complete(completion, std::move(value));
+        }
+    } catch (const std::exception& error) {
+        stream_error_t::position_set_t positions;
+        for (std::size_t i = frames.size(); i-- > root + 1;)
+            positions.push_back(frames[i].expression->position);
+        frames.resize(root + 1);
+        if (positions.empty()) throw;
+        throw stream_error_t(error, positions);
+    } catch (...) {
+        frames.resize(root + 1);
+        throw;
+    }
+}
+
+// Runs `start` as the work of a new root frame that waits for `wait`, drives the frames it pushes
+// to their end, and restores the engine's state when it fails.
+template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, Start start) {
+    const std::size_t root = frames.size();
+    const std::size_t slot_base = slots.size();
+    const std::uint64_t depth = lookup_depth;
+    const std::size_t interfaces = interface_stack.size();
+    const std::size_t aside_size = asides.size();
+    frames.emplace_back().wait = wait;
+    try {
+        if (!start()) drive(root);
+    } catch (...) {
+        frames.resize(root);
+        slots.truncate(slot_base);
+        lookup_depth = depth;
+        interface_stack.resize(interfaces);
+        asides.resize(aside_size);
+        throw;
+    }
+    frames.pop_back();
+}
+
+any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
+    if (initializing) return lookup_at_add(name);
+    check_own_lookup();
+    const std::size_t slot_base = slots.size();
+    run_root(wait_t::none, [&] { return start_lookup(name, nullptr); });
+    any_regular_t result = slots[slot_base].take_value();
+    slots.truncate(slot_base);
+    return result;
+}
+
+any_regular_t sheet_t::implementation_t::evaluate_for_value(expression_t& expression) {
+    const std::size_t slot_base = slots.size();
+    run_root(wait_t::value, [&] { return start_expression(expression, completion_t{}); });
+    any_regular_t result = slots[slot_base].take_value();
+    slots.truncate(slot_base);
+    return result;
+}
+
+void sheet_t::implementation_t::compute(cell_t& cell) {
+    run_root(wait_t::none, [&] { return start_calculation(cell); });
+}
+
+/**************************************************************************************************/
+
 void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
     any_regular_t copy(value);
     cell->stamp = self.next_stamp();
-    cell->value = std::move(copy);
-    if (cell->kind == input) self.changed_inputs.set(cell->index);
+    self.store_value(*cell, std::move(copy), true);
+    if (cell->kind == input) self.changed_inputs.set(cell->ordinal);
 }
 
 void sheet_t::set_input_cells(const dictionary_t& values) {
@@ -104,32 +423,44 @@ void sheet_t::recalculate() {
 }
 
 void sheet_t::implementation_t::recalculate_pass() {
-    // 1, 2: reset the pass state.
+    check_own_lookup();
+    // Expressions of this sheet still running (a host function recalculates from within one) keep
+    // the values they read.
+    const std::size_t outer_foreign = foreign_slots;
+    foreign_slots = slots.size();
+    struct restore_t {
+        std::size_t& target;
+        std::size_t value;
+        ~restore_t() { target = value; }
+    } restore{foreign_slots, outer_foreign};
+
+    // Reset: the state of the previous pass goes.
     conditional_contributing.reset();
     self_read.reset();
     for (cell_t& cell : cells) {
         cell.changed = false;
         cell.pending_clauses = cell.clause_count;
-        cell.term.clear();
+        cell.term = nullptr;
         cell.resolved = cell.evaluated = cell.kind == input || cell.kind == constant;
     }
     for (relate_clause_t& clause : clauses) clause.done = false;
 
-    // 3, 4: conditions switch clauses off.
+    // Conditions: a clause whose condition is false is switched off; the cells the conditions read
+    // contribute to every computed cell.
     accumulator.reset();
     for (relate_clause_t& clause : clauses) {
-        if (clause.conditional.empty()) continue;
-        if (evaluate_at(clause.position, clause.conditional).cast<bool>()) continue;
+        if (clause.conditional.expression.empty()) continue;
+        if (evaluate_for_value(clause.conditional).cast<bool>()) continue;
         for (cell_t* cell : clause.cells) --cell->pending_clauses;
         clause.done = true;
     }
     conditional_contributing = accumulator;
 
-    // 5: choose the relate terms.
-    const cell_set_t involved = resolve_relations();
+    // Relate resolution: which relation computes which cell.
+    const bits_t involved = resolve_relations();
 
-    // 6: compute every monitorable cell. The snapshot keeps the walk stable should a monitor
-    // add cells while step 8 runs.
+    // Computation of every monitorable cell. The snapshot keeps the walk stable should a monitor
+    // add cells while the monitors are called.
     std::vector<cell_t*> monitorables;
     monitorables.reserve(monitorable_index.size());
     for (auto& entry : monitorable_index) monitorables.push_back(entry.second);
@@ -137,97 +468,53 @@ void sheet_t::implementation_t::recalculate_pass() {
     for (cell_t* cell : monitorables) {
         if (!cell->evaluated) {
             accumulator.reset();
-            {
-                interface_entry_t entry(interface_stack, cell->name, cell->kind == interface_output);
-                calculate(*cell);
+            const bool pushed = cell->kind == interface_output;
+            if (pushed) interface_stack.emplace_back(cell->name, false);
+            try {
+                compute(*cell);
+            } catch (...) {
+                if (pushed) interface_stack.pop_back();
+                throw;
             }
-            cell->contributing = accumulator | conditional_contributing;
+            if (pushed) interface_stack.pop_back();
+            cell->contributing = accumulator;
+            cell->contributing.join(conditional_contributing);
         }
-        if (cell->input_half && cell->input_half->linked) cell->input_half->value = cell->value;
+        if (cell->input_half && cell->input_half->linked) store_value(*cell->input_half, cell->value, false);
     }
 
-    // 7: the cells that failing invariants depend on.
-    cell_set_t failing;
+    // Failing invariants: the cells they depend on.
+    bits_t failing;
+    bool any_failing = false;
     for (cell_t* cell : invariants) {
-        if (!cell->value.cast<bool>()) failing |= cell->contributing;
+        if (!cell->value.cast<bool>()) {
+            failing.join(cell->contributing);
+            any_failing = true;
+        }
     }
 
-    // 8: cell monitors, only now that every cell is computed.
-    cell_set_t enabled = involved;
+    // Cell monitors, only now that every cell is computed.
+    bits_t enabled = involved;
     for (cell_t* cell : monitorables) {
-        const bool state = (failing & cell->contributing).none();
+        const bool state = !any_failing || !failing.intersects(cell->contributing);
         if (state != cell->invariant_state) {
             cell->invariant_signal(state);
             cell->invariant_state = state;
         }
         if (cell->changed) cell->value_signal(cell->value);
-        cell->contributing_signal(cell->contributing);
+        cell->contributing_signal(*cell);
         if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
-            enabled |= cell->contributing;
+            enabled.join(cell->contributing);
     }
 
-    // 9, 10: the enablement monitors compare against the sets of the last pass, so store after.
+    // Enablement monitors: they compare against the sets of the last pass, so these are stored after.
     enablement_signal(involved, enabled);
     relate_involved = involved;
     enabling = enabled;
 }
 
-void sheet_t::implementation_t::calculate(cell_t& cell) {
-    if (cell.evaluated) return;
-    if (cell.pending_clauses != 0)
-        throw std::logic_error(std::string("cell ") + cell.name.c_str() +
-                               " is attached to an unresolved relate clause.");
-    any_regular_t value = cell.calculator();
-    cell.changed = !(value == cell.value);
-    cell.value = std::move(value);
-    cell.evaluated = true;
-}
-
 any_regular_t sheet_t::lookup_variable(name_t name) {
     return implementation_m->lookup_variable(name);
-}
-
-any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
-    return initializing ? lookup_at_add(name) : lookup_at_recalculation(name);
-}
-
-any_regular_t sheet_t::implementation_t::lookup_at_recalculation(name_t name) {
-    depth_guard_t depth(lookup_depth);
-    // Nesting deeper than the number of cells means a cell was entered twice. A sheet without
-    // cells has no cycle to find: its lookups fall through to "not found".
-    if (lookup_depth > std::max<std::size_t>(cells.size(), 1))
-        throw std::logic_error("cycle detected, consider using a relate { } clause.");
-
-    cell_t* cell = find(name_index, name);
-    if (!cell) throw std::logic_error(std::string("variable ") + name.c_str() + " not found.");
-
-    if (!interface_stack.empty() && interface_stack.back().first == name && cell->input_half) {
-        // An interface output half's expression names its own cell.
-        auto& top = interface_stack.back();
-        if (!top.second && cell->term) {
-            top.second = true;
-            return cell->term();
-        }
-        cell_t& half = *cell->input_half;
-        self_read.set(half.index);
-        accumulator |= half.contributing;
-        return half.value;
-    }
-
-    {
-        interface_entry_t entry(interface_stack, name, cell->kind == interface_output);
-        if (cell->evaluated) {
-            accumulator |= cell->contributing;
-        } else {
-            const cell_set_t aside = accumulator;
-            accumulator.reset();
-            calculate(*cell);
-            cell->contributing = accumulator;
-            accumulator |= aside;
-        }
-        if (cell->kind != input && cell->kind != constant) cell->contributing |= conditional_contributing;
-    }
-    return cell->value;
 }
 
 } // namespace tolvu

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "property_model/sheet.hpp"
@@ -8,35 +9,46 @@
 
 namespace tolvu {
 
-sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
-    // 1: the cells of the active clauses, each once, in clause order.
-    std::vector<cell_t*> work;
-    std::vector<bool> gathered(cells.size(), false);
+sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations() {
+    // Work list: the cells of the active clauses, each once, in clause order. A cell takes part
+    // in an active clause exactly when its count of pending clauses is not zero.
+    std::vector<std::pair<std::int64_t, cell_t*>> work;
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
-            if (gathered[cell->index]) continue;
-            gathered[cell->index] = true;
-            work.push_back(cell);
+            if (cell->resolved) continue; // marks the cells gathered already; reset below
+            cell->resolved = true;
+            work.emplace_back(0, cell);
         }
     }
+    if (work.empty()) return bits_t();
 
-    // 2: most recent last. The stamp of the input half; linked halves a relation computed are negative.
-    auto priority = [](const cell_t* cell) {
-        return cell->input_half ? cell->input_half->stamp : cell->stamp;
-    };
-    std::stable_sort(work.begin(), work.end(),
-                     [&](const cell_t* a, const cell_t* b) { return priority(a) < priority(b); });
+    // Most recent last: sorted by the stamp of the input half (linked halves that a relation
+    // computed have negative stamps); equal stamps keep the clause order.
+    for (std::size_t i = 0; i != work.size(); ++i) {
+        cell_t* cell = work[i].second;
+        cell->resolved = false;
+        const std::int32_t stamp = cell->input_half ? cell->input_half->stamp : cell->stamp;
+        work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
+    }
+    std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    // 3
-    cell_set_t involved;
-    for (const cell_t* cell : work) involved.set(cell->input_half ? cell->input_half->index : cell->index);
+    // Relate-involved: the input halves of every cell of the work list.
+    bits_t involved;
+    for (const auto& entry : work) {
+        const cell_t* cell = entry.second;
+        involved.set(cell->input_half ? cell->input_half->ordinal : cell->ordinal);
+    }
 
-    // 4
-    std::vector<name_t> others;
-    while (!work.empty()) {
-        cell_t* source = work.back();
-        work.pop_back();
+    // Resolution: take the most recent cell, fix it as a source, and settle each of its open
+    // clauses that has exactly one relation left whose cells are all unfixed.
+    std::vector<cell_t*> others;
+    std::vector<cell_t*> pending;
+    pending.reserve(work.size());
+    for (const auto& entry : work) pending.push_back(entry.second);
+    while (!pending.empty()) {
+        cell_t* source = pending.back();
+        pending.pop_back();
         if (source->pending_clauses == 0) continue;
         source->resolved = true;
 
@@ -44,14 +56,11 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
             if (clause->done) continue;
             --source->pending_clauses;
 
-            // The clause settles when exactly one relation computes unfixed cells only.
-            const relation_t* chosen = nullptr;
+            const relation_record_t* chosen = nullptr;
             std::size_t candidates = 0;
-            for (const relation_t& relation : clause->relations) {
-                const bool open = std::all_of(relation.names.begin(), relation.names.end(), [&](name_t name) {
-                    const cell_t* cell = find(monitorable_index, name);
-                    return cell && !cell->resolved;
-                });
+            for (const relation_record_t& relation : clause->relations) {
+                const bool open = std::all_of(relation.cells.begin(), relation.cells.end(),
+                                              [](const cell_t* cell) { return cell && !cell->resolved; });
                 if (open) {
                     ++candidates;
                     chosen = &relation;
@@ -60,19 +69,15 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
             if (candidates != 1) continue;
             clause->done = true;
 
-            const std::vector<name_t>& names = chosen->names;
-            const std::size_t count = names.size();
+            const std::size_t count = chosen->cells.size();
             for (std::size_t i = 0; i != count; ++i) {
-                cell_t* cell = find(monitorable_index, names[i]);
-                if (count == 1)
-                    cell->term = [this, chosen] { return evaluate_at(chosen->position, chosen->expression); };
-                else
-                    cell->term = [this, chosen, i, count] {
-                        return evaluate_element_at(chosen->position, chosen->expression, i, count);
-                    };
+                cell_t* cell = chosen->cells[i];
+                cell->term = chosen;
+                cell->term_element = static_cast<std::uint32_t>(i);
                 // A name given twice gets the later element but counts this clause down once.
-                const bool repeated = std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(i),
-                                                names[i]) != names.begin() + static_cast<std::ptrdiff_t>(i);
+                const bool repeated =
+                    std::find(chosen->cells.begin(), chosen->cells.begin() + static_cast<std::ptrdiff_t>(i),
+                              cell) != chosen->cells.begin() + static_cast<std::ptrdiff_t>(i);
                 if (!repeated) --cell->pending_clauses;
                 if (cell->input_half && cell->input_half->linked) {
                     // Older than every set or touched cell from now on.
@@ -81,24 +86,26 @@ sheet_t::cell_set_t sheet_t::implementation_t::resolve_relations() {
                     cell->input_half->stamp = linked_counter;
                 }
                 if (cell->pending_clauses != 0)
-                    work.push_back(cell);
+                    pending.push_back(cell);
                 else
                     cell->resolved = true;
             }
 
-            // The cells of the other relations that this clause will not compute count it down;
-            // those the chosen relation computes were counted above already.
+            // The cells of the other relations that this clause will not compute count it down,
+            // each once, in the text order of their names; those the chosen relation computes
+            // were counted above already.
             others.clear();
-            for (const relation_t& relation : clause->relations) {
+            for (const relation_record_t& relation : clause->relations) {
                 if (&relation != chosen)
-                    others.insert(others.end(), relation.names.begin(), relation.names.end());
+                    others.insert(others.end(), relation.cells.begin(), relation.cells.end());
             }
-            std::sort(others.begin(), others.end());
+            std::sort(others.begin(), others.end(),
+                      [](const cell_t* a, const cell_t* b) { return a->name < b->name; });
             others.erase(std::unique(others.begin(), others.end()), others.end());
-            for (name_t name : others) {
-                if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-                cell_t* cell = find(monitorable_index, name);
-                if (cell && !cell->resolved) --cell->pending_clauses;
+            for (cell_t* cell : others) {
+                if (std::find(chosen->cells.begin(), chosen->cells.end(), cell) != chosen->cells.end())
+                    continue;
+                if (!cell->resolved) --cell->pending_clauses;
             }
         }
     }

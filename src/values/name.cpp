@@ -2,7 +2,6 @@
 #include "values/name_pool_impl.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -52,40 +51,14 @@ char* name_pool_t::allocate(std::size_t n) {
     return result;
 }
 
-bool name_pool_t::less_text::operator()(std::string_view a, std::string_view b) const noexcept {
-    // Name byte order over texts without NULs: a shorter prefix first, else the first differing
-    // byte as a signed value. Eight bytes at a time: read big-endian and flip the sign bits, so
-    // that unsigned comparison of the words gives the signed byte order.
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a.data() + i, 8);
-        std::memcpy(&y, b.data() + i, 8);
-        if (x != y) {
-            if constexpr (std::endian::native == std::endian::little) {
-                x = __builtin_bswap64(x);
-                y = __builtin_bswap64(y);
-            }
-            constexpr std::uint64_t sign_bits = 0x8080808080808080u;
-            return (x ^ sign_bits) < (y ^ sign_bits);
-        }
-    }
-    for (; i < n; ++i)
-        if (a[i] != b[i]) return static_cast<signed char>(a[i]) < static_cast<signed char>(b[i]);
-    return a.size() < b.size();
-}
-
 const char* name_pool_t::intern(const char* text) {
     if (!text || !*text) return empty_name_text;
     const std::string_view key(text);
-    auto position = index_m.lower_bound(key);
-    if (position != index_m.end() && position->size() == key.size() &&
-        std::memcmp(position->data(), key.data(), key.size()) == 0)
-        return position->data();
+    auto found = index_m.find(key);
+    if (found != index_m.end()) return found->data();
     char* copy = allocate(key.size());
     std::memcpy(copy, text, key.size());
-    index_m.emplace_hint(position, copy, key.size());
+    index_m.emplace(copy, key.size());
     return copy;
 }
 

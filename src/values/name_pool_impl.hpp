@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tolvu {
@@ -40,13 +40,8 @@ public:
     std::size_t remaining() const noexcept { return static_cast<std::size_t>(end_m - next_m); }
 
 private:
-    // Pooled texts with their lengths, in name byte order (lengths let the search compare
-    // eight bytes at a time).
-    struct less_text {
-        bool operator()(std::string_view a, std::string_view b) const noexcept;
-    };
-
-    std::set<std::string_view, less_text> index_m;
+    // Pooled texts with their lengths, found by a hash of the text.
+    std::unordered_set<std::string_view> index_m;
     std::uint64_t block_size_m = default_block_size;
     std::vector<std::unique_ptr<char[]>> blocks_m;
     char* next_m = nullptr;

@@ -38,7 +38,7 @@ struct suite_fixture : ::testing::Test {
     };
 
     suite_fixture() {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         machine.set_variable_lookup([this](name_t n) { return kiv_variable_lookup(sheet, n); });
     }
 

@@ -331,7 +331,7 @@ TEST(LayoutNames, TablesMapNamesByText) {
 struct variable_lookup : ::testing::Test {
     sheet_t sheet;
     variable_lookup() {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+        install_sheet_lookup(sheet);
         sheet.add_constant(name_t("width"), any_regular_t(120.0));
         sheet.add_constant(name_t("place_rows"), any_regular_t(3.0));
     }

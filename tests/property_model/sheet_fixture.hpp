@@ -96,9 +96,7 @@ inline std::vector<int> lines_of(const stream_error_t& error) {
 // A sheet whose declarations each take the next script line, starting at line 1.
 class sheet_fixture_t {
 public:
-    sheet_fixture_t() {
-        sheet.machine.set_variable_lookup([this](name_t name) { return sheet.lookup_variable(name); });
-    }
+    sheet_fixture_t() { install_sheet_lookup(sheet); }
     virtual ~sheet_fixture_t() = default;
 
     sheet_t sheet;

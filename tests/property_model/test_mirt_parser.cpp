@@ -171,9 +171,7 @@ TEST(MirtParser, ParseExpression) {
 struct sheet_suite : ::testing::Test {
     sheet_t sheet;
     external_model_t model;
-    sheet_suite() {
-        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
-    }
+    sheet_suite() { install_sheet_lookup(sheet); }
     void parse(const std::string& script, const mirt_callback_suite_t& suite) {
         std::istringstream in(script);
         parse_mirt_script(in, line_position_t("test"), suite);

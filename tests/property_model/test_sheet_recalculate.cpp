@@ -409,7 +409,7 @@ namespace {
 
 TEST(sheet_without_cells, unknown_variable_is_not_found_rather_than_a_cycle) {
     tolvu::sheet_t sheet;
-    sheet.machine.set_variable_lookup([&sheet](tolvu::name_t n) { return sheet.lookup_variable(n); });
+    install_sheet_lookup(sheet);
     try {
         sheet.evaluate_expression(sheet_test::parse("missing + 1"));
         ADD_FAILURE() << "missing variable accepted";

@@ -1,0 +1,798 @@
+#include "expression/compiled_expression.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "expression/compiled_expression_impl.hpp"
+#include "expression/lexer.hpp"
+#include "expression/virtual_machine_impl.hpp"
+#include "values/type_info.hpp"
+
+namespace tolvu {
+namespace vm_detail {
+
+/**************************************************************************************************/
+
+// Translation. It follows the machine's stack as the token array would leave it and gives up
+// (leaving the array to the interpreter) wherever the interpreter could fail for want of operands
+// or where an operand of an operator is computed rather than written next to it.
+
+namespace {
+
+class translator_t {
+public:
+    explicit translator_t(program_t& program) : program_m(program) {}
+
+    // Appends the code of `tokens`, which must leave `results` values; false when not covered.
+    bool translate(const array_t& tokens, std::size_t nesting, std::size_t results) {
+        std::size_t depth = 0;
+        // Instruction indices of the literal pushes of the last two tokens (none: npos).
+        std::size_t last = npos, before_last = npos;
+        // Whether the token before the last one was .array.
+        bool array_before_last = false, array_last = false;
+        const vm_tables_t& tables = vm_tables();
+        for (const any_regular_t& token : tokens) {
+            std::size_t pushed = npos;
+            bool array = false;
+            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] == '.') {
+                const operator_handler_t handler = tables.find_operator_if(token.cast<name_t>());
+                if (!handler) return false;
+                if (!translate_operator(handler, depth, last, before_last, array_before_last, nesting))
+                    return false;
+                array = handler == &op_array;
+            } else {
+                pushed = code().size();
+                push_literal(token);
+                ++depth;
+            }
+            before_last = last;
+            last = pushed;
+            array_before_last = array_last;
+            array_last = array;
+        }
+        return depth == results;
+    }
+
+private:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    std::vector<instruction_t>& code() { return program_m.code; }
+
+    void emit(op_t op, std::uint32_t a = 0, std::uint8_t b = 0) {
+        instruction_t i;
+        i.op = op;
+        i.a = a;
+        i.b = b;
+        code().push_back(i);
+    }
+
+    std::uint32_t add_constant(const any_regular_t& value) {
+        program_m.constants.push_back(value);
+        return static_cast<std::uint32_t>(program_m.constants.size() - 1);
+    }
+
+    std::uint32_t add_variable(name_t name) {
+        std::vector<name_t>& variables = program_m.variables;
+        for (std::size_t i = 0; i != variables.size(); ++i)
+            if (variables[i].c_str() == name.c_str()) return static_cast<std::uint32_t>(i);
+        variables.push_back(name);
+        return static_cast<std::uint32_t>(variables.size() - 1);
+    }
+
+    void push_literal(const any_regular_t& token) {
+        if (token.holds<double>()) {
+            instruction_t i;
+            i.op = op_t::push_number;
+            i.number = token.cast<double>();
+            code().push_back(i);
+        } else if (token.holds<bool>()) {
+            emit(op_t::push_bool, token.cast<bool>() ? 1 : 0);
+        } else {
+            emit(op_t::push_constant, add_constant(token));
+        }
+    }
+
+    // The literal of the push at `index` (a push_constant), or null.
+    const any_regular_t* literal_at(std::size_t index) const {
+        if (index == npos || program_m.code[index].op != op_t::push_constant) return nullptr;
+        return &program_m.constants[program_m.code[index].a];
+    }
+    const name_t* literal_name_at(std::size_t index) const {
+        const any_regular_t* value = literal_at(index);
+        return value && is_held<name_t>(*value) ? &value->cast<name_t>() : nullptr;
+    }
+    const array_t* literal_array_at(std::size_t index) const {
+        const any_regular_t* value = literal_at(index);
+        return value && is_held<array_t>(*value) ? &value->cast<array_t>() : nullptr;
+    }
+
+    // The count written right before .array or .dictionary: a whole number of items the frame holds.
+    bool literal_count(std::size_t last, std::size_t per_item, std::size_t depth,
+                       std::uint32_t& count) const {
+        if (last == npos || program_m.code[last].op != op_t::push_number) return false;
+        const double value = program_m.code[last].number;
+        if (!(value >= 0 && value <= static_cast<double>((depth - 1) / per_item)) ||
+            value != std::floor(value))
+            return false;
+        count = static_cast<std::uint32_t>(value);
+        return true;
+    }
+
+    bool translate_operator(operator_handler_t handler, std::size_t& depth, std::size_t last,
+                            std::size_t before_last, bool array_before_last, std::size_t nesting) {
+        struct simple_t {
+            operator_handler_t handler;
+            op_t op;
+            std::size_t operands;
+        };
+        static const simple_t simple[] = {
+            {&op_add, op_t::add, 2},
+            {&op_subtract, op_t::subtract, 2},
+            {&op_multiply, op_t::multiply, 2},
+            {&op_divide, op_t::divide, 2},
+            {&op_modulus, op_t::modulus, 2},
+            {&op_less, op_t::less, 2},
+            {&op_greater, op_t::greater, 2},
+            {&op_less_equal, op_t::less_equal, 2},
+            {&op_greater_equal, op_t::greater_equal, 2},
+            {&op_equal, op_t::equal, 2},
+            {&op_not_equal, op_t::not_equal, 2},
+            {&op_not, op_t::logical_not, 1},
+            {&op_unary_negate, op_t::negate, 1},
+        };
+        for (const simple_t& s : simple) {
+            if (s.handler != handler) continue;
+            if (depth < s.operands) return false;
+            depth -= s.operands - 1;
+            // A number written as the right operand goes into the operation itself.
+            if (last != npos && code()[last].op == op_t::push_number) {
+                static const std::pair<op_t, op_t> immediate[] = {
+                    {op_t::add, op_t::add_number},
+                    {op_t::subtract, op_t::subtract_number},
+                    {op_t::multiply, op_t::multiply_number},
+                    {op_t::divide, op_t::divide_number},
+                    {op_t::less, op_t::less_number},
+                    {op_t::greater, op_t::greater_number},
+                    {op_t::less_equal, op_t::less_equal_number},
+                    {op_t::greater_equal, op_t::greater_equal_number}};
+                for (const auto& i : immediate) {
+                    if (i.first == s.op) {
+                        code()[last].op = i.second;
+                        return true;
+                    }
+                }
+            }
+            emit(s.op);
+            return true;
+        }
+
+        if (handler == &op_variable) {
+            const name_t* name = literal_name_at(last);
+            if (!name) return false;
+            instruction_t& i = code()[last];
+            i.op = op_t::load_variable;
+            i.a = add_variable(*name);
+            return true;
+        }
+        if (handler == &op_index) {
+            if (depth < 2) return false;
+            if (literal_name_at(last)) {
+                code()[last].op = op_t::index_name; // keeps its constant
+            } else {
+                emit(op_t::index);
+            }
+            --depth;
+            return true;
+        }
+        if (handler == &op_function) {
+            const name_t* name = literal_name_at(last);
+            if (!name || depth < 2) return false;
+            const std::uint32_t name_constant = code()[last].a;
+            code().pop_back();
+            --depth;
+            // min, max, round and typeof take their operands straight off the stack.
+            if (array_before_last) {
+                using namespace literals;
+                static const std::pair<name_t, op_t> fused[] = {{"min"_name, op_t::call_min},
+                                                                {"max"_name, op_t::call_max},
+                                                                {"round"_name, op_t::call_round},
+                                                                {"typeof"_name, op_t::call_typeof}};
+                for (const auto& f : fused) {
+                    if (f.first == *name) {
+                        code().back().op = f.second;
+                        return true;
+                    }
+                }
+            }
+            emit(op_t::call, name_constant);
+            return true;
+        }
+        if (handler == &op_array || handler == &op_dictionary) {
+            const bool array = handler == &op_array;
+            std::uint32_t count = 0;
+            if (!literal_count(last, array ? 1 : 2, depth, count)) return false;
+            instruction_t& i = code()[last];
+            i.op = array ? op_t::make_array : op_t::make_dictionary;
+            i.a = count;
+            i.number = 0;
+            depth -= std::size_t(count) * (array ? 1 : 2);
+            return true;
+        }
+        if (handler == &op_and || handler == &op_or) {
+            const array_t* block = literal_array_at(last);
+            if (!block || depth < 2 || nesting >= virtual_machine_t::max_nesting_depth) return false;
+            const array_t tokens = *block; // the constant goes with the push it replaces
+            program_m.constants.pop_back();
+            code().pop_back();
+            --depth;
+            const std::size_t test = code().size();
+            emit(op_t::logical, 0, handler == &op_and ? 1 : 0);
+            if (!translate(tokens, nesting + 1, 1)) return false;
+            emit(op_t::check_bool);
+            code()[test].a = static_cast<std::uint32_t>(code().size());
+            return true;
+        }
+        if (handler == &op_ifelse) {
+            const array_t* then_block = literal_array_at(before_last);
+            const array_t* else_block = literal_array_at(last);
+            if (!then_block || !else_block || before_last + 1 != last || depth < 3 ||
+                nesting >= virtual_machine_t::max_nesting_depth)
+                return false;
+            const array_t then_tokens = *then_block;
+            const array_t else_tokens = *else_block;
+            program_m.constants.pop_back();
+            program_m.constants.pop_back();
+            code().pop_back();
+            code().pop_back();
+            depth -= 2;
+            const std::size_t branch = code().size();
+            emit(op_t::branch_false);
+            if (!translate(then_tokens, nesting + 1, 1)) return false;
+            const std::size_t jump = code().size();
+            emit(op_t::jump);
+            code()[branch].a = static_cast<std::uint32_t>(code().size());
+            if (!translate(else_tokens, nesting + 1, 1)) return false;
+            code()[jump].a = static_cast<std::uint32_t>(code().size());
+            return true;
+        }
+        return false;
+    }
+
+    program_t& program_m;
+};
+
+} // namespace
+
+/**************************************************************************************************/
+
+// Running the translated form.
+
+bool holds_double(const any_regular_t& x) noexcept {
+    // A double of another module (another record) is taken as a value like any other.
+    return &x.type_info().record() == &type_record<double>::value;
+}
+
+void slot_stack_t::grow() {
+    const std::size_t capacity = capacity_m ? 2 * capacity_m : 64;
+    slot_t* data = static_cast<slot_t*>(::operator new(capacity * sizeof(slot_t)));
+    for (std::size_t i = 0; i != size_m; ++i) {
+        ::new (static_cast<void*>(data + i)) slot_t();
+        data[i].take(data_m[i]);
+        data_m[i].~slot_t();
+    }
+    ::operator delete(data_m);
+    data_m = data;
+    capacity_m = capacity;
+}
+
+void slot_stack_t::detach(const any_regular_t* value, std::size_t limit) {
+    for (std::size_t i = 0; i != limit; ++i) {
+        slot_t& slot = data_m[i];
+        if (slot.tag == slot_t::borrowed_tag && slot.borrowed == value) slot.set_owned(any_regular_t(*value));
+    }
+}
+
+namespace {
+
+// The typed reads of the machine: the same results and the same bad_cast as any_regular_t's.
+double number_of(const slot_t& slot) {
+    switch (slot.tag) {
+    case slot_t::number_tag:
+        return slot.number;
+    case slot_t::bool_tag:
+        return any_regular_t(slot.boolean).cast<double>();
+    default:
+        return slot.value().cast<double>();
+    }
+}
+
+bool bool_of(const slot_t& slot) {
+    switch (slot.tag) {
+    case slot_t::bool_tag:
+        return slot.boolean;
+    case slot_t::number_tag:
+        return any_regular_t(slot.number).cast<bool>();
+    default:
+        return slot.value().cast<bool>();
+    }
+}
+
+bool holds_bool(const slot_t& slot) {
+    switch (slot.tag) {
+    case slot_t::bool_tag:
+        return true;
+    case slot_t::number_tag:
+        return false;
+    default:
+        return is_held<bool>(slot.value());
+    }
+}
+
+bool slots_equal(const slot_t& x, const slot_t& y) {
+    if (x.tag == slot_t::number_tag && y.tag == slot_t::number_tag) return x.number == y.number;
+    if (x.tag == slot_t::bool_tag && y.tag == slot_t::bool_tag) return x.boolean == y.boolean;
+    const auto as_value = [](const slot_t& s, any_regular_t& scratch) -> const any_regular_t& {
+        if (s.tag == slot_t::number_tag) return scratch = any_regular_t(s.number);
+        if (s.tag == slot_t::bool_tag) return scratch = any_regular_t(s.boolean);
+        return s.value();
+    };
+    any_regular_t scratch_x, scratch_y;
+    return as_value(x, scratch_x) == as_value(y, scratch_y);
+}
+
+name_t typeof_slot(const slot_t& slot) {
+    switch (slot.tag) {
+    case slot_t::number_tag:
+        return typeof_name(type_info<double>());
+    case slot_t::bool_tag:
+        return typeof_name(type_info<bool>());
+    default:
+        return typeof_name(slot.value().type_info());
+    }
+}
+
+// .index with the index in `index` and the container in `container`, which takes the result.
+void index_into(slot_t& container, const slot_t& index) {
+    const bool by_name =
+        index.tag != slot_t::number_tag && index.tag != slot_t::bool_tag && is_held<name_t>(index.value());
+    const bool unboxed = container.tag == slot_t::number_tag || container.tag == slot_t::bool_tag;
+    const any_regular_t* element;
+    if (by_name) {
+        const name_t key = index.value().cast<name_t>();
+        if (unboxed) any_regular_t(container.take_value()).cast<dictionary_t>();
+        element = &get_value(container.value().cast<dictionary_t>(), key);
+    } else {
+        const double position = number_of(index);
+        if (unboxed) any_regular_t(container.take_value()).cast<array_t>();
+        const array_t& array = container.value().cast<array_t>();
+        if (!(position > -1.0 && position < static_cast<double>(array.size())))
+            throw std::runtime_error("index: array index out of range");
+        element = &array[static_cast<std::size_t>(position)];
+    }
+    // The element lives in the container, which the result replaces: read it first.
+    if (holds_double(*element)) {
+        const double number = element->cast<double>();
+        container.set_number(number);
+    } else if (container.tag == slot_t::owned_tag) {
+        any_regular_t result = std::move(*const_cast<any_regular_t*>(element));
+        container.set_owned(std::move(result));
+    } else {
+        container.set_owned(any_regular_t(*element));
+    }
+}
+
+// min and max over slots [first, first + count): the first slot with the smallest (largest)
+// number, ties keep the earliest; the choice ends up in the first slot.
+void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool smallest,
+                const char* parameter_error) {
+    if (count == 0) throw std::runtime_error(parameter_error);
+    std::size_t choice = first;
+    for (std::size_t i = first + 1; i != first + count; ++i) {
+        const double candidate = number_of(stack[i]);
+        const double current = number_of(stack[choice]);
+        if (smallest ? candidate < current : candidate > current) choice = i;
+    }
+    if (choice != first) {
+        stack[first].destroy();
+        stack[first].take(stack[choice]);
+    }
+}
+
+} // namespace
+
+bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+    if (machine_m.variable_reference_lookup_m) {
+        // The value stays where it is until the evaluation ends.
+        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+        slot_t& slot = stack.push();
+        if (holds_double(value))
+            slot.number = value.cast<double>();
+        else
+            slot.set_borrowed(&value);
+        return true;
+    }
+    if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
+    const std::size_t size = machine_m.value_stack_m.size();
+    any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);
+    check_stack_after_lookup(machine_m, size, token_names::variable_k);
+    slot_t& slot = stack.push();
+    if (holds_double(result))
+        slot.number = result.cast<double>();
+    else
+        slot.set_owned(std::move(result));
+    return true;
+}
+
+namespace {
+
+// The loop, for a source known at compile time (the machine's own, inlined) or any source.
+template <typename Source>
+bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+               Source& source) {
+    const program_t& program = *frame.program;
+    const instruction_t* code = program.code_begin;
+    const std::uint32_t end = program.code_size;
+    std::uint32_t pc = frame.pc;
+    const instruction_t* ip = nullptr;
+#if defined(__GNUC__)
+    // Threaded dispatch: every operation ends with a jump of its own to the next one, which
+    // predicts better than one shared jump. The table follows the order of op_t.
+    static void* const labels[] = {&&op_push_number,
+                                   &&op_push_bool,
+                                   &&op_push_constant,
+                                   &&op_load_variable,
+                                   &&op_add,
+                                   &&op_subtract,
+                                   &&op_multiply,
+                                   &&op_divide,
+                                   &&op_modulus,
+                                   &&op_less,
+                                   &&op_greater,
+                                   &&op_less_equal,
+                                   &&op_greater_equal,
+                                   &&op_equal,
+                                   &&op_not_equal,
+                                   &&op_logical_not,
+                                   &&op_negate,
+                                   &&op_add_number,
+                                   &&op_subtract_number,
+                                   &&op_multiply_number,
+                                   &&op_divide_number,
+                                   &&op_less_number,
+                                   &&op_greater_number,
+                                   &&op_less_equal_number,
+                                   &&op_greater_equal_number,
+                                   &&op_logical,
+                                   &&op_check_bool,
+                                   &&op_branch_false,
+                                   &&op_jump,
+                                   &&op_index_name,
+                                   &&op_index,
+                                   &&op_make_array,
+                                   &&op_make_dictionary,
+                                   &&op_call,
+                                   &&op_call_min,
+                                   &&op_call_max,
+                                   &&op_call_round,
+                                   &&op_call_typeof};
+    static_assert(sizeof(labels) / sizeof(labels[0]) == static_cast<std::size_t>(op_t::call_typeof) + 1);
+// A handler keeps its locals in a block of their own, ended before it jumps on.
+#define VM_CASE(name) op_##name:
+#define VM_NEXT()                                                                                            \
+    do {                                                                                                     \
+        if (pc == end) goto done;                                                                            \
+        ip = &code[pc++];                                                                                    \
+        goto* labels[static_cast<std::size_t>(ip->op)];                                                      \
+    } while (0)
+    VM_NEXT();
+    {
+        {
+#else
+#define VM_CASE(name) case op_t::name:
+#define VM_NEXT() break
+    for (;;) {
+        if (pc == end) goto done;
+        ip = &code[pc++];
+        switch (ip->op) {
+#endif
+            VM_CASE(push_number)
+            stack.push().number = ip->number;
+            VM_NEXT();
+            VM_CASE(push_bool)
+            stack.push().set_bool(ip->a != 0);
+            VM_NEXT();
+            VM_CASE(push_constant)
+            stack.push().set_borrowed(&program.constants[ip->a]);
+            VM_NEXT();
+            VM_CASE(load_variable)
+            frame.pc = pc;
+            if (!source.load(frame, ip->a, stack)) return false;
+            VM_NEXT();
+            VM_CASE(add)
+            VM_CASE(subtract)
+            VM_CASE(multiply)
+            VM_CASE(divide)
+            VM_CASE(modulus) {
+                slot_t& right_slot = stack.top();
+                slot_t& left_slot = stack[stack.size() - 2];
+                const double right = number_of(right_slot);
+                const double left = number_of(left_slot);
+                double result;
+                switch (ip->op) {
+                case op_t::add:
+                    result = left + right;
+                    break;
+                case op_t::subtract:
+                    result = left - right;
+                    break;
+                case op_t::multiply:
+                    result = left * right;
+                    break;
+                case op_t::divide:
+                    result = left / right;
+                    break;
+                default:
+                    result = modulus(left, right);
+                    break;
+                }
+                left_slot.set_number(result);
+                stack.pop();
+                VM_NEXT();
+            }
+            VM_CASE(less)
+            VM_CASE(greater)
+            VM_CASE(less_equal)
+            VM_CASE(greater_equal) {
+                slot_t& left_slot = stack[stack.size() - 2];
+                const double right = number_of(stack.top());
+                const double left = number_of(left_slot);
+                bool result;
+                switch (ip->op) {
+                case op_t::less:
+                    result = left < right;
+                    break;
+                case op_t::greater:
+                    result = left > right;
+                    break;
+                case op_t::less_equal:
+                    result = left <= right;
+                    break;
+                default:
+                    result = left >= right;
+                    break;
+                }
+                left_slot.set_bool(result);
+                stack.pop();
+                VM_NEXT();
+            }
+            VM_CASE(add_number)
+            VM_CASE(subtract_number)
+            VM_CASE(multiply_number)
+            VM_CASE(divide_number) {
+                slot_t& slot = stack.top();
+                const double left = number_of(slot);
+                double result;
+                switch (ip->op) {
+                case op_t::add_number:
+                    result = left + ip->number;
+                    break;
+                case op_t::subtract_number:
+                    result = left - ip->number;
+                    break;
+                case op_t::multiply_number:
+                    result = left * ip->number;
+                    break;
+                default:
+                    result = left / ip->number;
+                    break;
+                }
+                slot.set_number(result);
+                VM_NEXT();
+            }
+            VM_CASE(less_number)
+            VM_CASE(greater_number)
+            VM_CASE(less_equal_number)
+            VM_CASE(greater_equal_number) {
+                slot_t& slot = stack.top();
+                const double left = number_of(slot);
+                bool result;
+                switch (ip->op) {
+                case op_t::less_number:
+                    result = left < ip->number;
+                    break;
+                case op_t::greater_number:
+                    result = left > ip->number;
+                    break;
+                case op_t::less_equal_number:
+                    result = left <= ip->number;
+                    break;
+                default:
+                    result = left >= ip->number;
+                    break;
+                }
+                slot.set_bool(result);
+                VM_NEXT();
+            }
+            VM_CASE(equal)
+            VM_CASE(not_equal) {
+                slot_t& left_slot = stack[stack.size() - 2];
+                const bool result = slots_equal(left_slot, stack.top()) == (ip->op == op_t::equal);
+                left_slot.set_bool(result);
+                stack.pop();
+                VM_NEXT();
+            }
+            VM_CASE(logical_not) {
+                slot_t& slot = stack.top();
+                slot.set_bool(!bool_of(slot));
+                VM_NEXT();
+            }
+            VM_CASE(negate) {
+                slot_t& slot = stack.top();
+                slot.set_number(-number_of(slot));
+                VM_NEXT();
+            }
+            VM_CASE(logical) {
+                if (bool_of(stack.top()) != (ip->b != 0)) {
+                    pc = ip->a;
+                } else {
+                    stack.pop();
+                }
+                VM_NEXT();
+            }
+            VM_CASE(check_bool)
+            if (!holds_bool(stack.top())) throw platform_bad_cast_t();
+            VM_NEXT();
+            VM_CASE(branch_false) {
+                const bool condition = bool_of(stack.top());
+                stack.pop();
+                if (!condition) pc = ip->a;
+                VM_NEXT();
+            }
+            VM_CASE(jump)
+            pc = ip->a;
+            VM_NEXT();
+            VM_CASE(index_name) {
+                {
+                    slot_t index;
+                    index.set_borrowed(&program.constants[ip->a]);
+                    index_into(stack.top(), index);
+                }
+                VM_NEXT();
+            }
+            VM_CASE(index) {
+                index_into(stack[stack.size() - 2], stack.top());
+                stack.pop();
+                VM_NEXT();
+            }
+            VM_CASE(make_array) {
+                {
+                    const std::size_t first = stack.size() - ip->a;
+                    array_t result;
+                    result.reserve(ip->a);
+                    for (std::size_t k = first; k != stack.size(); ++k)
+                        result.push_back(stack[k].take_value());
+                    stack.truncate(first);
+                    stack.push().set_owned(any_regular_t(std::move(result)));
+                }
+                VM_NEXT();
+            }
+            VM_CASE(make_dictionary) {
+                {
+                    const std::size_t first = stack.size() - 2 * std::size_t(ip->a);
+                    dictionary_t result;
+                    for (std::size_t k = first; k != stack.size(); k += 2) {
+                        any_regular_t key = stack[k].take_value();
+                        result.insert(
+                            dictionary_t::value_type(key.cast<name_t>(), stack[k + 1].take_value()));
+                    }
+                    stack.truncate(first);
+                    stack.push().set_owned(any_regular_t(std::move(result)));
+                }
+                VM_NEXT();
+            }
+            VM_CASE(call) {
+                {
+                    const std::size_t at = stack.size() - 1;
+                    any_regular_t argument = stack[at].take_value();
+                    any_regular_t result =
+                        call_function(machine, program.constants[ip->a].cast<name_t>(), argument);
+                    // The function may have run other expressions on this stack: find the slot again.
+                    slot_t& slot = stack[at];
+                    if (holds_double(result))
+                        slot.set_number(result.cast<double>());
+                    else
+                        slot.set_owned(std::move(result));
+                }
+                VM_NEXT();
+            }
+            VM_CASE(call_min)
+            VM_CASE(call_max) {
+                const std::size_t first = stack.size() - ip->a;
+                if (ip->a == 0) stack.push(); // the result's place
+                extreme_of(stack, first, ip->a, ip->op == op_t::call_min,
+                           ip->op == op_t::call_min ? "min: parameter error" : "max: parameter error");
+                stack.truncate(first + 1);
+                VM_NEXT();
+            }
+            VM_CASE(call_round) {
+                if (ip->a == 0) throw std::runtime_error("round: parameter error");
+                const std::size_t first = stack.size() - ip->a;
+                const double x = number_of(stack[first]);
+                stack.truncate(first + 1);
+                stack[first].set_number(round_half_away(x));
+                VM_NEXT();
+            }
+            VM_CASE(call_typeof) {
+                if (ip->a == 0) throw std::runtime_error("typeof: parameter error");
+                const std::size_t first = stack.size() - ip->a;
+                const name_t type = typeof_slot(stack[first]);
+                stack.truncate(first + 1);
+                stack[first].set_owned(any_regular_t(type));
+                VM_NEXT();
+            }
+        }
+    }
+#undef VM_CASE
+#undef VM_NEXT
+done:
+    frame.pc = pc;
+    return true;
+}
+
+} // namespace
+
+bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+             variable_source_t& source) {
+    return run_frame(machine, frame, stack, source);
+}
+
+bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
+             machine_variable_source_t& source) {
+    return run_frame(machine, frame, stack, source);
+}
+
+} // namespace vm_detail
+
+/**************************************************************************************************/
+
+compiled_expression_t::compiled_expression_t() noexcept = default;
+
+compiled_expression_t::compiled_expression_t(array_t tokens) {
+    if (tokens.empty()) return;
+    auto program = std::make_shared<vm_detail::program_t>();
+    program->tokens = std::move(tokens);
+    program->code.reserve(program->tokens.size());
+    vm_detail::translator_t translator(*program);
+    program->translated = translator.translate(program->tokens, 0, 1);
+    if (!program->translated) {
+        program->code.clear();
+        program->constants.clear();
+        program->variables.clear();
+    }
+    if (program->code.size() <= vm_detail::program_t::small_size) {
+        std::copy(program->code.begin(), program->code.end(), program->small);
+        program->code_begin = program->small;
+        program->code_size = static_cast<std::uint32_t>(program->code.size());
+        std::vector<vm_detail::instruction_t>().swap(program->code);
+    } else {
+        program->code.shrink_to_fit();
+        program->code_begin = program->code.data();
+        program->code_size = static_cast<std::uint32_t>(program->code.size());
+    }
+    program_m = std::move(program);
+}
+
+const array_t& compiled_expression_t::tokens() const noexcept {
+    static const array_t none;
+    return program_m ? program_m->tokens : none;
+}
+
+bool compiled_expression_t::translated() const noexcept {
+    return program_m && program_m->translated;
+}
+
+} // namespace tolvu

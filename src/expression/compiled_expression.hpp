@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+
+#include "values/any_regular.hpp"
+#include "values/export.hpp"
+
+namespace tolvu {
+
+namespace vm_detail {
+struct program_t;
+} // namespace vm_detail
+
+/*
+    A token array together with its translation into the machine's internal form, made once for
+    expressions that are evaluated again and again (sheet cells, layout expressions).
+
+    `virtual_machine_t::evaluate` of a compiled expression has exactly the effect of evaluating its
+    token array: the same result, the same lookups called in the same order, the same errors, the
+    stack as it was after a failure. The translated form runs deferred operands in place, keeps
+    numbers and bools unboxed, reads constants without copying them and calls the built-in
+    functions on their operands directly.
+
+    Token arrays the translation does not cover keep only their tokens and are interpreted: arrays
+    that are not well formed, operators whose operand the array computes (a variable, function,
+    count or deferred operand that is not a literal token right before its operator), operator
+    names the machine lacks, and nesting deeper than `virtual_machine_t::max_nesting_depth`.
+
+    Immutable; copies share one translation. Translating throws only std::bad_alloc.
+*/
+class QMK_EXPORT compiled_expression_t {
+public:
+    /// An empty token array.
+    compiled_expression_t() noexcept;
+    /// Takes the tokens and translates them.
+    explicit compiled_expression_t(array_t tokens);
+
+    /// The token array, unchanged.
+    const array_t& tokens() const noexcept;
+    bool empty() const noexcept { return !program_m; }
+    /// Whether the translated form exists (else evaluation interprets the tokens).
+    bool translated() const noexcept;
+
+    /// The translation, for the machine and the sheet; null for an empty token array.
+    const vm_detail::program_t* program() const noexcept { return program_m.get(); }
+
+private:
+    std::shared_ptr<const vm_detail::program_t> program_m;
+};
+
+} // namespace tolvu

@@ -1,0 +1,320 @@
+// Random sheets through sheet_t (its own lookup: translated expressions on the work stack; and a
+// foreign lookup: every name through the machine) and through reference_sheet_t, the plain
+// transcription of the recalculation rules. All three must add the same cells, report the same
+// errors with the same positions, make the same monitor calls in the same order, and hold the
+// same values.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include <boost/signals2/connection.hpp>
+#include <gtest/gtest.h>
+
+#include "property_model/reference_sheet.hpp"
+#include "property_model/sheet_fixture.hpp"
+
+namespace {
+
+using namespace sheet_test;
+using tolvu::reference_sheet_t;
+
+class random_t {
+public:
+    explicit random_t(std::uint32_t seed) : state_m(seed) {}
+    std::uint32_t next(std::uint32_t n) {
+        state_m = state_m * 1664525u + 1013904223u;
+        return (state_m >> 8) % n;
+    }
+    bool chance(std::uint32_t in) { return next(in) == 0; }
+
+private:
+    std::uint32_t state_m;
+};
+
+struct declaration_t {
+    enum kind_t { input, constant, interface, logic, output, invariant, relate } kind;
+    std::string name;
+    std::string first;  // initializer, expression, or the relate condition
+    std::string second; // define expression of an interface
+    bool linked = false;
+    std::vector<std::pair<std::vector<std::string>, std::string>> relations;
+};
+
+// Declarations over a few names of each kind; expressions name cells declared before or after,
+// sometimes of the wrong type, sometimes not at all.
+std::vector<declaration_t> random_sheet(random_t& r, std::vector<std::string>& settable,
+                                        std::vector<std::string>& everything) {
+    std::vector<declaration_t> d;
+    std::vector<std::string> numbers, interfaces;
+    const int inputs = 1 + int(r.next(3)), interface_count = int(r.next(6)), logic = int(r.next(6)),
+              outputs = 1 + int(r.next(5));
+    for (int i = 0; i != inputs; ++i) numbers.push_back("x" + std::to_string(i));
+    for (int i = 0; i != interface_count; ++i) interfaces.push_back("i" + std::to_string(i));
+    for (const std::string& i : interfaces) numbers.push_back(i);
+    for (int i = 0; i != logic; ++i) numbers.push_back("l" + std::to_string(i));
+    for (int i = 0; i != outputs; ++i) numbers.push_back("o" + std::to_string(i));
+    numbers.push_back("k");
+    if (r.chance(8)) numbers.push_back("missing");
+
+    // Names declared so far; now and then any name, which may close a cycle.
+    std::vector<std::string> declared;
+    const auto atom = [&]() -> std::string {
+        switch (r.next(6)) {
+        case 0:
+            return std::to_string(r.next(10));
+        case 1:
+            if (r.chance(30)) return "true";
+            [[fallthrough]];
+        default:
+            if (declared.empty() || r.chance(25)) return numbers[r.next(std::uint32_t(numbers.size()))];
+            return declared[r.next(std::uint32_t(declared.size()))];
+        }
+    };
+    std::function<std::string(int)> expression = [&](int depth) -> std::string {
+        if (depth == 0 || r.chance(3)) return atom();
+        switch (r.next(8)) {
+        case 0:
+            return "(" + expression(depth - 1) + " > " + expression(depth - 1) + " ? " +
+                   expression(depth - 1) + " : " + expression(depth - 1) + ")";
+        case 1:
+            return "max(" + expression(depth - 1) + ", " + expression(depth - 1) + ")";
+        case 2:
+            return "[" + expression(depth - 1) + ", " + expression(depth - 1) + "][" +
+                   std::to_string(r.chance(20) ? 2 : r.next(2)) + "]";
+        case 3:
+            return "(" + expression(depth - 1) + " < 3 && " + expression(depth - 1) +
+                   " > 1 ? 1 : " + expression(depth - 1) + ")";
+        default: {
+            static const char* const ops[] = {" + ", " - ", " * ", " / "};
+            return "(" + expression(depth - 1) + ops[r.next(4)] + expression(depth - 1) + ")";
+        }
+        }
+    };
+    const auto condition = [&] { return expression(1) + (r.chance(2) ? " > 2" : " <= 4"); };
+
+    for (int i = 0; i != inputs; ++i) {
+        d.push_back(
+            {declaration_t::input, "x" + std::to_string(i), r.chance(12) ? "" : std::to_string(r.next(5))});
+        settable.push_back(d.back().name);
+        declared.push_back(d.back().name);
+    }
+    d.push_back({declaration_t::constant, "k", std::to_string(1 + r.next(4))});
+    declared.push_back("k");
+    for (const std::string& name : interfaces) {
+        declaration_t decl{declaration_t::interface, name, r.chance(10) ? "" : (r.chance(2) ? "x0 + 1" : "2"),
+                           ""};
+        if (r.chance(3)) decl.second = r.chance(2) ? name + " + 1" : expression(2);
+        if (!decl.second.empty() && r.chance(3)) decl.second = "(" + decl.second + " + " + name + ")";
+        decl.linked = r.chance(2);
+        d.push_back(decl);
+        settable.push_back(name);
+        declared.push_back(name);
+    }
+    for (int i = 0; i != logic; ++i) {
+        d.push_back({declaration_t::logic, "l" + std::to_string(i), expression(3)});
+        declared.push_back(d.back().name);
+    }
+    for (int i = 0; i != outputs; ++i) {
+        d.push_back({declaration_t::output, "o" + std::to_string(i), expression(3)});
+        declared.push_back(d.back().name);
+    }
+    for (int i = int(r.next(3)); i > 0; --i)
+        d.push_back({declaration_t::invariant, "v" + std::to_string(i), condition()});
+    // Relate clauses over pairs and triples of interface cells.
+    for (int c = interfaces.size() >= 2 ? int(r.next(3)) : 0; c > 0; --c) {
+        declaration_t decl{declaration_t::relate, "clause" + std::to_string(c),
+                           r.chance(3) ? condition() : ""};
+        const std::string a = interfaces[r.next(std::uint32_t(interfaces.size()))];
+        const std::string b = interfaces[r.next(std::uint32_t(interfaces.size()))];
+        decl.relations.push_back({{a}, b + " * 2"});
+        decl.relations.push_back({{b}, a + " / 2"});
+        if (r.chance(3)) decl.relations.push_back({{a, b}, "[" + expression(1) + ", 3]"});
+        d.push_back(decl);
+    }
+    for (const declaration_t& decl : d)
+        if (decl.kind != declaration_t::relate) everything.push_back(decl.name);
+    everything.push_back("missing");
+    return d;
+}
+
+std::string error_text(const std::exception& e) {
+    std::string text = std::string(typeid(e).name()) + " " + e.what();
+    if (const auto* located = dynamic_cast<const stream_error_t*>(&e)) {
+        for (const line_position_t& p : located->line_position_set())
+            text += " @" + std::to_string(p.line_number);
+    }
+    return text;
+}
+
+// One sheet under test with everything it reports written to one log.
+template <typename Sheet> class subject_t {
+public:
+    enum lookup_t { own, foreign };
+
+    explicit subject_t(lookup_t lookup) {
+        if constexpr (std::is_same_v<Sheet, sheet_t>) {
+            if (lookup == own) {
+                install_sheet_lookup(sheet);
+                return;
+            }
+        }
+        sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
+    }
+
+    Sheet sheet;
+    std::vector<std::string> log;
+
+    template <typename F> void record(const std::string& what, F f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            log.push_back(what + ": " + error_text(e));
+        }
+    }
+
+    void build(const std::vector<declaration_t>& declarations) {
+        int line = 0;
+        for (const declaration_t& d : declarations) {
+            const line_position_t at("sheet", line++);
+            const name_t name(d.name);
+            record("add " + d.name, [&] {
+                switch (d.kind) {
+                case declaration_t::input:
+                    sheet.add_input(name, at, parse(d.first));
+                    break;
+                case declaration_t::constant:
+                    sheet.add_constant(name, at, parse(d.first));
+                    break;
+                case declaration_t::interface:
+                    sheet.add_interface(name, d.linked, at, parse(d.first), at, parse(d.second));
+                    break;
+                case declaration_t::logic:
+                    sheet.add_logic(name, at, parse(d.first));
+                    break;
+                case declaration_t::output:
+                    sheet.add_output(name, at, parse(d.first));
+                    break;
+                case declaration_t::invariant:
+                    sheet.add_invariant(name, at, parse(d.first));
+                    break;
+                case declaration_t::relate: {
+                    std::vector<typename Sheet::relation_t> relations;
+                    for (const auto& r : d.relations) {
+                        typename Sheet::relation_t relation;
+                        for (const std::string& n : r.first) relation.names.push_back(name_t(n));
+                        relation.position = line_position_t("sheet", line++);
+                        relation.expression = parse(r.second);
+                        relations.push_back(relation);
+                    }
+                    sheet.add_relation(at, parse(d.first), relations.data(),
+                                       relations.data() + relations.size());
+                    break;
+                }
+                }
+            });
+        }
+    }
+
+    void watch(const std::vector<std::string>& names, const std::vector<std::string>& settable,
+               const dictionary_t& reference) {
+        for (const std::string& n : names) {
+            const name_t name(n);
+            if (!sheet.has_monitorable_cell(name)) continue;
+            keep(sheet.monitor_cell_value(
+                name, [this, n](const any_regular_t& v) { log.push_back("value " + n + "=" + text_of(v)); }));
+            keep(sheet.monitor_invariant_state(
+                name, [this, n](bool s) { log.push_back("state " + n + "=" + (s ? "1" : "0")); }));
+            keep(sheet.monitor_contributing_values(name, reference, [this, n](const dictionary_t& values) {
+                log.push_back("contributing " + n + "=" + text_of(values));
+            }));
+        }
+        for (std::size_t i = 0; i != settable.size(); ++i) {
+            const name_t name(settable[i]);
+            if (!sheet.has_input_cell(name)) continue;
+            std::vector<name_t> touch;
+            for (std::size_t j = 0; j != settable.size(); ++j)
+                if ((i + j) % 2 == 0 && sheet.has_input_cell(name_t(settable[j])))
+                    touch.push_back(name_t(settable[j]));
+            const std::string n = settable[i];
+            keep(sheet.monitor_input_enabled(
+                name, touch.data(), touch.data() + touch.size(),
+                [this, n](bool e) { log.push_back("enabled " + n + "=" + (e ? "1" : "0")); }));
+        }
+    }
+
+    void values(const std::vector<std::string>& names) {
+        for (const std::string& n : names)
+            record("lookup " + n,
+                   [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
+        record("contributing_to_outputs",
+               [&] { log.push_back("outputs " + text_of(sheet.contributing_to_outputs())); });
+    }
+
+private:
+    void keep(const boost::signals2::connection& c) { connections_m.emplace_back(c); }
+    std::vector<boost::signals2::scoped_connection> connections_m;
+};
+
+TEST(sheet_differential, random_sheets_match_the_reference) {
+    int compared = 0;
+    for (std::uint32_t seed = 1; seed != 400; ++seed) {
+        random_t r(seed);
+        std::vector<std::string> settable, everything;
+        const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        fast.build(declarations);
+        foreign.build(declarations);
+        reference.build(declarations);
+
+        dictionary_t reference_values;
+        if (r.chance(2) && !settable.empty()) reference_values[name_t(settable[0])] = any_regular_t(1);
+        fast.watch(everything, settable, reference_values);
+        foreign.watch(everything, settable, reference_values);
+        reference.watch(everything, settable, reference_values);
+
+        for (int round = 0; round != 6; ++round) {
+            // The same changes on all three: a set or a touch, then a recalculation.
+            const std::string target =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const bool touch = r.chance(3);
+            const any_regular_t value(double(r.next(6)));
+            const std::string other =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const auto step = [&](auto& s) {
+                s.record("change", [&] {
+                    if (touch) {
+                        const name_t names[] = {name_t(target), name_t(other)};
+                        s.sheet.touch_cells(names, names + 2);
+                    } else {
+                        s.sheet.set_input_cell(name_t(target), value);
+                    }
+                });
+                s.record("recalculate", [&] { s.sheet.recalculate(); });
+                s.log.push_back("round");
+            };
+            step(fast);
+            step(foreign);
+            step(reference);
+        }
+        fast.values(everything);
+        foreign.values(everything);
+        reference.values(everything);
+
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(fast.log, reference.log);
+        EXPECT_EQ(foreign.log, reference.log);
+        if (HasFailure()) break;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 399);
+}
+
+} // namespace
