@@ -177,10 +177,21 @@ bool ReadReverse(const tolvu::dictionary_t& parameters) {
 
 keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNode& parent,
                                         const keyboard_t::handler_t& handler) {
+    return RegisterKeyHandler(assemblage, parent.key_handler_position, handler);
+}
+
+keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, keyboard_t::iterator parentPosition,
+                                        const keyboard_t::handler_t& handler) {
     keyboard_t& registry = keyboard_t::get();
-    keyboard_t::iterator position = registry.insert(parent.key_handler_position, handler);
+    keyboard_t::iterator position = registry.insert(parentPosition, handler);
     assemblage.push_back([&registry, position] { registry.erase(position); });
     return position;
+}
+
+keyboard_t::iterator EnclosingKeyHandlerPosition(const WidgetNode& node) {
+    for (const WidgetNode* n = &node; n; n = n->parent)
+        if (n->key_handler_position.has_node()) return n->key_handler_position;
+    return keyboard_t::iterator();
 }
 
 } // namespace qirmirtkiv
