@@ -53,7 +53,11 @@ UI_KivButtonAdapter::UI_KivButtonAdapter(name_t, const dictionary_t& parameters,
     if (!label_text_m.empty()) CreateLocalizedLabel(parent, token, label_text_m);
 }
 
-UI_KivButtonAdapter::~UI_KivButtonAdapter() = default;
+UI_KivButtonAdapter::~UI_KivButtonAdapter() {
+    // The toolkit's node tree or a host may keep the control alive after the view is gone.
+    if (click_handler_m) click_handler_m->clear();
+    if (picture_supplier_m) picture_supplier_m->clear();
+}
 
 void UI_KivButtonAdapter::ApplyBevelStyle(const dictionary_t& parameters) {
     const boost::intrusive_ptr<qirui::ui::UI_Button> button = GetButton();
@@ -178,10 +182,17 @@ void UI_KivButtonAdapter::ShowStateToolTip(const ButtonState& state) {
 }
 
 qirui::ui::UI_MessageHandler UI_KivButtonAdapter::MakeClickHandler() {
-    return MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
+    click_handler_m = MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
         if (auto* changed = dynamic_cast<qirui::ui::UI_ButtonChangedMessage*>(message))
             OnButtonChanged(changed);
     });
+    return click_handler_m;
+}
+
+boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> UI_KivButtonAdapter::MakePictureSupplier() {
+    picture_supplier_m.reset(new qirui::ui::UI_PictureSupplyFunction(
+        [this](qirui::ui::UI_PictureSupplyMessage* message) { SupplyStatePicture(message); }));
+    return picture_supplier_m;
 }
 
 void UI_KivButtonAdapter::ShowAdapterName(qirui::ui::UI_Button& control) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include <boost/intrusive_ptr.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/WidgetParameterReaders.hpp"
@@ -105,8 +106,10 @@ protected:
     /// Shows `alt` as the tooltip when it is not empty.
     void ShowStateToolTip(const ButtonState& state);
     /// The click handler of every kind: OnButtonChanged for the control's button messages; what it
-    /// throws is reported.
+    /// throws is reported. The destructor empties it, so a control that outlives the view calls nothing.
     qirui::ui::UI_MessageHandler MakeClickHandler();
+    /// The picture supplier of the picture kinds (SupplyStatePicture), emptied by the destructor too.
+    boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> MakePictureSupplier();
     /// Localizes the adapter's name, takes its mnemonic out and shows it in `control`.
     void ShowAdapterName(qirui::ui::UI_Button& control);
 
@@ -117,6 +120,10 @@ protected:
     bool is_cancel_m = false;
     bool menu_item_m = false;
     button_states_t states_m;
+
+private:
+    qirui::ui::UI_MessageHandler click_handler_m;
+    boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> picture_supplier_m;
 };
 
 /// The key handler of a button in the view's key-handler registry: forwards its keys to the adapter;

@@ -30,7 +30,9 @@ template <typename T> bool read(const dictionary_t& parameters, const char* key,
 }
 
 // What the toolkit shows while the modifier keys of an element of "items" are held. Only "modifiers"
-// names the keys here; an element with "modifier_set" registers under no keys.
+// names the keys here. An element that names none (also one with "modifier_set" alone) registers
+// nothing: a variant for no keys would replace what the button shows for its current state, so that
+// a later element's name stood on a button whose click runs the first state.
 void InsertModifiedVariants(qirui::ui::UI_Button& button, const dictionary_t& parameters, bool names,
                             bool tooltips, bool pictures) {
     tolvu::array_t items;
@@ -41,6 +43,7 @@ void InsertModifiedVariants(qirui::ui::UI_Button& button, const dictionary_t& pa
         if (auto found = item.find(name_t("modifiers")); found != item.end())
             modifiers = read_modifiers(found->second);
         const qirui::ui::ModifierFlags flags = ConvertModifierFlags(modifiers);
+        if (flags.Get() == 0) continue;
         std::string name;
         std::string alt;
         read(item, "name", name);
@@ -195,8 +198,7 @@ UI_KivPictureButtonAdapter::UI_KivPictureButtonAdapter(name_t kind, const dictio
         if (qirui::ui::UI_Dialog* dialog = FindDialog(token)) dialog->SetOkButton(control_m.get());
     }
     image_set_m = states_m.front().image_set;
-    control_m->SetImageSupplyFunction(
-        [this](qirui::ui::UI_PictureSupplyMessage* message) { SupplyStatePicture(message); });
+    control_m->SetImageSupplyFunction(MakePictureSupplier());
     const RectT<std::int32_t> image = control_m->GetImageRect();
     control_m->UI_SetLocalRectF(
         {static_cast<float>(image.x), static_cast<float>(image.y),
@@ -255,8 +257,7 @@ UI_KivPictureTextButtonAdapter::UI_KivPictureTextButtonAdapter(name_t kind, cons
     ShowAdapterName(*control_m);
     control_m->NotifyWhenChanged(MakeClickHandler());
     image_set_m = states_m.front().image_set;
-    control_m->SetImageSupplyFunction(
-        [this](qirui::ui::UI_PictureSupplyMessage* message) { SupplyStatePicture(message); });
+    control_m->SetImageSupplyFunction(MakePictureSupplier());
     RegisterControl(control_m, parent, token);
     if (tab_weight_m != 0) control_m->UI_SetTabOrderWeight(static_cast<std::int32_t>(tab_weight_m));
 }
