@@ -128,7 +128,9 @@ void UI_KivTextButtonAdapter::SetDynamicName(const any_regular_t& value) {
     UI_KivNodeAdapterBase::SetDynamicName(value);
     if (!control_m) return;
     name_m = control_m->UI_ProcessStringAndSetMnemonic(name_m);
+    if (control_m->GetText() == name_m) return;
     control_m->SetText(name_m);
+    // A view that outlived its manager is no longer found; it keeps its layout.
     if (UI_KivViewHolder* holder = UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m))
         holder->GetKivEngine().evaluate(0, 0, 0);
 }

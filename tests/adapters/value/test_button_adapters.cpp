@@ -187,13 +187,18 @@ TEST_F(ButtonAdapters, TheLabelStandsLeftOfTheControl) {
 
 TEST_F(ButtonAdapters, ANameBoundToACellFollowsIt) {
     auto sheet = Sheet("sheet s { interface: title: 'First'; }");
-    View("layout l { view dialog() { button(identifier: 'b', name: @title, action: @go); } }", sheet);
+    View("layout l { view dialog() { button(identifier: 'b', name: @title, action: @go, min_characters: 2); "
+         "} }",
+         sheet);
     ui::UI_Button* b = Control("b");
     EXPECT_EQ(qircore::UTF16to8(b->GetText()), "First");
+    EXPECT_EQ(b->UI_GetLocalRectF(true).width, 50);
     sheet->set_input_cell(name_t("title"), any_regular_t(tolvu::string_t("&Renamed")));
     sheet->recalculate();
     EXPECT_EQ(qircore::UTF16to8(b->GetText()), "Renamed");
     EXPECT_EQ(b->GetMnemonic(), u'R');
+    // The view was laid out again for the longer name.
+    EXPECT_EQ(b->UI_GetLocalRectF(true).width, 62);
     // A key event shows the state of the keys held; the state has no name of its own, so the
     // button keeps the cell's name.
     PressKey(ui::kKeyTab);

@@ -121,6 +121,15 @@ TEST_F(ButtonKeys, ADisabledDefaultButtonIsPressedByNobody) {
     }
 }
 
+TEST_F(ButtonKeys, AFailingActionOfAKeyIsReportedNotRaised) {
+    View("layout l { view dialog() { button(name: 'OK', default: true, value: 1, bind_output: @nope); } }");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Dispatch(13, true));
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_NE(reported.find("input cell nope does not exist."), std::string::npos) << reported;
+    EXPECT_EQ(Dialog()->GetDialogResult(), ui::kDialogResultNone);
+}
+
 TEST_F(ButtonKeys, AHiddenDefaultButtonIsPressedByNobody) {
     View("layout l { view dialog() { group(identifier: 'g') { "
          "button(identifier: 'ok', name: 'OK', default: true, action: @ok); } } }");
