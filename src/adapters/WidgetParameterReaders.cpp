@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "adapters/UI_KivNodeAdapterBase.hpp"
+
 namespace qirmirtkiv {
 
 using tolvu::modifiers_t;
@@ -44,6 +46,17 @@ qirui::ui::ModifierFlags ConvertModifierFlags(modifiers_t modifiers) {
     return qirui::ui::ModifierFlags(flags);
 }
 
+modifiers_t ModifiersFromFlags(qirui::ui::ModifierFlags flags) {
+    const unsigned bits = flags.Get();
+    std::uint32_t result = 0;
+    if (bits & 0x01) result |= 48;
+    if (bits & 0x02) result |= 3;
+    if (bits & 0x04) result |= 128;
+    if (bits & 0x08) result |= 64;
+    if (bits & 0x10) result |= 12;
+    return static_cast<modifiers_t>(result);
+}
+
 std::vector<name_t> read_touch_set(const tolvu::dictionary_t& parameters) {
     std::vector<name_t> result;
     auto found = parameters.find(name_t("touch"));
@@ -52,6 +65,58 @@ std::vector<name_t> read_touch_set(const tolvu::dictionary_t& parameters) {
     for (const tolvu::any_regular_t& cell : found->second.cast<tolvu::array_t>())
         result.push_back(cell.cast<name_t>());
     return result;
+}
+
+namespace {
+
+// The value under `key` when it holds a T; the output stays as it was otherwise.
+template <typename T> void read(const tolvu::dictionary_t& item, const char* key, T& out) {
+    if (auto found = item.find(name_t(key)); found != item.end()) found->second.cast(out);
+}
+
+template <typename Iterator> Iterator find_for_modifiers(Iterator first, Iterator last, std::uint32_t m) {
+    for (; first != last; ++first)
+        if ((first->modifier_mask & m) == m) return first;
+    return last;
+}
+
+} // namespace
+
+ButtonState ReadButtonState(const tolvu::dictionary_t& item, const ButtonState& defaults) {
+    ButtonState state = defaults;
+    read(item, "name", state.name);
+    ReadImageSet(item, state.image_set);
+    read(item, "alt", state.alt);
+    read(item, "bind", state.bind);
+    read(item, "bind_output", state.bind_output);
+    read(item, "action", state.action);
+    if (auto found = item.find(name_t("value")); found != item.end()) state.value = found->second;
+    auto modifiers = item.find(name_t("modifiers"));
+    if (modifiers == item.end()) modifiers = item.find(name_t("modifier_set"));
+    if (modifiers != item.end())
+        state.modifier_mask =
+            static_cast<modifiers_t>(state.modifier_mask | read_modifiers(modifiers->second));
+    return state;
+}
+
+button_states_t::const_iterator FindDefaultButtonState(const button_states_t& states) {
+    if (states.empty()) throw std::runtime_error("No default state specified for button");
+    return states.begin();
+}
+
+button_states_t::iterator FindDefaultButtonState(button_states_t& states) {
+    if (states.empty()) throw std::runtime_error("No default state specified for button");
+    return states.begin();
+}
+
+button_states_t::const_iterator FindButtonStateForModifiers(const button_states_t& states, modifiers_t held,
+                                                            modifiers_t mask) {
+    return find_for_modifiers(states.begin(), states.end(), held & mask);
+}
+
+button_states_t::iterator FindButtonStateForModifiers(button_states_t& states, modifiers_t held,
+                                                      modifiers_t mask) {
+    return find_for_modifiers(states.begin(), states.end(), held & mask);
 }
 
 } // namespace qirmirtkiv

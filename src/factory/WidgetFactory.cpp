@@ -179,8 +179,13 @@ bool ReadReverse(const tolvu::dictionary_t& parameters) {
 
 keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNode& parent,
                                         const keyboard_t::handler_t& handler) {
+    return RegisterKeyHandler(assemblage, parent.key_handler_position, handler);
+}
+
+keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, keyboard_t::iterator parentPosition,
+                                        const keyboard_t::handler_t& handler) {
     keyboard_t& registry = keyboard_t::get();
-    keyboard_t::iterator position = registry.insert(parent.key_handler_position, handler);
+    keyboard_t::iterator position = registry.insert(parentPosition, handler);
     assemblage.push_back([&registry, position] { registry.erase(position); });
     return position;
 }
@@ -201,9 +206,16 @@ WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, name_t
     const tolvu::kiv_t::iterator position =
         HookUpAdapter(token, defaults, adapter->GetIsContainer(), parameters, adapter, parent);
     const keyboard_t::iterator handler =
-        RegisterKeyHandler(holder.GetAssemblage(), parent, keyboard_t::handler_t(boost::ref(*adapter)));
+        RegisterKeyHandler(holder.GetAssemblage(), EnclosingKeyHandlerPosition(parent),
+                           keyboard_t::handler_t(boost::ref(*adapter)));
     return MakeWidgetNode(holder.GetAssemblage(), position, adapter->GetIdentifier(), parent,
                           ReadReverse(parameters), defaults.create, handler);
+}
+
+keyboard_t::iterator EnclosingKeyHandlerPosition(const WidgetNode& node) {
+    for (const WidgetNode* n = &node; n; n = n->parent)
+        if (n->key_handler_position.has_node()) return n->key_handler_position;
+    return keyboard_t::iterator();
 }
 
 } // namespace qirmirtkiv

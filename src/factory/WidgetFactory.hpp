@@ -102,5 +102,14 @@ QMK_EXPORT WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adap
 /// erasure go into the view's clean-ups. Returns its position.
 QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNode& parent,
                                                    const keyboard_t::handler_t& handler);
+/// The same under the handler at `parentPosition` (the top level for the null position).
+QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage,
+                                                   keyboard_t::iterator parentPosition,
+                                                   const keyboard_t::handler_t& handler);
+
+/// The key-handler position of the nearest node of the parent chain (`node` first) that registered a
+/// key handler; the null position when none did. Views that register none (rows, columns, groups)
+/// thus leave the handlers of the widgets inside them under the dialog's handler.
+QMK_EXPORT keyboard_t::iterator EnclosingKeyHandlerPosition(const WidgetNode& node);
 
 } // namespace qirmirtkiv

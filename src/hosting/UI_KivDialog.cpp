@@ -68,8 +68,11 @@ bool UI_KivDialog::HandlePostCloseCallback(Response response) {
 
 bool UI_KivDialog::UI_DoKeyboardEvent(qirui::ui::UI_Node* target, const qirui::ui::KeyboardEvent& event) {
     if (event.IsActionKeyDown() || event.IsActionKeyUp()) {
-        keyboard_t::get().dispatch(event.GetOSCode(), event.IsActionKeyDown(),
-                                   modifiers_of(event.GetModKey()), tolvu::any_regular_t(this));
+        // A key a registered handler took is done: the toolkit dialog presses its own default and
+        // cancel buttons for Return and Escape, which would run the button's action a second time.
+        if (keyboard_t::get().dispatch(event.GetOSCode(), event.IsActionKeyDown(),
+                                       modifiers_of(event.GetModKey()), tolvu::any_regular_t(this)))
+            return true;
     }
     return UI_Dialog::UI_DoKeyboardEvent(target, event);
 }

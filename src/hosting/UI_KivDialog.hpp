@@ -46,8 +46,9 @@ public:
     void SetOnReturnKeyNotify(std::shared_ptr<ReturnKeyFunction>& notify) { return_key_m = notify; }
     void SetOnHandlePostClosedFnx(std::shared_ptr<PostClosedFunction> function) { post_closed_m = function; }
 
-    /// Action keys go to the registry's handlers of this dialog first; every key then goes to the
-    /// toolkit dialog, whatever a handler answered.
+    /// Action keys go to the registry's handlers of this dialog first; a key none of them took then
+    /// goes to the toolkit dialog (Return and Escape press its default and cancel buttons), a key one
+    /// took is answered as taken.
     bool UI_DoKeyboardEvent(qirui::ui::UI_Node* target, const qirui::ui::KeyboardEvent& event) override;
     bool UI_WantsKeyboardFocus() const override { return true; }
     /// Tells the size-changed notify how far the lower-right corner moved, then re-solves the root's

@@ -107,13 +107,14 @@ TEST_F(Roots, TheDialogAdjustsItsRootToTheWholePixelSize) {
     EXPECT_EQ(Placed().first, static_cast<int>(before.width) + 30);
 }
 
-/// A key handler whose underlying handler is a dialog.
+/// A key handler whose underlying handler is a dialog; it takes the keys with code `takes`.
 struct dialog_handler_t {
     UI_KivDialog* dialog;
     std::vector<std::string>* log;
+    long takes = 9;
     bool handle_key(long key, bool down, tolvu::modifiers_t modifiers) {
         log->push_back(std::to_string(key) + (down ? " down " : " up ") + std::to_string(modifiers));
-        return true;
+        return key == takes;
     }
     any_regular_t underlying_handler() { return any_regular_t(dialog); }
 };
@@ -131,9 +132,24 @@ TEST_F(Roots, ActionKeysReachTheRegistryBeforeTheToolkitDialog) {
     dialog->UI_DoKeyboardEvent(dialog.get(), ui::KeyboardEvent::Character(u'a'));
     EXPECT_EQ(log, (std::vector<std::string>{"9 down 51", "9 up 64"}));
 
-    // Whatever the handler answered, the toolkit dialog still handles the key: escape cancels.
-    dialog->UI_DoKeyboardEvent(dialog.get(), ui::KeyboardEvent(ui::kKeyActionDown, ui::kKeyEscape));
+    // A key no handler took goes on to the toolkit dialog: escape cancels.
+    EXPECT_TRUE(
+        dialog->UI_DoKeyboardEvent(dialog.get(), ui::KeyboardEvent(ui::kKeyActionDown, ui::kKeyEscape)));
     EXPECT_EQ(dialog->GetDialogResult(), ui::kDialogResultCancel);
+    registry.erase(position);
+
+    // A key a handler took stays with it: the toolkit dialog does not act on it as well.
+    auto second = MakeDialog();
+    log.clear();
+    position = registry.insert({}, keyboard_t::handler_t(dialog_handler_t{second.get(), &log, 13}));
+    EXPECT_TRUE(
+        second->UI_DoKeyboardEvent(second.get(), ui::KeyboardEvent(ui::kKeyActionDown, ui::kKeyReturn)));
+    EXPECT_EQ(log, (std::vector<std::string>{"13 down 0"}));
+    EXPECT_EQ(second->GetDialogResult(), ui::kDialogResultNone);
+    // A key it does not take reaches the toolkit dialog: escape cancels.
+    EXPECT_TRUE(
+        second->UI_DoKeyboardEvent(second.get(), ui::KeyboardEvent(ui::kKeyActionDown, ui::kKeyEscape)));
+    EXPECT_EQ(second->GetDialogResult(), ui::kDialogResultCancel);
     registry.erase(position);
     EXPECT_TRUE(dialog->UI_WantsKeyboardFocus());
 }

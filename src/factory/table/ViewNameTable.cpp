@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/value/ButtonCreators.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/ViewNameTable.hpp"
@@ -29,7 +30,7 @@ const row_t view_name_rows[] = {
     {"brush_shape", nullptr},
     {"brush_shape_preview", nullptr},
     {"button_view", nullptr},
-    {"button", nullptr},
+    {"button", &CreateButtonWidget},
     {"checkbox", &CreateCheckboxWidget},
     {"color_ramp", nullptr},
     {"column", &CreateColumnWidget},
@@ -51,7 +52,7 @@ const row_t view_name_rows[] = {
     {"guide_consumer", nullptr},
     {"histogram", nullptr},
     {"inline_edit_text", nullptr},
-    {"link_button", nullptr},
+    {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", nullptr},
     {"qir_layout_script", nullptr},
     {"link", nullptr},
