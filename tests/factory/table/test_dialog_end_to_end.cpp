@@ -7,15 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "adapters/UI_KivCheckboxAdapter.hpp"
+#include "adapters/UI_KivSubViewAdapter.hpp"
+#include "controls/UI_ColorManagedImage.hpp"
+#include "controls/UI_DisplayText.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
+#include "qirui/UI_ButtonGroup.hpp"
+#include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_StaticImage.hpp"
+#include "qirui/UI_StaticText.hpp"
+#include "qirui/UI_TextCrawl.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/dictionary.hpp"
 
@@ -166,6 +174,57 @@ output:
 
     UI_Kiv::Release(root);
     delete root;
+}
+
+} // namespace
+
+namespace {
+
+// Every view name with a creator makes its kind of control from a minimal script.
+TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
+    const struct {
+        const char* view;
+        const char* parameters;
+        const char* control; // what the control registered under "w" is
+    } rows[] = {
+        {"checkbox", "", "checkbox"},
+        {"radio_button", "", "radio button"},
+        {"radiogroup", "", "radio group"},
+        {"buttongroup", "", "button group"},
+        {"static_text", "name: 'Text'", "static text"},
+        {"display_text", "", "display text"},
+        {"qir_text_crawl", "", "text crawl"},
+        {"image", "", "image"},
+        {"button", "name: 'OK'", "button"},
+        {"link_button", "name: 'More'", "button"},
+        {"subview", "", "sub-view"},
+    };
+    auto kind_of = [](ui::UI_Node* node) -> std::string {
+        if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
+        if (dynamic_cast<ui::UI_RadioButton*>(node)) return "radio button";
+        if (dynamic_cast<ui::UI_RadioGroup*>(node)) return "radio group";
+        if (dynamic_cast<ui::UI_ButtonGroup*>(node)) return "button group";
+        if (dynamic_cast<controls::UI_DisplayText*>(node)) return "display text";
+        if (dynamic_cast<ui::UI_StaticText*>(node)) return "static text";
+        if (dynamic_cast<ui::UI_TextCrawl*>(node)) return "text crawl";
+        if (dynamic_cast<controls::UI_ColorManagedImage*>(node) || dynamic_cast<ui::UI_StaticImage*>(node))
+            return "image";
+        if (dynamic_cast<ui::UI_Button*>(node)) return "button";
+        if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
+        return node ? "another node" : "nothing";
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.view);
+        EXPECT_TRUE(HasViewNameCreator(name_t(row.view)));
+        UI_Kiv front(&supplier, static_cast<ui::UI_Node*>(nullptr));
+        std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
+                               (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
+                               "); } }");
+        UI_QIRKivRoot* root = front.ParseKivScript(kiv, nullptr, nullptr);
+        EXPECT_EQ(kind_of(front.GetUINodePtr("w").get()), row.control);
+        UI_Kiv::Release(root);
+        delete root;
+    }
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+// The dialog host as a user meets it: the sample dialog run with steps, its printed result, and the
+// PNG it writes, checked where the layout put the controls.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host_process.hpp"
+#include "pennet/Image.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace host_process;
+
+class dialog_run_host : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = fs::temp_directory_path() / ("dialog_run_test." + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    static void TearDownTestSuite() { fs::remove_all(folder); }
+
+    run_result_t Run(std::vector<std::string> args) {
+        args.insert(args.begin(), {std::string(EXAMPLE_DIALOGS) + "/image_size.mrt",
+                                   std::string(EXAMPLE_DIALOGS) + "/image_size.kiv", "--fixed-font"});
+        return run_program(DIALOG_RUN_PATH, folder, args);
+    }
+    static fs::path folder;
+};
+fs::path dialog_run_host::folder;
+
+TEST_F(dialog_run_host, StepsReachTheSheetAndTheResultIsPrinted) {
+    const run_result_t r = Run({"--steps", "set constrain false; click percent; click ok"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_line(r.out), "action: @ok");
+    EXPECT_NE(r.out.find("    constrain: false,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    unit: @percent,\n"), std::string::npos) << r.out;
+}
+
+TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
+    const run_result_t cancel = Run({"--steps", "click percent; key escape"});
+    EXPECT_EQ(cancel.status, 1);
+    EXPECT_EQ(first_line(cancel.out), "action: @cancel");
+
+    const run_result_t reset = Run({"--steps", "click percent; click reset; click ok"});
+    EXPECT_EQ(reset.status, 0);
+    EXPECT_NE(reset.out.find("    unit: @pixels,\n"), std::string::npos) << reset.out;
+
+    const run_result_t unknown = Run({"--steps", "click nothing"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(first_line(unknown.err), "dialog_run: the dialog has no control 'nothing'");
+
+    const run_result_t usage = Run({"--steps", "jump"});
+    EXPECT_EQ(usage.status, 64);
+    EXPECT_EQ(first_line(usage.err),
+              "dialog_run: a step must be 'click ID', 'set ID VALUE' or 'key NAME', not 'jump'");
+
+    const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
+    EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
+}
+
+TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
+    const fs::path png = folder / "dialog.png";
+    const run_result_t r = Run({"--steps", "set constrain false", "--png", png.string()});
+    ASSERT_EQ(r.status, 1) << r.err; // no action: closed by the end of the steps
+    const std::string bytes = read_all(png);
+    const auto image = qirui::pennet::MakeImageFromPNG(bytes.data(), bytes.size());
+    ASSERT_TRUE(image);
+    // The dialog's margin is 15 at the top and 10 at the left: the checkbox's 13-pixel box starts there,
+    // its frame dark against the dialog's face, its inside light (unchecked: no mark).
+    const auto frame = qirui::pennet::ReadPixel(*image, 10, 20);
+    const auto inside = qirui::pennet::ReadPixel(*image, 16, 21);
+    const auto face = qirui::pennet::ReadPixel(*image, 5, 5);
+    EXPECT_LT(frame.red, face.red);
+    EXPECT_GT(inside.red, frame.red);
+}
+
+} // namespace
