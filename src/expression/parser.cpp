@@ -1,4 +1,5 @@
 #include "expression/parser.hpp"
+#include "values/scope_exit.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -29,20 +30,10 @@ template <std::size_t N> bool find_sorted_name(const std::array<name_t, N>& tabl
 
 } // namespace
 
-// Counts one level of nesting for as long as it lives.
-class expression_parser_t::depth_guard_t {
-public:
-    explicit depth_guard_t(expression_parser_t& parser) : parser_m(parser) {
-        if (parser_m.depth_m >= max_nesting_depth) parser_m.throw_exception("expression nested too deeply");
-        ++parser_m.depth_m;
-    }
-    depth_guard_t(const depth_guard_t&) = delete;
-    depth_guard_t& operator=(const depth_guard_t&) = delete;
-    ~depth_guard_t() { --parser_m.depth_m; }
-
-private:
-    expression_parser_t& parser_m;
-};
+void expression_parser_t::enter_nesting() {
+    if (depth_m >= max_nesting_depth) throw_exception("expression nested too deeply");
+    ++depth_m;
+}
 
 expression_parser_t::expression_parser_t(std::istream& in, const line_position_t& start)
     : lexer_m(std::make_unique<lex_stream_t>(in, start)) {}
@@ -152,7 +143,8 @@ void expression_parser_t::throw_exception(name_t expected, name_t found) {
 // Expressions -------------------------------------------------------------------------------
 
 bool expression_parser_t::is_expression(array_t& out) {
-    const depth_guard_t guard(*this);
+    enter_nesting();
+    const scope_exit leave([this] { --depth_m; });
     if (!is_or_expression(out)) return false;
     if (!is_token(tn::question_k)) return true;
 
@@ -264,7 +256,8 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
         return false;
     }
     {
-        const depth_guard_t guard(*this); // prefix operators nest without brackets
+        enter_nesting();
+        const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
         if (!is_unary_expression(out)) throw_exception("Unary expression required.");
     }
     if (!emitted.empty()) out.push_back(any_regular_t(emitted));

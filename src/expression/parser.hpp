@@ -100,7 +100,8 @@ public:
     bool is_argument_expression_list(array_t& out);
 
 private:
-    class depth_guard_t;
+    // Counts one more level of nesting; too deep a nesting is a parse error.
+    void enter_nesting();
 
     bool is_or_expression(array_t& out);
     bool is_and_expression(array_t& out);

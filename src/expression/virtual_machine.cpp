@@ -1,6 +1,7 @@
 #include "expression/virtual_machine.hpp"
 
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -114,23 +115,19 @@ void run(implementation_t& machine, const array_t& expression) {
 
 using namespace vm_detail;
 
-virtual_machine_t::virtual_machine_t() : object_m(new implementation_t) {
+virtual_machine_t::virtual_machine_t() : object_m(std::make_unique<implementation_t>()) {
     vm_tables();
 }
 
 virtual_machine_t::virtual_machine_t(const virtual_machine_t& x)
-    : object_m(new implementation_t(*x.object_m)) {}
+    : object_m(std::make_unique<implementation_t>(*x.object_m)) {}
 
 virtual_machine_t& virtual_machine_t::operator=(const virtual_machine_t& x) {
-    implementation_t* copy = new implementation_t(*x.object_m);
-    delete object_m;
-    object_m = copy;
+    if (this != &x) object_m = std::make_unique<implementation_t>(*x.object_m);
     return *this;
 }
 
-virtual_machine_t::~virtual_machine_t() {
-    delete object_m;
-}
+virtual_machine_t::~virtual_machine_t() = default;
 
 void virtual_machine_t::set_variable_lookup(const variable_lookup_t& lookup) {
     object_m->variable_lookup_m = lookup;

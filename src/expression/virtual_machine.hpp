@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <boost/function.hpp>
 
@@ -107,7 +108,7 @@ public:
 
 private:
     friend struct vm_detail::machine_access_t;
-    implementation_t* object_m;
+    std::unique_ptr<implementation_t> object_m;
 };
 
 } // namespace tolvu

@@ -21,8 +21,14 @@ bool keyboard_t::dispatch(long key, bool down, tolvu::modifiers_t modifiers,
          ++child) {
         iterator top = child.base();
         if (!(top->underlying_handler() == target)) continue;
-        for (handler_t& handler : tolvu::postorder(tolvu::subtree(top)))
-            if (handler.handle_key(key, down, modifiers)) return true;
+        // Post-order: the trailing edges of the subtree, from the top handler's leading edge to its
+        // trailing edge.
+        const iterator last = tolvu::trailing_of(top);
+        for (iterator p = tolvu::leading_of(top);; ++p) {
+            if (p.edge() != tolvu::forest_edge::trailing) continue;
+            if (p->handle_key(key, down, modifiers)) return true;
+            if (p == last) break;
+        }
         return false;
     }
     return false;
