@@ -179,7 +179,8 @@ void OS_Window::UI_Move(const PointT<float>& origin) {
     if (mGlobalOrigin == origin) return;
     mGlobalOrigin = origin;
     if (mWindow)
-        SetWindowPos(mWindow, nullptr, RoundToInt(origin.x), RoundToInt(origin.y), 0, 0,
+        SetWindowPos(mWindow, nullptr, static_cast<int>(std::floor(origin.x + 0.5f)),
+                     static_cast<int>(std::floor(origin.y + 0.5f)), 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UI_Invalidate();
 }
