@@ -28,7 +28,7 @@ using qirui_test::MessageLog;
 using Lines = std::vector<std::string>;
 
 class ControlTest : public qirui_test::QiruiTest {
-protected:
+public:
     /// A top-level window at (100, 50), 400 x 200, shown, holding `content` at `rect`.
     boost::intrusive_ptr<ui::OS_Window> ShowInWindow(ui::UI_Node* content, const ui::RectT<float>& rect) {
         boost::intrusive_ptr<ui::OS_Window> window = new ui::OS_Window(&supplier, nullptr, true);

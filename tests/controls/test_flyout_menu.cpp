@@ -34,7 +34,7 @@ any_regular_t D(double v) {
 }
 
 class FlyoutMenus : public ControlTest {
-protected:
+public:
     FlyoutMenus() {
         for (auto* sheet : {model.get(), layout.get()})
             sheet->machine.set_variable_lookup([sheet](name_t n) { return sheet->lookup_variable(n); });
