@@ -31,7 +31,8 @@ class ControlTest : public qirui_test::QiruiTest {
 public:
     /// A top-level window at (100, 50), 400 x 200, shown, holding `content` at `rect`.
     boost::intrusive_ptr<ui::OS_Window> ShowInWindow(ui::UI_Node* content, const ui::RectT<float>& rect) {
-        boost::intrusive_ptr<ui::OS_Window> window = new ui::OS_Window(&supplier, nullptr, true);
+        boost::intrusive_ptr<ui::OS_Window> window =
+            new ui::OS_Window(nullptr, nullptr, true); // the default supplier
         window->UI_SetGlobalStructureRect({100, 50, 400, 200});
         content->UI_SetLocalRectF(rect);
         window->ChildPushBack(content);
