@@ -136,7 +136,8 @@ void UI_NumberEdit::Cancel() {
     mText.editing = false;
     mData.SetValue(mStartValue);
     ShowValue();
-    CancelInteractiveChange();
+    ContinueInteractiveChange();
+    FinishInteractiveChange();
 }
 
 bool UI_NumberEdit::UI_DoKeyboardEvent(ui::UI_Node*, const ui::KeyboardEvent& event) {

@@ -26,8 +26,9 @@ inline constexpr std::int32_t kCursorText = 1;
 ///     text read as a number and kept inside the range becomes the value (an empty text with
 ///     empty fields allowed gives NaN; a text that is no number puts the field in its error
 ///     state, when used, and restores the value the typing started from), the text is shown
-///     anew and FinishInteractiveChange follows; Escape restores the value and sends
-///     CancelInteractiveChange;
+///     anew and FinishInteractiveChange follows; Escape puts back the value the typing started
+///     from and ends the change with it (ContinueInteractiveChange, FinishInteractiveChange), so
+///     an owner that followed the typing ends with the field's value;
 ///   - the up and down arrow keys step by the increment (modifier keys as the number data
 ///     says) as one begin, continue and finish.
 /// A primary press takes the keyboard focus and selects the whole text, except that with

@@ -201,7 +201,8 @@ bool UI_Popup::UI_DoKeyboardEvent(ui::UI_Node*, const ui::KeyboardEvent& event) 
     case ui::kKeyEscape:
         if (!mText.editing) return false;
         SetValueString(mStartText, true);
-        CancelInteractiveChange();
+        ContinueInteractiveChange(event.GetModKey());
+        FinishInteractiveChange();
         return true;
     default:
         return false;

@@ -24,11 +24,10 @@ namespace qirui::controls {
 /// scrubbing a press with the command key alone is left to the owner); typed characters change
 /// the value string (interactive begin at the first, continue after each), the entry whose
 /// text equals it is selected (none: -1), and Return or Enter (or losing the focus) finishes
-/// the change and sends the value-changed message; Escape restores the value string and
-/// cancels. The number data holds the value string read as a number (StringToNumber, lenient)
-/// and, when it changes (IncrementValue of a scrub), gives the value string its number text
-/// (FormatFieldNumber with its decimal places).
-/// Setters send nothing.
+/// the change and sends the value-changed message; Escape puts back the value string the
+/// typing started from and ends the change with it (continue, finish). The number data holds the value string
+/// read as a number (StringToNumber, lenient) and, when it changes (IncrementValue of a scrub), gives the
+/// value string its number text (FormatFieldNumber with its decimal places). Setters send nothing.
 class UI_Popup : public UI_Button {
 public:
     /// Type 0 is a menu popup; type 1 with `editable` an editable value popup.

@@ -102,7 +102,7 @@ TEST_F(NumberFields, TypingBeginsContinuesAndCommits) {
     EXPECT_FALSE(user.PressKey(ui::kKeyReturn)) << "a Return with nothing typed is left to others";
 }
 
-TEST_F(NumberFields, EscapeCancelsAndBadTextRestores) {
+TEST_F(NumberFields, EscapeAndBadTextRestoreTheValue) {
     edit->SetUseErrorState(true);
     edit->SetValue(7);
     user.Click(edit.get());
@@ -110,7 +110,8 @@ TEST_F(NumberFields, EscapeCancelsAndBadTextRestores) {
     user.PressKey(ui::kKeyEscape);
     EXPECT_EQ(edit->GetValue(), 7);
     EXPECT_EQ(edit->GetText(), u"7");
-    EXPECT_EQ(log.Take(), (Lines{"edit begin", "edit continue", "edit cancel"}));
+    EXPECT_EQ(log.Take(), (Lines{"edit begin", "edit continue", "edit continue", "edit finish"}))
+        << "the change ends with the value put back";
     edit->SelectAll();
     user.TypeText("x");
     user.PressKey(ui::kKeyEnter);
