@@ -298,3 +298,23 @@ TEST_F(ModeSwitcherUser, ADisabledSwitcherTakesNoPress) {
 
 } // namespace
 } // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(ModeSwitcherUser, TooltipsOfTheStripTheGripAndTheFlyoutButton) {
+    MakeABCD();
+    switcher->UI_SetToolTip(u"Modes", 400);
+    switcher->SetResizeToolTip(u"Resize", 400);
+    switcher->SetFlyoutToolTip(u"More", 400);
+    EXPECT_EQ(switcher->GetItemSubview(2)->UI_GetToolTip(), u"Modes") << "every item shows the switcher's";
+    user.MoveTo(View(2), {5, 5});
+    EXPECT_EQ(manager->GetToolTipManager().GetToolTipNode(), View(2));
+    user.MoveTo(switcher.get(), {271, 17.5f});
+    EXPECT_EQ(manager->GetToolTipManager().GetToolTipNode(), switcher->GetResizeGripView());
+    EXPECT_EQ(switcher->GetResizeGripView()->UI_GetToolTip(), u"Resize");
+    EXPECT_EQ(switcher->GetFlyoutButtonView()->UI_GetToolTip(), u"More");
+}
+
+} // namespace
+} // namespace controls_test
