@@ -2,7 +2,7 @@
 
 #include "controls/UI_ModeSwitcher.hpp"
 
-#include "controls/ControlChecks.hpp"
+#include "controls/ControlSupport.hpp"
 
 #include "pennet/Supplier.hpp"
 #include "qircore/StringUtilities.hpp"
@@ -41,8 +41,8 @@ any_regular_t Text(const char* text) {
 
 UI_ModeSwitcher::UI_ItemSubview::UI_ItemSubview(UI_ModeSwitcher* owner, std::int32_t itemIndex)
     : mOwner(owner), mItemIndex(itemIndex) {
-    checks::RequireContract(owner != nullptr, "mOwner", kSource,
-                            "qirmirtkiv::controls::UI_ModeSwitcher::UI_ItemSubview::UI_ItemSubview");
+    RequireContract(owner != nullptr, "mOwner", kSource,
+                    "qirmirtkiv::controls::UI_ModeSwitcher::UI_ItemSubview::UI_ItemSubview");
 }
 
 UI_ModeSwitcher::UI_ItemSubview::~UI_ItemSubview() = default;
@@ -240,9 +240,9 @@ any_regular_t UI_ModeSwitcher::GetItemValue(std::int32_t index) const {
 }
 
 float UI_ModeSwitcher::GetMinimumWidthToDisplayItem(std::int32_t index) const {
-    checks::RequireContract(index >= 0 && index < static_cast<std::int32_t>(mItemWidths.size()),
-                            "item_index >= 0 && item_index < (std::int32_t)mItemWidths.size()", kSource,
-                            "qirmirtkiv::controls::UI_ModeSwitcher::GetMinimumWidthToDisplayItem");
+    RequireContract(index >= 0 && index < static_cast<std::int32_t>(mItemWidths.size()),
+                    "item_index >= 0 && item_index < (std::int32_t)mItemWidths.size()", kSource,
+                    "qirmirtkiv::controls::UI_ModeSwitcher::GetMinimumWidthToDisplayItem");
     if (mMinimumItemWidth == 0) {
         // Computed once, with the font of the first call, for the switcher's lifetime.
         ui::UString ellipsis(1, u'\u2026');

@@ -3,7 +3,7 @@
 
 #include "controls/UI_ModeSwitcher.hpp"
 
-#include "controls/ControlChecks.hpp"
+#include "controls/ControlSupport.hpp"
 
 #include "qirui/UI_NodeManager.hpp"
 
@@ -143,7 +143,7 @@ ModeSwitcherCapture::ModeSwitcherCapture(const boost::intrusive_ptr<UI_ModeSwitc
 ModeSwitcherCapture::~ModeSwitcherCapture() = default;
 
 UI_ModeSwitcher& ModeSwitcherCapture::GetOwner() const {
-    return checks::CheckedNodeCast<UI_ModeSwitcher>(GetCapturedNode().get());
+    return CheckedNodeCast<UI_ModeSwitcher>(GetCapturedNode().get());
 }
 
 UI_ModeSwitcher::UI_ItemSubview* ModeSwitcherCapture::PressedView() const {
@@ -281,8 +281,8 @@ UI_ModeSwitcherDFW::~UI_ModeSwitcherDFW() {
 
 void UI_ModeSwitcherDFW::InstallDrawView(const boost::intrusive_ptr<ui::UI_Node>& view,
                                          const ui::RectT<float>& rect) {
-    checks::RequireContract(view != nullptr, "draw_view != NULL", kSource,
-                            "qirmirtkiv::controls::UI_ModeSwitcherDFW::InstallDrawView");
+    RequireContract(view != nullptr, "draw_view != NULL", kSource,
+                    "qirmirtkiv::controls::UI_ModeSwitcherDFW::InstallDrawView");
     if (mDrawView) mContainer->ChildRemove(mDrawView);
     mDrawView = view;
     view->UI_Move({-rect.x, -rect.y});
@@ -404,8 +404,8 @@ void UI_ModeSwitcher::DoFlyoutMenu(const ui::PointT<float>& point) {
 
 void UI_ModeSwitcher::AddActionsToContextMenu(ui::OS_Menu* menu, const array_t& actions,
                                               std::int32_t& counter) {
-    checks::RequireContract(menu != nullptr, "menu", kSource,
-                            "qirmirtkiv::controls::UI_ModeSwitcher::AddActionsToContextMenu");
+    RequireContract(menu != nullptr, "menu", kSource,
+                    "qirmirtkiv::controls::UI_ModeSwitcher::AddActionsToContextMenu");
     for (const any_regular_t& entry : actions) {
         const dictionary_t& action = entry.cast<dictionary_t>();
         ++counter;
@@ -415,9 +415,9 @@ void UI_ModeSwitcher::AddActionsToContextMenu(ui::OS_Menu* menu, const array_t& 
 }
 
 void UI_ModeSwitcher::DoItemContextMenu(const ui::PointT<float>& point, std::int32_t itemIndex) {
-    checks::RequireContract(itemIndex >= 0 && itemIndex < ItemCount(),
-                            "(item_index >=0) && (item_index < (std::int32_t)mItemSet.size())", kSource,
-                            "qirmirtkiv::controls::UI_ModeSwitcher::DoItemContextMenu");
+    RequireContract(itemIndex >= 0 && itemIndex < ItemCount(),
+                    "(item_index >=0) && (item_index < (std::int32_t)mItemSet.size())", kSource,
+                    "qirmirtkiv::controls::UI_ModeSwitcher::DoItemContextMenu");
     const boost::intrusive_ptr<UI_ModeSwitcher> keep(this);
     const boost::intrusive_ptr<ui::OS_Menu> menu = ui::CreateOSMenu();
     std::int32_t counter = 0;

@@ -1,6 +1,6 @@
 #include "controls/UI_ToolStack.hpp"
 
-#include "controls/ControlChecks.hpp"
+#include "controls/ControlSupport.hpp"
 
 #include "pennet/Paint.hpp"
 #include "pennet/Path.hpp"
@@ -276,7 +276,7 @@ void UI_ToolStack::BuildFlyoutMenu() {
     if (!HasSubTools()) return;
     mFlyoutHandler = boost::make_shared<ui::UI_MessageFunction>([this](ui::MessageT<ui::UI_Node>* message) {
         auto* changed = dynamic_cast<ui::IconFlyoutMenuChangedMessage*>(message);
-        if (!changed) checks::ThrowInvalidTypeConversion();
+        if (!changed) ThrowInvalidTypeConversion();
         FlyoutMenuChanged(changed);
     });
     mFlyoutMenu = new ui::UI_IconFlyoutMenu(mFlyoutHandler, UI_GetDrawSupplier(), this, true);

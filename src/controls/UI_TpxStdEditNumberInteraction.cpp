@@ -3,7 +3,7 @@
 
 #include "controls/UI_TpxStdEditNumber.hpp"
 
-#include "controls/ControlChecks.hpp"
+#include "controls/ControlSupport.hpp"
 
 #include "qirui/UI_NodeManager.hpp"
 
@@ -219,7 +219,7 @@ TpxStdEditNumberCapture::TpxStdEditNumberCapture(const boost::intrusive_ptr<UI_T
 TpxStdEditNumberCapture::~TpxStdEditNumberCapture() = default;
 
 UI_TpxStdEditNumber& TpxStdEditNumberCapture::GetControl() const {
-    return checks::CheckedNodeCast<UI_TpxStdEditNumber>(GetCapturedNode().get());
+    return CheckedNodeCast<UI_TpxStdEditNumber>(GetCapturedNode().get());
 }
 
 void TpxStdEditNumberCapture::StartCapture() {
