@@ -9,18 +9,26 @@
 // data.
 
 #include "controls/UI_CurvePlot.hpp"
+#include "controls/UI_FlyoutMenu.hpp"
+#include "controls/UI_FlyoutSubView.hpp"
 #include "controls/UI_Histogram.hpp"
+#include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_Preview.hpp"
 #include "controls/UI_ReferencePoint.hpp"
+#include "controls/UI_ToolStack.hpp"
+#include "controls/UI_TpxStdEditNumber.hpp"
 #include "skins/v4/V4SkinRegistry.hpp"
 
+#include "qirui/PennetImageResourceCache.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UserSimulator.hpp"
 
 #include "pennet/CairoSupplier.hpp"
+#include "pennet/CairoSurface.hpp"
 #include "pennet/ColorManagement.hpp"
 #include "pennet/Paint.hpp"
+#include "pennet/Path.hpp"
 #include "pennet/Supplier.hpp"
 #include "pennet/Surface.hpp"
 #include "values/dictionary.hpp"
@@ -29,7 +37,11 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +107,68 @@ void PreviewHost(const pn::ColorDestinationProfile& destination, const pn::Opaqu
     ctl::UI_PreviewPreview::BlitCallback(identifier, blit);
 }
 
+tolvu::any_regular_t Text(const char* text) {
+    return tolvu::any_regular_t(tolvu::string_t(text));
+}
+
+// The PNG bytes of a w x h icon that `draw` paints.
+std::vector<unsigned char> IconPNG(int w, int h, const std::function<void(pn::SurfaceInterface&)>& draw) {
+    pn::CairoSurface surface(w, h);
+    draw(surface);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "qmk_gallery_icon.png";
+    surface.WriteToPNG(file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(file);
+    return bytes;
+}
+
+// The icons the controls ask the toolkit's resources for: the mode switcher's flyout button,
+// the flyout menu's default icon and the tools of the tool stack.
+void AddIcons() {
+    ui::ResourceManager& resources = *ui::UI_NodeManager::Get()->GetResourceManager();
+    const pn::ColorRGBA ink{0.25f, 0.25f, 0.25f, 1};
+    resources.SetResource(u"SP_ExtendedWorkspaceOptions_Lg_N", u"png", IconPNG(12, 12, [&](auto& s) {
+                              for (const float y : {2.0f, 5.0f, 8.0f}) s.FillRect({1, y, 10, 2}, ink);
+                          }));
+    resources.SetResource(u"SP_Flyout_SM_N", u"png", IconPNG(17, 11, [&](auto& s) {
+                              pn::Path arrow;
+                              arrow.MoveTo({4, 3});
+                              arrow.LineTo({13, 3});
+                              arrow.LineTo({8.5f, 8});
+                              arrow.Close();
+                              s.FillPath(arrow, pn::SolidBrush(ink));
+                          }));
+    resources.SetResource(u"gallery_pen", u"png", IconPNG(20, 20, [&](auto& s) {
+                              pn::Path pen;
+                              pen.MoveTo({3, 17});
+                              pen.LineTo({5, 11});
+                              pen.LineTo({14, 2});
+                              pen.LineTo({18, 6});
+                              pen.LineTo({9, 15});
+                              pen.Close();
+                              s.FillPath(pen, pn::SolidBrush(ink));
+                          }));
+    resources.SetResource(u"gallery_brush", u"png", IconPNG(20, 20, [&](auto& s) {
+                              pn::Path tip;
+                              tip.AddCircle({7, 14}, 4);
+                              s.FillPath(tip, pn::SolidBrush(ink));
+                              s.FillRect({9, 3, 3, 9}, ink);
+                          }));
+}
+
+// A tool of the tool stack: its name, tooltip, shortcut and image.
+tolvu::any_regular_t Tool(const char* name, const char* alt, const char* shortcut, const char* image) {
+    tolvu::dictionary_t images;
+    images[tolvu::name_t("normal")] = Text(image);
+    tolvu::dictionary_t d;
+    d[tolvu::name_t("name")] = Text(name);
+    d[tolvu::name_t("alt")] = Text(alt);
+    d[tolvu::name_t("shortcut_key")] = Text(shortcut);
+    d[tolvu::name_t("image")] = tolvu::any_regular_t(images);
+    return tolvu::any_regular_t(d);
+}
+
 struct GalleryEntry {
     const char* caption;
     NodeP (*make)();
@@ -137,6 +211,64 @@ const GalleryEntry kGallery[] = {
              tolvu::any_regular_t(tolvu::string_t(preview->GetViewState().identifier)));
          return NodeP(preview);
      }},
+    {"UI_ModeSwitcher",
+     [] {
+         boost::intrusive_ptr<ctl::UI_ModeSwitcher> switcher(new ctl::UI_ModeSwitcher(true));
+         tolvu::array_t items;
+         for (const char* mode : {"Essentials", "Painting", "Photography", "Motion"}) {
+             tolvu::dictionary_t item;
+             item[tolvu::name_t("name")] = Text(mode);
+             item[tolvu::name_t("value")] = tolvu::any_regular_t(tolvu::name_t(mode));
+             items.push_back(tolvu::any_regular_t(item));
+         }
+         switcher->SetItems(items);
+         switcher->SetValue(tolvu::any_regular_t(tolvu::name_t("Painting")));
+         switcher->SetUserPreferredWidth(390);
+         switcher->UI_SetLocalRectF({0, 0, 400, switcher->GetItemHeight()});
+         return NodeP(switcher);
+     }},
+    {"UI_ToolStack",
+     [] {
+         static qirui::utility::PennetImageResourceCache images; // outlives the stack
+         boost::intrusive_ptr<ctl::UI_ToolStack> stack(new ctl::UI_ToolStack());
+         stack->SetImageResourceCache(&images);
+         stack->SetMenuItems(tolvu::array_t{Tool("pen", "Pen tool", "p", "gallery_pen"),
+                                            Tool("brush", "Brush tool", "b", "gallery_brush")});
+         stack->Update("pen"); // the host's current tool: the button shows itself on
+         stack->UI_SetLocalRectF({0, 0, 32, 32});
+         return NodeP(stack);
+     }},
+    {"UI_FlyoutMenu",
+     [] {
+         boost::intrusive_ptr<ctl::UI_FlyoutMenu> menu(new ctl::UI_FlyoutMenu());
+         tolvu::dictionary_t reset;
+         reset[tolvu::name_t("name")] = Text("Reset");
+         reset[tolvu::name_t("action")] = tolvu::any_regular_t(tolvu::name_t("reset"));
+         reset[tolvu::name_t("value")] = tolvu::any_regular_t(true);
+         menu->SetMenuItems(tolvu::array_t{tolvu::any_regular_t(reset)});
+         return NodeP(menu);
+     }},
+    {"UI_TpxStdEditNumber",
+     [] {
+         boost::intrusive_ptr<ctl::UI_TpxStdEditNumber> number(
+             new ctl::UI_TpxStdEditNumber(true, false, false, false, true, false));
+         number->SetName(u"&Opacity:");
+         number->AddUnit(u"%", "%", 1, 0, false, 0, 1, 100, 0);
+         number->AddUnit(u"px", "px", 2, 1, false, 0, 1, 255, 0);
+         number->SetDigits(3);
+         number->SetMinMaxValue(0, 1, 0.75);
+         tolvu::extents_t natural;
+         number->measure(natural);
+         Place(*number, static_cast<float>(natural.horizontal.length),
+               static_cast<float>(natural.vertical.length));
+         return NodeP(number);
+     }},
+    {"UI_FlyoutSubView",
+     [] {
+         boost::intrusive_ptr<ctl::UI_FlyoutSubView> flyout(new ctl::UI_FlyoutSubView());
+         flyout->UI_SetLocalRectF({0, 0, 21, 21});
+         return NodeP(flyout);
+     }},
 };
 
 // A line of text: the caption of a cell.
@@ -173,6 +305,7 @@ int Run(const std::string& output, bool fixedFont) {
                   : std::make_unique<pn::CairoSupplier>();
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(supplier.get());
     UseV4Colours();
+    AddIcons();
     pn::SetColorManagementCallback(&PreviewHost);
 
     constexpr float kMargin = 16, kCaption = 22, kMaxWidth = 900;

@@ -97,6 +97,7 @@ RectT<float> OS_Window::UI_GetGlobalStructureRect() const noexcept {
 void OS_Window::UI_Activate() {
     if (!UI_IsShown()) UI_Show(true);
     UI_NodeManager::Get()->ActivateWindow(this);
+    if (mWindow && UI_IsActive()) SetFocus(mWindow);
 }
 
 bool OS_Window::UI_IsActive() const noexcept {
@@ -168,6 +169,20 @@ void OS_Window::UI_SetLocalRectF(const RectT<float>& rect) {
     if (size == mNativeSize) return;
     mNativeSize = size;
     SetWindowPos(mWindow, nullptr, 0, 0, size.x, size.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OS_Window::UI_Move(const PointT<float>& origin) {
+    if (UI_GetParentNode()) {
+        UI_SubView::UI_Move(origin);
+        return;
+    }
+    if (mGlobalOrigin == origin) return;
+    mGlobalOrigin = origin;
+    if (mWindow)
+        SetWindowPos(mWindow, nullptr, static_cast<int>(std::floor(origin.x + 0.5f)),
+                     static_cast<int>(std::floor(origin.y + 0.5f)), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UI_Invalidate();
 }
 
 bool OS_Window::SyncFromPlatformWindow() {

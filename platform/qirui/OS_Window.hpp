@@ -69,7 +69,8 @@ public:
 
     /// Shows the window when hidden, puts it on top of the window stack and makes it the
     /// active window; the window that was active gets UI_ActivationChanged(kActivationLost)
-    /// and this one kActivationGained.
+    /// and this one kActivationGained. A window with a native window also takes the native
+    /// keyboard focus (SetFocus), as an activated window does.
     void UI_Activate();
     bool UI_IsActive() const noexcept;
     /// The native focus went to `newFocus`: the keyboard focus leaves this window's nodes.
@@ -83,6 +84,9 @@ public:
 
     void UI_Show(bool show) override;
     void UI_SetLocalRectF(const RectT<float>& rect) override;
+    /// A top-level window moves its global origin (and its native window) to `origin`, in
+    /// screen coordinates; a window inside a tree moves as any node.
+    void UI_Move(const PointT<float>& origin) override;
 
     /// Draws the tree under this window's top node: with `eraseBackground` the top node's
     /// rectangle is first filled with the theme colour `background` (through the top node's

@@ -3,6 +3,8 @@
 #include "qirui/UI_Messages.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
+#include "pennet/Paint.hpp"
+#include "pennet/Path.hpp"
 #include "pennet/Supplier.hpp"
 
 #include <algorithm>
@@ -46,6 +48,7 @@ struct FrameLook {
     bool defaultAppearance = false;
     bool innerBevel = false;
     bool outerBevel = true;
+    bool semiRounded = false;
     float strokeWidth = 1;
 };
 
@@ -60,7 +63,18 @@ void DrawFrame(pennet::Pennet& drawing, const UI_Node& button, const RectT<float
     const float w = look.strokeWidth > 0 ? look.strokeWidth : 1.0f;
     float inset = w / 2;
     if (look.outline && look.outerBevel) {
-        surface.StrokeRect(Inset(r, inset), button.GetColor(kControlFrameColorID), w);
+        if (look.semiRounded) {
+            // Open on the left: the neighbour's edge closes it.
+            const RectT<float> o = Inset(r, inset);
+            pennet::Path open;
+            open.MoveTo({r.x, o.y});
+            open.LineTo({o.x + o.width, o.y});
+            open.LineTo({o.x + o.width, o.y + o.height});
+            open.LineTo({r.x, o.y + o.height});
+            surface.StrokePath(open, pennet::Pen(button.GetColor(kControlFrameColorID), w));
+        } else {
+            surface.StrokeRect(Inset(r, inset), button.GetColor(kControlFrameColorID), w);
+        }
         inset += w;
     }
     if (look.outline && look.innerBevel) {
@@ -103,6 +117,10 @@ DrawButtonParameters::DrawButtonParameters(const UI_Button& button, const DrawBu
       drawOutline(button.DisplaysBorder(state)), drawContainer(drawOutline),
       defaultAppearance(button.GetDefaultAppearance()), innerBevel(button.GetDrawInnerBevelOutline()),
       outerBevel(button.GetDrawOuterBevelOutline()), insetUndrawnSpace(button.GetInsetUndrawnSpace()) {}
+
+DrawButtonParameters::DrawButtonParameters(ControlStateFlags frameState, const RectT<float>& frameRect,
+                                           const DrawButtonFace* buttonFace)
+    : state(frameState), rect(frameRect), face(buttonFace) {}
 
 // UI_Button --------------------------------------------------------------------------------------
 
@@ -228,6 +246,11 @@ RectT<std::int32_t> UI_Button::GetImageRect() const {
 }
 
 void UI_Button::Draw(pennet::Pennet* drawing, const DrawButtonParameters& params) const {
+    DrawButtonFrame(drawing, *this, params);
+}
+
+void UI_Button::DrawButtonFrame(pennet::Pennet* drawing, const UI_Node& colors,
+                                const DrawButtonParameters& params) {
     if (!drawing) return;
     FrameLook look;
     look.container = params.drawContainer;
@@ -235,7 +258,8 @@ void UI_Button::Draw(pennet::Pennet* drawing, const DrawButtonParameters& params
     look.defaultAppearance = params.defaultAppearance;
     look.innerBevel = params.innerBevel;
     look.outerBevel = params.outerBevel;
-    DrawFrame(*drawing, *this, params.insetUndrawnSpace ? Inset(params.rect, 1) : params.rect, params.state,
+    look.semiRounded = params.semiRounded;
+    DrawFrame(*drawing, colors, params.insetUndrawnSpace ? Inset(params.rect, 1) : params.rect, params.state,
               look, params.face);
 }
 

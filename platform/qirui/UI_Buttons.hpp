@@ -48,6 +48,10 @@ struct DrawButtonParameters {
     /// its border shows in that state (UI_Button::DisplaysBorder), its default appearance and
     /// its bevel and inset flags.
     DrawButtonParameters(const UI_Button& button, const DrawButtonFace* face);
+    /// A frame that belongs to no button (an item of a strip drawn as one): `state`, `rect` and
+    /// `face` as given, the outline and the container drawn, the default look otherwise.
+    DrawButtonParameters(ControlStateFlags state, const RectT<float>& rect,
+                         const DrawButtonFace* face = nullptr);
 
     ControlStateFlags state;
     RectT<float> rect;
@@ -58,6 +62,8 @@ struct DrawButtonParameters {
     bool innerBevel = false;
     bool outerBevel = true;
     bool insetUndrawnSpace = false;
+    /// The outer outline open on its left side, so the button sits against a neighbour there.
+    bool semiRounded = false;
 };
 
 /// A button. A click by the user (UI_PressableControl: pointer, space key, Press) of a
@@ -156,6 +162,12 @@ public:
 
     /// Draws container, face and outline as `params` say.
     void Draw(pennet::Pennet* drawing, const DrawButtonParameters& params) const;
+    /// The same drawing for a node that is not a button, in the theme colours of `colors` (its
+    /// theme and colour change map).
+    static void DrawButtonFrame(pennet::Pennet* drawing, const UI_Node& colors,
+                                const DrawButtonParameters& params);
+    /// The delay before a held button repeats or opens its flyout: 0.5 seconds.
+    static float GetDefaultButtonRepeatDelay() noexcept { return 0.5f; }
     void UI_Draw(pennet::Pennet* drawing) const override;
 
 protected:

@@ -164,8 +164,9 @@ public:
     RectT<float> UI_GetLocalRectF(bool inParentCoordinates = false) const noexcept;
     /// Whole-pixel form of UI_SetLocalRectF.
     void UI_SetLocalRect(const RectT<std::int32_t>& rect);
-    /// Moves the rectangle's origin (parent coordinates), keeping its size.
-    void UI_Move(const PointT<float>& origin);
+    /// Moves the rectangle's origin (parent coordinates), keeping its size. A top-level window
+    /// moves on the screen instead (OS_Window).
+    virtual void UI_Move(const PointT<float>& origin);
     /// A point or rectangle of this node's coordinates in screen coordinates, and back.
     PointT<float> UI_LocalToGlobalF(const PointT<float>& point) const noexcept;
     RectT<float> UI_LocalToGlobalF(const RectT<float>& rect) const noexcept;

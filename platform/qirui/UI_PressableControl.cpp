@@ -53,6 +53,12 @@ bool UI_PressableControl::UI_DoMouseEvent(UI_Node*, const MouseEvent& event) {
     if (!event.IsButton(kMouseButtonPrimary) || !UI_IsEnabled()) return false;
     if (event.IsAction(kMouseActionDown)) {
         if (GetWantsKeyboardFocus()) UI_GainKeyboardFocus(kFocusReasonMouse);
+        if (mNotifyOnMouseDown) {
+            SetDownState(true);
+            UserClicked(event.GetModKeys());
+            SetDownState(false);
+            return true;
+        }
         mTracking = true;
         SetDownState(true);
         UI_NodeManager::Get()->BeginInputCapture(new Tracker(this, event));

@@ -23,6 +23,11 @@ public:
     bool Press(ModifierFlags modifiers = {});
     /// True from a press on the control until its release or cancellation.
     bool IsTracking() const noexcept { return mTracking; }
+    /// With true the press is the click: a primary press on the enabled control takes the focus
+    /// (when wanted) and runs UserClicked with the press's modifier keys while the control shows
+    /// down; no tracking follows, so the release does nothing. False by default.
+    void SetNotificationOnMouseDown(bool notify) noexcept { mNotifyOnMouseDown = notify; }
+    bool GetNotificationOnMouseDown() const noexcept { return mNotifyOnMouseDown; }
 
     bool UI_DoMouseEvent(UI_Node* target, const MouseEvent& event) override;
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
@@ -42,6 +47,7 @@ private:
     class Tracker;
 
     bool mTracking = false;
+    bool mNotifyOnMouseDown = false;
 };
 
 } // namespace qirui::ui

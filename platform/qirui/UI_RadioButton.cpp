@@ -80,6 +80,11 @@ void UI_RadioButton::UserClicked(ModifierFlags) {
     if (auto* g = static_cast<UI_RadioGroup*>(group.get())) g->ButtonChosen(this);
 }
 
+void UI_RadioButton::SendButtonChangedMessage(ModifierFlags modifiers) {
+    UI_ButtonChangedMessage message(this, modifiers);
+    SendControlMessage(&message);
+}
+
 void UI_RadioButton::UI_Draw(pennet::Pennet* drawing) const {
     if (!drawing) return;
     pennet::SurfaceInterface& surface = drawing->GetSurface();

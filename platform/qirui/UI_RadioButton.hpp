@@ -53,6 +53,11 @@ public:
     static PointT<float> UI_GetRecommendedSize(const pennet::SupplierInterface* supplier, const UString& text,
                                                float fontSize);
 
+    /// Sends a UI_ButtonChangedMessage with `modifiers` to the change handlers: the message of
+    /// controls built on a radio button that report each click with its modifier keys (the
+    /// radio button's own click sends a UI_ControlChangedMessage).
+    virtual void SendButtonChangedMessage(ModifierFlags modifiers);
+
     /// The group the button belongs to, or null.
     UI_RadioGroup* GetRadioGroup() const noexcept { return mGroup; }
 

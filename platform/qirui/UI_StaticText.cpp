@@ -71,6 +71,7 @@ void UI_StaticText::measure(tolvu::extents_t& extents) {
     extents.horizontal.guide_set.clear();
     extents.vertical.guide_set.clear();
     extents.vertical.guide_set.push_back(UI_CeilLength(font->GetAscent()));
+    if (mEmitLabelGuide && !mValue.empty()) extents.horizontal.guide_set.push_back(extents.horizontal.length);
 }
 
 void UI_StaticText::measure_vertical(tolvu::extents_t& extents, const tolvu::place_data_t& placed) {

@@ -19,8 +19,10 @@ namespace qirui::ui {
 /// Layout: measure gives the width of the value (of twice the measure characters in zero
 /// digits when SetMeasureCharacters gave a count), rounded up, and one line's height rounded up,
 /// and the baseline of that line (the ascent, rounded up) as the only vertical guide; the
-/// horizontal guides are cleared. measure_vertical gives a multi-line text the height of its
-/// value wrapped at the placed width, a single-line text one line; place is the node's.
+/// horizontal guides are cleared, except that with the label guide on a text that is not empty
+/// reports one at its right end (its measured width), so labels of a column line up. measure_vertical gives a
+/// multi-line text the height of its value wrapped at the placed width, a single-line text one line; place is
+/// the node's.
 ///
 /// Setters called from code notify nobody. With control events on (SetEnableControlEvents) a
 /// press of the primary button on the text sends a UI_ControlChangedMessage to the change
@@ -54,6 +56,9 @@ public:
     void SetIsMultiline(bool multiline);
     bool GetIsMultiline() const noexcept { return mMultiline; }
     /// False by default.
+    void UI_SetEmitLabelGuide(bool emit) noexcept { mEmitLabelGuide = emit; }
+    bool UI_GetEmitLabelGuide() const noexcept { return mEmitLabelGuide; }
+    /// False by default.
     void SetEnableControlEvents(bool enable) noexcept { mControlEvents = enable; }
     bool GetEnableControlEvents() const noexcept { return mControlEvents; }
 
@@ -77,6 +82,7 @@ private:
     bool mShadow = false;
     bool mMultiline = false;
     bool mControlEvents = false;
+    bool mEmitLabelGuide = false;
 };
 
 } // namespace qirui::ui

@@ -1,7 +1,8 @@
 #pragma once
 
-// Small helpers the library's own controls share: the checked cast of a captured node to the
-// control that made the capture, and safe conversions of pointer and level values to integers.
+// Small helpers the library's own controls share: input contracts, the checked cast of a
+// captured node to the control that made the capture, and safe conversions of pointer and level
+// values to integers.
 
 #include "qirui/UI_Node.hpp"
 
@@ -10,8 +11,20 @@
 
 namespace qirmirtkiv::controls {
 
-/// Raises the core library's invalid-type-conversion error (level 1), the toolkit's answer to a
-/// failed checked cast of a node.
+/// The text of a violated input contract.
+inline constexpr const char* kContractViolationText =
+    "$$$/qircore/utility/Error/Contract/InputContractViolation=An input contract violation has occurred!";
+/// The text of a failed conversion or cast.
+inline constexpr const char* kInvalidTypeConversionText =
+    "$$$/qircore/utility/Error/InvalidTypeConversion=Invalid type conversion.";
+
+/// When `holds` is false: reports `condition` (the contract's text, e.g. "mOwner") from
+/// `source` in `function` through the core library's debug assertion, then raises its error at
+/// level 0 (codes 105 and 25) with kContractViolationText.
+void RequireContract(bool holds, const char* condition, const char* source, const char* function);
+
+/// Raises the core library's invalid-type-conversion error (level 1, codes 105 and 21, flag
+/// true, kInvalidTypeConversionText), the toolkit's answer to a failed checked cast of a node.
 [[noreturn]] void ThrowInvalidTypeConversion();
 
 /// `node` as a T, or the invalid-type-conversion error when it is not one (null included).

@@ -22,6 +22,7 @@
 namespace qirmirtkiv::controls {
 class UI_AngleAltitudePicker;
 class UI_ClickView;
+class UI_FlyoutSubView;
 class UI_ModeSwitcher;
 class UI_ReferencePoint;
 } // namespace qirmirtkiv::controls
@@ -52,6 +53,22 @@ public:
 
     std::string GetName() const override = 0;
     virtual pennet::ColorRGBA GetHighlightColor(const ui::ThemeProvider& provider) const = 0;
+
+    std::string GetSkinName() const { return GetName(); }
+};
+
+/// The flyout sub-view: the drawing of its popup's background, and the theme colour identifiers
+/// of its arrow's gradient (both ends) and shadow for a control state. The V4 set files no skin
+/// under this name, so the flyout draws with its own identifiers.
+template <> class SkinInterface<qirmirtkiv::controls::UI_FlyoutSubView> : public SkinBase {
+public:
+    static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_FlyoutSubView";
+
+    std::string GetName() const override = 0;
+    virtual void DrawBackground(pennet::Pennet* drawing, const ui::ThemeProvider& provider,
+                                const ui::RectT<float>& rect) const = 0;
+    virtual ui::ThemeColorID GetGradientColorID(ui::ControlStateFlags state) const = 0;
+    virtual ui::ThemeColorID GetShadowColorID(ui::ControlStateFlags state) const = 0;
 
     std::string GetSkinName() const { return GetName(); }
 };

@@ -1,6 +1,7 @@
-// Buttons: push and toggle clicks and their messages, what ends a press without a click, code
-// setters that notify nobody, modifier variants, recommended sizes with the fixed-metrics font,
-// the drawing protocol (container, face, outline) and pictures.
+// Buttons: push and toggle clicks and their messages, what ends a press without a click, clicks at
+// the press, code setters that notify nobody, modifier variants, recommended sizes with the
+// fixed-metrics font, the drawing protocol (container, face, outline, the semi-rounded frame and
+// frames of nodes that are no buttons) and pictures.
 
 #include "standard_controls_support.hpp"
 
@@ -110,6 +111,30 @@ TEST_F(Buttons, WhatEndsAPressWithoutAClick) {
         EXPECT_FALSE(button->GetDownState());
         EXPECT_FALSE(button->IsTracking());
     }
+}
+
+TEST_F(Buttons, NotifyingOnMouseDownClicksAtThePress) {
+    EXPECT_FALSE(button->GetNotificationOnMouseDown());
+    button->SetNotificationOnMouseDown(true);
+    button->SetWantsKeyboardFocus(true);
+    std::vector<bool> downDuringMessage;
+    button->NotifyWhenChanged(boost::make_shared<ui::UI_MessageFunction>(
+        [&](ui::MessageT<ui::UI_Node>*) { downDuringMessage.push_back(button->GetDownState()); }));
+    EXPECT_TRUE(
+        user.Press(button.get(), {5, 5}, ui::kMouseButtonPrimary, ui::ModifierFlags(ui::kModifierShift)));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed ok button mods 2"}));
+    EXPECT_EQ(downDuringMessage, (std::vector<bool>{true})) << "shown down while it notifies";
+    EXPECT_FALSE(button->GetDownState());
+    EXPECT_FALSE(button->IsTracking());
+    EXPECT_EQ(manager->GetInputCapture(), nullptr) << "no tracking follows";
+    EXPECT_TRUE(button->UI_HasKeyboardFocus());
+    user.Release(button.get(), {5, 5});
+    EXPECT_EQ(log.lines.size(), 1u) << "the release does nothing";
+    user.Click(button.get(), ui::kMouseButtonSecondary);
+    button->SetDisabled(true);
+    user.Press(button.get(), {5, 5});
+    EXPECT_EQ(log.lines.size(), 1u) << "neither another button nor a disabled one";
+    EXPECT_EQ(ui::UI_Button::GetDefaultButtonRepeatDelay(), 0.5f);
 }
 
 TEST_F(Buttons, TheButtonIsDownOnlyWhileThePressedPointerIsOverIt) {
@@ -322,6 +347,42 @@ TEST_F(Buttons, TheFaceIsDrawnBetweenContainerAndOutlineThroughTheProviderCall) 
     button->Draw(&drawing, params);
     EXPECT_EQ(face.calls, (std::vector<std::string>{"theme 2 60,20 with theme"}));
     EXPECT_EQ(recorder.GetLog().size(), 2u) << "container and outline; the face drew nothing";
+}
+
+TEST_F(Buttons, ASemiRoundedFrameIsOpenOnItsLeftSide) {
+    const std::string frame = ColorText(*button, ui::kControlFrameColorID);
+    ui::DrawButtonParameters params(*button, nullptr);
+    params.semiRounded = true;
+    pn::RecordingSurface recorder;
+    pn::Pennet drawing(recorder, supplier);
+    button->Draw(&drawing, params);
+    EXPECT_EQ(recorder.GetLog(), (std::vector<std::string>{
+                                     "FillRect (0 0 60 20) " + ColorText(*button, ui::kControlFaceColorID),
+                                     "StrokePath [M 0 0.5; L 59.5 0.5; L 59.5 19.5; L 0 19.5] pen(" + frame +
+                                         " width 1 style 0)",
+                                 }));
+}
+
+TEST_F(Buttons, ANodeThatIsNoButtonDrawsAButtonFrameInItsOwnColours) {
+    boost::intrusive_ptr<ui::UI_SubView> strip = new ui::UI_SubView();
+    const ui::ThemeIDMap map{{ui::kControlPressedFaceColorID, 500}};
+    strip->SetColorChangeMap(&map);
+    ui::Theme::GetCurrentTheme()->SetColor(500, {1, 1, 0, 1});
+    RecordingFace face;
+    const ui::DrawButtonParameters plain(ui::ControlStateFlags(), {2, 3, 20, 10}, &face);
+    EXPECT_TRUE(plain.drawContainer && plain.drawOutline);
+    EXPECT_FALSE(plain.defaultAppearance || plain.innerBevel || plain.semiRounded);
+    ui::DrawButtonParameters pressed = plain;
+    pressed.state = ui::ControlStateFlags(ui::kControlStatePressed);
+    pn::RecordingSurface recorder;
+    pn::Pennet drawing(recorder, supplier);
+    ui::UI_Button::DrawButtonFrame(&drawing, *strip, pressed);
+    EXPECT_EQ(recorder.GetLog(),
+              (std::vector<std::string>{
+                  "FillRect (2 3 20 10) (1 1 0 1)", // the node's colour change map
+                  "StrokeRect (2.5 3.5 19 9) " + ColorText(*strip, ui::kControlFrameColorID) + " width 1",
+              }));
+    EXPECT_EQ(face.calls, (std::vector<std::string>{"theme 1 20,10 with theme"}));
 }
 
 TEST_F(Buttons, APictureButtonShowsItsBorderOnlyUnderThePointerByDefault) {

@@ -1,5 +1,6 @@
 // Choice controls: the checkbox's click cycle with and without the third state, radio buttons
-// kept exclusive by their group without messages for the buttons it unchecks, picture variants
+// kept exclusive by their group without messages for the buttons it unchecks, a radio button that
+// clicks at the press and the button-changed message of controls built on one, picture variants
 // asked for the checked state, the button group's child size, and how they are drawn.
 
 #include "standard_controls_support.hpp"
@@ -274,6 +275,28 @@ TEST_F(Choices, AnImageRadioButtonAsksForThePressedStateWhileChecked) {
     EXPECT_EQ(log[2], "DrawImage \"unit\" 16x16 at (12 2) opacity 1");
     EXPECT_EQ(radio->GetImageRect(), (ui::RectT<std::int32_t>{0, 0, 16, 16}));
     EXPECT_EQ(states, (std::vector<unsigned long>{ui::kControlStatePressed, ui::kControlStatePressed}));
+}
+
+TEST_F(Choices, ARadioButtonNotifyingOnMouseDownIsCheckedAtThePress) {
+    auto radio = Add(new ui::UI_ImageRadioButton(), "tool", {10, 10, 40, 20});
+    radio->SetNotificationOnMouseDown(true);
+    user.Press(radio.get(), {5, 5});
+    EXPECT_EQ(radio->GetValue(), ui::kRadioValueChecked);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed tool changed"}));
+    EXPECT_EQ(manager->GetInputCapture(), nullptr);
+    user.Release(radio.get(), {5, 5});
+    user.Click(radio.get());
+    EXPECT_EQ(log.lines.size(), 1u) << "the release does nothing, and a checked button stays silent";
+}
+
+TEST_F(Choices, TheButtonChangedMessageCarriesTheModifiersAndOnlyCodeSendsIt) {
+    auto radio = Add(new ui::UI_RadioButton(u"Pen", ui::kRadioValueUnchecked), "pen", {10, 10, 80, 15});
+    radio->SendButtonChangedMessage(ui::ModifierFlags(ui::kModifierShift | ui::kModifierOption));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed pen button mods 18"}));
+    log.lines.clear();
+    user.Click(radio.get());
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed pen changed"}))
+        << "a click sends its own message";
 }
 
 // Button group -----------------------------------------------------------------------------------

@@ -64,6 +64,34 @@ TEST_F(StaticControls, AStaticTextMeasuresItsValueOneLineHigh) {
     }
 }
 
+TEST_F(StaticControls, WithTheLabelGuideATextReportsItsRightEnd) {
+    boost::intrusive_ptr<ui::UI_StaticText> text = new ui::UI_StaticText();
+    EXPECT_FALSE(text->UI_GetEmitLabelGuide());
+    struct Case {
+        const char16_t* value;
+        std::int32_t characters;
+        bool guide;
+        tolvu::guide_set_t expected;
+    } cases[] = {
+        {u"Width:", 0, true, {36}},
+        {u"Width:", 5, true, {60}}, // the measured width, made of the measure characters
+        {u"", 0, true, {}},         // an empty label has no end to line up
+        {u"", 5, true, {}},
+        {u"Width:", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qircore::UTF16to8(c.value) + " " + std::to_string(c.characters) +
+                     (c.guide ? " on" : " off"));
+        text->SetValue(c.value);
+        text->SetMeasureCharacters(c.characters);
+        text->UI_SetEmitLabelGuide(c.guide);
+        tolvu::extents_t extents;
+        text->measure(extents);
+        EXPECT_EQ(extents.horizontal.guide_set, c.expected);
+        EXPECT_EQ(extents.vertical.guide_set, tolvu::guide_set_t{9}) << "the baseline as ever";
+    }
+}
+
 TEST_F(StaticControls, AMultiLineTextGrowsDownwardsAtItsPlacedWidth) {
     boost::intrusive_ptr<ui::UI_StaticText> text = new ui::UI_StaticText(u"one two three");
     tolvu::place_data_t placed;

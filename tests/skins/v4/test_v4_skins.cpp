@@ -1,5 +1,5 @@
 // The V4 skins: their names, the theme colour each operation asks for in each state, the
-// singletons, the registry map, and a control that finds its skin through the map.
+// singletons, the registry map, and controls that find their skins through the map.
 
 #include "skins/v4/SkinSingleton.hpp"
 #include "skins/v4/V4AngleAltitudePickerSkin.hpp"
@@ -9,6 +9,7 @@
 #include "skins/v4/V4SkinRegistry.hpp"
 
 #include "controls/SkinInterfaces.hpp"
+#include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_ReferencePoint.hpp"
 
 #include "qirui/UI_NodeManager.hpp"
@@ -163,7 +164,7 @@ protected:
         manager->SetDefaultDrawSupplier(&supplier);
         v4::AddV4SkinsToSkinSet();
         auto theme = ui::Theme::GetCurrentTheme();
-        for (const ui::ThemeColorID id : {4000012, 4000013, 4000020})
+        for (const ui::ThemeColorID id : {4000005, 4000012, 4000013, 4000020})
             theme->SetColor(id, RecordingProvider::ColorOf(id));
     }
     ~SkinnedControl() override { ui::Theme::Terminate(); }
@@ -201,6 +202,21 @@ TEST_F(SkinnedControl, TheReferencePointDrawsWithItsV4Skin) {
     EXPECT_EQ(ctl::FindControlSkin<ctl::UI_ReferencePoint>(*control), nullptr);
     log = Draw(*control);
     EXPECT_EQ(log[3].substr(log[3].rfind(" solid")), " solid(1 1 1 1)") << "white cells";
+}
+
+TEST_F(SkinnedControl, TheModeSwitcherDrawsItsGripWithItsV4Skin) {
+    boost::intrusive_ptr<ctl::UI_ModeSwitcher> switcher(new ctl::UI_ModeSwitcher(true));
+    switcher->UI_SetLocalRectF({0, 0, 300, 35});
+    EXPECT_EQ(ctl::FindControlSkin<ctl::UI_ModeSwitcher>(*switcher),
+              SkinSingleton<v4::V4ModeSwitcherSkin>::Get());
+    pn::RecordingSurface recorder;
+    pn::Pennet drawing(recorder, supplier);
+    switcher->DrawResizeGrip(&drawing);
+    const std::vector<std::string> log = recorder.GetLog();
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_NE(log[2].find("pen((0.005 0.25 0.5 1) width 1"), std::string::npos)
+        << "lines one and three in 4000005";
+    EXPECT_NE(log[3].find("pen((0 0 0 0) width 1"), std::string::npos) << "lines two and four transparent";
 }
 
 } // namespace
