@@ -101,12 +101,7 @@ void UI_KivCheckboxAdapter::display(const any_regular_t& value) {
 }
 
 void UI_KivCheckboxAdapter::SetDynamicName(const any_regular_t& value) {
-    const qircore::UString old = name_m;
-    UI_KivNodeAdapterBase::SetDynamicName(value);
-    if (!control_m || name_m == old) return;
-    name_m = control_m->UI_ProcessStringAndSetMnemonic(name_m);
-    control_m->SetText(name_m);
-    if (NameChangeNeedsLayout(dialog_resize_m, old.size(), name_m.size())) ReEvaluateKivView();
+    ShowDynamicName(value, control_m.get());
 }
 
 void UI_KivCheckboxAdapter::measure(tolvu::extents_t& extents) {

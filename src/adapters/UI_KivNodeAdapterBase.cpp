@@ -5,6 +5,7 @@
 
 #include <boost/ref.hpp>
 
+#include "adapters/AdapterSupport.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -137,6 +138,10 @@ void UI_KivNodeAdapterBase::BindNameOrLabel(const FactoryToken& token, name_t ce
     assemblage_t& assemblage = token.holder->GetAssemblage();
     assemblage.push_back([view] { delete view; });
     attach_view_to_cell(assemblage, *token.model_sheet, cell, *view);
+}
+
+void UI_KivNodeAdapterBase::RelayoutForNewName(std::size_t oldLength) {
+    if (NameChangeNeedsLayout(dialog_resize_m, oldLength, name_m.size())) ReEvaluateKivView();
 }
 
 void UI_KivNodeAdapterBase::SetDynamicName(const any_regular_t& value) {

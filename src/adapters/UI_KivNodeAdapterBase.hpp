@@ -7,6 +7,7 @@
 // supplies images by name and for picture-supply messages, and hooks the tooltip, scale and hover
 // up to the adapter's control.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -140,6 +141,18 @@ public:
     const tolvu::name_t& GetSpacingOverride() const noexcept { return spacing_override_m; }
     /// Measures and solves the view's layout again.
     void ReEvaluateKivView();
+    /// Takes a new dynamic name into a labelled control: sets the name, takes its mnemonic out,
+    /// shows it and re-lays the view out as "dialog_resize" says.
+    template <class Control> void ShowDynamicName(const tolvu::any_regular_t& value, Control* control) {
+        const qircore::UString old = name_m;
+        UI_KivNodeAdapterBase::SetDynamicName(value);
+        if (!control || name_m == old) return;
+        name_m = control->UI_ProcessStringAndSetMnemonic(name_m);
+        control->SetText(name_m);
+        RelayoutForNewName(old.size());
+    }
+    /// Re-lays the view out when a name of `oldLength` characters changed as "dialog_resize" asks.
+    void RelayoutForNewName(std::size_t oldLength);
 
     void EnableHover(bool) {}
     void MonitorHover(const hover_setter_t& setter) { hover_setter_m = setter; }

@@ -93,12 +93,7 @@ void UI_KivRadioButtonAdapter::display(const any_regular_t& value) {
 }
 
 void UI_KivRadioButtonAdapter::SetDynamicName(const any_regular_t& value) {
-    const qircore::UString old = name_m;
-    UI_KivNodeAdapterBase::SetDynamicName(value);
-    if (!control_m || name_m == old) return;
-    name_m = control_m->UI_ProcessStringAndSetMnemonic(name_m);
-    control_m->SetText(name_m);
-    if (NameChangeNeedsLayout(dialog_resize_m, old.size(), name_m.size())) ReEvaluateKivView();
+    ShowDynamicName(value, control_m.get());
 }
 
 void UI_KivRadioButtonAdapter::measure(tolvu::extents_t& extents) {

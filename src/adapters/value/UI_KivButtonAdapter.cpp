@@ -1,6 +1,7 @@
 #include "adapters/value/UI_KivButtonAdapter.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "adapters/AdapterSupport.hpp"
@@ -199,6 +200,31 @@ void UI_KivButtonAdapter::ShowAdapterName(qirui::ui::UI_Button& control) {
     LocalizeString(name_m);
     name_m = control.UI_ProcessStringAndSetMnemonic(name_m);
     control.SetText(name_m);
+}
+
+void UI_KivButtonAdapter::MeasureLabelledButton(
+    tolvu::extents_t& extents, qirui::ui::UI_Button& control, qirui::ui::PointT<float> own, float fontSize,
+    const std::function<float(const qircore::UString&)>& widthOf) {
+    float width = own.x;
+    float height = own.y;
+    for (const ButtonState& state : states_m) {
+        const qircore::UString name = LocalizedText(state.name);
+        if (!name.empty()) width = std::max(width, widthOf(name));
+    }
+    if (control.ShouldDisplayBorderNever()) height -= 4;
+    if (commit_button_m) {
+        width = std::max(width, 92.0f);
+        height = std::max(height, 26.0f);
+    }
+    qirui::ui::RectT<float> rect = control.UI_GetLocalRectF(false);
+    rect.width = width;
+    rect.height = height;
+    ApplySpacing(rect);
+    extents.horizontal.length =
+        static_cast<std::int32_t>(std::ceil(std::max(rect.width, static_cast<float>(width_m))));
+    extents.vertical.length =
+        static_cast<std::int32_t>(std::ceil(std::max(rect.height, static_cast<float>(height_m))));
+    CalculateBaselines(extents, rect, fontSize);
 }
 
 } // namespace qirmirtkiv

@@ -9,6 +9,7 @@
 // state in it.
 
 #include <cstdint>
+#include <functional>
 
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
@@ -112,6 +113,12 @@ protected:
     boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> MakePictureSupplier();
     /// Localizes the adapter's name, takes its mnemonic out and shows it in `control`.
     void ShowAdapterName(qirui::ui::UI_Button& control);
+    /// The extents of a labelled button: `own` widened to the widest of its states' names
+    /// (`widthOf` measures one text), less the border the control never shows, at least the commit
+    /// buttons' size, spaced and with the baselines of a font of `fontSize`.
+    void MeasureLabelledButton(tolvu::extents_t& extents, qirui::ui::UI_Button& control,
+                               qirui::ui::PointT<float> own, float fontSize,
+                               const std::function<float(const qircore::UString&)>& widthOf);
 
     tolvu::modifiers_t modifier_union_m = tolvu::modifiers_none;
     tolvu::modifiers_t current_modifiers_m = tolvu::modifiers_none;

@@ -145,26 +145,10 @@ void UI_KivTextButtonAdapter::measure(tolvu::extents_t& extents) {
     const PointT<float> zeros = UI_TextButton::UI_GetRecommendedSize(
         draw_supplier_m, qircore::UString(static_cast<std::size_t>(min_characters_m), u'0'), size, style);
     const PointT<float> own = UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, text, size, style);
-    float width = std::max(zeros.x, own.x);
-    float height = own.y;
-    for (const ButtonState& state : states_m) {
-        const qircore::UString name = UI_KivButtonAdapter::LocalizedText(state.name);
-        if (!name.empty())
-            width =
-                std::max(width, UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, name, size, style).x);
-    }
-    if (control_m->ShouldDisplayBorderNever()) height -= 4;
-    if (commit_button_m) {
-        width = std::max(width, 92.0f);
-        height = std::max(height, 26.0f);
-    }
-    RectT<float> rect = control_m->UI_GetLocalRectF(false);
-    rect.width = width;
-    rect.height = height;
-    ApplySpacing(rect);
-    FinishExtents(extents, std::max(rect.width, static_cast<float>(width_m)),
-                  std::max(rect.height, static_cast<float>(height_m)));
-    CalculateBaselines(extents, rect, size);
+    MeasureLabelledButton(
+        extents, *control_m, {std::max(zeros.x, own.x), own.y}, size, [&](const qircore::UString& name) {
+            return UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, name, size, style).x;
+        });
 }
 
 void UI_KivTextButtonAdapter::ShowState(const ButtonState& state) {
@@ -282,25 +266,8 @@ void UI_KivPictureTextButtonAdapter::measure(tolvu::extents_t& extents) {
         return UI_PictureTextButton::UI_GetRecommendedSize(draw_supplier_m, image, t, size,
                                                            UI_PictureTextButton::GetDefaultSpacing(), style);
     };
-    const PointT<float> own = recommended(text);
-    float width = own.x;
-    float height = own.y;
-    for (const ButtonState& state : states_m) {
-        const qircore::UString name = UI_KivButtonAdapter::LocalizedText(state.name);
-        if (!name.empty()) width = std::max(width, recommended(name).x);
-    }
-    if (control_m->ShouldDisplayBorderNever()) height -= 4;
-    if (commit_button_m) {
-        width = std::max(width, 92.0f);
-        height = std::max(height, 26.0f);
-    }
-    RectT<float> rect = control_m->UI_GetLocalRectF(false);
-    rect.width = width;
-    rect.height = height;
-    ApplySpacing(rect);
-    FinishExtents(extents, std::max(rect.width, static_cast<float>(width_m)),
-                  std::max(rect.height, static_cast<float>(height_m)));
-    CalculateBaselines(extents, rect, size);
+    MeasureLabelledButton(extents, *control_m, recommended(text), size,
+                          [&](const qircore::UString& name) { return recommended(name).x; });
 }
 
 void UI_KivPictureTextButtonAdapter::ShowState(const ButtonState& state) {
