@@ -141,6 +141,8 @@ public:
         in a row with std::logic_error "recalculate: monitors keep requesting recalculation.".
     */
     void recalculate();
+    // True while a recalculation pass runs: a recalculate called now is queued (see above).
+    bool recalculating() const noexcept;
 
     // The value of a cell for an expression: add-time form while an initializer runs,
     // recalculation form (computing cells on demand) otherwise.

@@ -422,6 +422,10 @@ void sheet_t::recalculate() {
     } while (self.recalculate_requested);
 }
 
+bool sheet_t::recalculating() const noexcept {
+    return implementation_m->recalculating;
+}
+
 void sheet_t::implementation_t::recalculate_pass() {
     check_own_lookup();
     // Expressions of this sheet still running (a host function recalculates from within one) keep
