@@ -1,0 +1,99 @@
+#pragma once
+
+// A fixture for list rows and sequence lists: a fresh node manager and view manager per test, and a
+// default widget factory that knows the views the row layouts of the tests use.
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+#include <gtest/gtest.h>
+
+#include "factory/StandardCreators.hpp"
+#include "hosting/UI_KivManager.hpp"
+#include "hosting/WidgetNode.hpp"
+#include "listview/UI_ListBoxItemLayoutView.hpp"
+#include "platform/qirui/qirui_test_support.hpp"
+#include "property_model/sheet.hpp"
+#include "values/dictionary.hpp"
+
+namespace listview_test {
+
+using namespace qirmirtkiv;
+using tolvu::any_regular_t;
+using tolvu::array_t;
+using tolvu::dictionary_t;
+using tolvu::name_t;
+using row_t = qirui::controls::UI_ListBoxItemLayoutView;
+using row_ptr = boost::intrusive_ptr<row_t>;
+using key_t = row_t::key_t;
+
+inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    using creator_t = WidgetNode (*)(name_t, const dictionary_t&, const WidgetNode&, const FactoryToken&);
+    static const std::map<std::string_view, creator_t> creators = {
+        {"subview", &CreateSubViewWidget},
+        {"subview_root", &CreateSubViewWidget},
+        {"row", &CreateRowWidget},
+        {"column", &CreateColumnWidget},
+        {"checkbox", &CreateCheckboxWidget},
+        {"static_text", &CreateStaticTextWidget},
+        {"display_text", &CreateDisplayTextWidget},
+        {"dialog", &CreateDialogWidget},
+    };
+    const auto found = creators.find(name.c_str());
+    return found == creators.end() ? WidgetNode() : found->second(name, parameters, parent, token);
+}
+
+class ListViewTest : public qirui_test::QiruiTest {
+protected:
+    ListViewTest() {
+        implementation::InstallDefaultWidgetFactory(&test_factory);
+        UI_KivManager::TerminateInstance();
+    }
+    ~ListViewTest() override {
+        // Each test releases the views it made.
+        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
+        UI_KivManager::TerminateInstance();
+        implementation::InstallDefaultWidgetFactory(widget_factory_t());
+    }
+
+    row_ptr MakeRow(const key_t& key, const std::string& layout, const std::string& sheet,
+                    const dictionary_t& element) {
+        return row_ptr(
+            new row_t(&supplier, key, name_t("rows"),
+                      row_t::scripts_t(tolvu::string_t(layout.c_str()), tolvu::string_t(sheet.c_str())),
+                      element, {}, nullptr, machine));
+    }
+
+    tolvu::virtual_machine_t machine;
+};
+
+inline dictionary_t dict(std::initializer_list<std::pair<const char*, any_regular_t>> entries) {
+    dictionary_t d;
+    for (const auto& e : entries) d[name_t(e.first)] = e.second;
+    return d;
+}
+
+/// A row of a name shown as text and a "done" check box; its result is both.
+inline const std::string item_layout = R"(layout item {
+    view subview_root() {
+        row() {
+            checkbox(name: "Done", bind: @done, identifier: "done");
+            display_text(bind: @name, characters: 10, identifier: "name");
+        }
+    }
+})";
+inline const std::string item_sheet = R"(sheet item {
+interface:
+    name : "";
+    done : false;
+output:
+    result <== { name: name, done: done };
+})";
+
+} // namespace listview_test
