@@ -279,8 +279,15 @@ void UI_ListBoxItemLayoutView::rebuild_subsequence_array() {
         item.erase(subview_name_key);
         folded.push_back(any_regular_t(std::move(item)));
     }
-    copy[list_attribute_m] = any_regular_t(std::move(folded));
+    copy[list_attribute_m] = any_regular_t(folded);
     ItemValueChange(any_regular_t(std::move(copy)));
+    // The model's refresh of this row came while it was busy; the row's own cell of the array
+    // follows here, so that a later result of the row carries the edited array, not the old one.
+    if (sheet_m->has_input_cell(list_attribute_m)) {
+        busy_scope_t busy(busy_m);
+        sheet_m->set_input_cell(list_attribute_m, any_regular_t(std::move(folded)));
+        sheet_m->recalculate();
+    }
 }
 
 void UI_ListBoxItemLayoutView::InsertKeys(const key_t& before, const key_t* first, const key_t* last) {
