@@ -10,11 +10,18 @@
 //                     button to true (VALUE is tpx_cel text)
 //   key return|escape|tab|space
 //                     press the key in the dialog
-// The steps run in order once the dialog is shown; --png writes the dialog after them.
+//   model VIEW CONTROLLER ELEMENTS
+//                     give the dialog's list a model: the host's sequence model of ELEMENTS (a
+//                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
+//                     and CONTROLLER (the list's edits); its elements are printed at the end
+// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
+// The steps run in order once the dialog is shown; --png writes the dialog after them. Resources
+// the layout names (the rows of a list) are read from the layout's folder.
 //
 // Exit status: 0 when the dialog closed with an action other than "cancel", 1 when it was cancelled
 // or closed without an action, 2 for a script, input, file or step error, 64 for wrong arguments.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,7 +33,13 @@
 #include "host_common.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
+#include "hosting/UI_KivDialog.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
+#include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/assemblage.hpp"
+#include "listview/sequence_messages.hpp"
 #include "pennet/CairoSupplier.hpp"
+#include "qircore/UString.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_NodeManager.hpp"
@@ -52,7 +65,10 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space\n"
+    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space |\n"
+    "model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's model of ELEMENTS through the\n"
+    "layout cells VIEW and CONTROLLER; its elements are printed at the end); ID may be LIST/N/ID, the\n"
+    "control ID in row N of the list LIST\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
@@ -74,9 +90,12 @@ std::vector<step_t> parse_steps(const std::string& text) {
         std::getline(words >> std::ws, step.value);
         const bool known = (step.verb == "click" && !step.id.empty()) ||
                            (step.verb == "key" && !step.id.empty()) ||
-                           (step.verb == "set" && !step.id.empty() && !step.value.empty());
+                           (step.verb == "set" && !step.id.empty() && !step.value.empty()) ||
+                           (step.verb == "model" && !step.id.empty() && !step.value.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
+            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'key NAME' or "
+                              "'model VIEW CONTROLLER ELEMENTS', not '" +
+                              one + "'");
         steps.push_back(step);
     }
     return steps;
@@ -91,9 +110,59 @@ any_regular_t step_value(const step_t& step) {
 }
 
 ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
+    // LIST/N/ID: the control ID inside the N-th row of the list LIST (the list's children).
+    const std::size_t first = id.find('/');
+    const std::size_t second = first == std::string::npos ? first : id.find('/', first + 1);
+    if (second != std::string::npos) {
+        ui::UI_Node* list = find_control(user, dialog, id.substr(0, first));
+        const std::string row_text = id.substr(first + 1, second - first - 1);
+        const std::size_t row =
+            row_text.find_first_not_of("0123456789") == std::string::npos && !row_text.empty()
+                ? std::stoul(row_text)
+                : 0;
+        const boost::intrusive_ptr<ui::UI_Node> item = row > 0 ? list->GetChild(row - 1) : nullptr;
+        if (!item) throw std::runtime_error("the list '" + id.substr(0, first) + "' has no row " + row_text);
+        ui::UI_Node* node = user.FindNodeByID(item.get(), id.substr(second + 1));
+        if (!node)
+            throw std::runtime_error("row " + row_text + " of the list has no control '" +
+                                     id.substr(second + 1) + "'");
+        return node;
+    }
     ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
     if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
     return node;
+}
+
+// The host's list model and the bindings that tie it to the dialog's layout sheet.
+struct list_model_t {
+    tolvu::sequence_value_model_t model;
+    std::unique_ptr<qirmirtkiv::assemblage_t> bindings;
+    bool given = false;
+};
+
+void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& list) {
+    auto* kiv_dialog = dynamic_cast<qirmirtkiv::UI_KivDialog*>(&dialog);
+    if (!kiv_dialog || !kiv_dialog->GetQIRKivRoot())
+        throw std::runtime_error("the dialog has no layout sheet");
+    std::istringstream words(step.value);
+    std::string controller;
+    words >> controller;
+    std::string elements_text;
+    std::getline(words >> std::ws, elements_text);
+    array_t elements;
+    try {
+        elements = qirmirtkiv::evaluate_serialization(string_t(elements_text.c_str())).cast<array_t>();
+    } catch (const std::exception& e) {
+        throw std::runtime_error("step 'model': " + elements_text + " is no array of elements: " + e.what());
+    }
+    if (list.bindings) list.bindings.reset();
+    list.model.clear();
+    list.model.insert_set(tolvu::sequence_value_key_t(), elements);
+    list.bindings = std::make_unique<qirmirtkiv::assemblage_t>();
+    list.given = true;
+    tolvu::sheet_t& sheet = *kiv_dialog->GetQIRKivRoot()->GetKivViewHolder().GetLayoutSheet();
+    tolvu::attach_sequence_model_to_cells(list.model, sheet, name_t(step.id), name_t(controller),
+                                          *list.bindings);
 }
 
 void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
@@ -161,6 +230,7 @@ int run(const command_line_t& command_line) {
     // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
     // is reported after it.
     std::string step_error;
+    list_model_t list;
     ui::UserSimulator user;
     user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
         try {
@@ -169,6 +239,8 @@ int run(const command_line_t& command_line) {
                     press_key(user, step.id);
                 } else if (step.verb == "click") {
                     user.Click(find_control(user, dialog, step.id));
+                } else if (step.verb == "model") {
+                    attach_list_model(dialog, step, list);
                 } else {
                     set_control(user, find_control(user, dialog, step.id), step);
                 }
@@ -179,15 +251,19 @@ int run(const command_line_t& command_line) {
             step_error = e.what();
             dialog.EndDialog(ui::kDialogResultCancel);
         }
+        // The model lets go of the dialog's cells before the dialog's view goes.
+        list.bindings.reset();
     });
 
     // An action closes the dialog unless it is "reset" (which the runner handles itself).
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
+    const qircore::UString resource_folder = qircore::UTF8to16(qircore::ToUTF8String(
+        std::filesystem::absolute(std::filesystem::path(command_line.operands[1])).parent_path().string()));
     std::istringstream layout(*layout_script.text);
     std::istringstream sheet(*sheet_script.text);
     const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
         input_values.values, dictionary_t(), dictionary_t(), qirmirtkiv::show_always, layout, sheet,
-        close_on_action, qircore::UString(), supplier.get(), nullptr, {}, {}, {}, {}, {});
+        close_on_action, resource_folder, supplier.get(), nullptr, {}, {}, {}, {}, {});
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
     if (!step_error.empty()) throw std::runtime_error(step_error);
 
@@ -200,6 +276,11 @@ int run(const command_line_t& command_line) {
     std::cout << "result: " << tpx_cel_text(printed[name_t("result")]) << "\n";
     std::cout << "contributing: " << tpx_cel_text(printed[name_t("contributing")]) << "\n";
     std::cout << "layout_state: " << tpx_cel_text(printed[name_t("layout_state")]) << "\n";
+    if (list.given) {
+        array_t elements;
+        for (const auto& key : list.model.keys()) elements.push_back(*key.value());
+        std::cout << "elements: " << tpx_cel_text(any_regular_t(elements)) << "\n";
+    }
     if (png) std::cout << "wrote " << *png << "\n";
     return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;
 }
