@@ -93,9 +93,7 @@ std::vector<step_t> parse_steps(const std::string& text) {
                            (step.verb == "set" && !step.id.empty() && !step.value.empty()) ||
                            (step.verb == "model" && !step.id.empty() && !step.value.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'key NAME' or "
-                              "'model VIEW CONTROLLER ELEMENTS', not '" +
-                              one + "'");
+            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
         steps.push_back(step);
     }
     return steps;
