@@ -79,9 +79,10 @@ UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& paramete
     TakeItems(parameters, token);
     WatchDisabledItems(parameters, token);
 
-    mChangeHandler = MakeChangeHandler(
-        [this](qirui::ui::MessageT<qirui::ui::UI_Node>* message) { OnPopupChanged(message); });
-    mPopup->NotifyWhenChanged(mChangeHandler);
+    mPopup->NotifyWhenChanged(
+        MakeChangeHandler([this, alive = mAlive](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
+            if (*alive) OnPopupChanged(message);
+        }));
 
     const qirui::ui::ResourceManager* resources = token.resource_manager;
     if (!resources)
@@ -125,14 +126,8 @@ UI_KivPopupAdapter::UI_KivPopupAdapter(const std::vector<std::string>& itemNames
 }
 
 UI_KivPopupAdapter::~UI_KivPopupAdapter() {
+    *mAlive = false;
     EndItemConnections();
-    // The control may outlive the adapter (the view's registry holds it): nothing it calls may
-    // reach the adapter any more.
-    if (mChangeHandler) mChangeHandler->clear();
-    if (mLabelClickHandler) mLabelClickHandler->clear();
-    if (mStateHandler) mStateHandler->clear();
-    if (auto* picture = dynamic_cast<UI_PicturePopup*>(mPopup.get()))
-        picture->SetImageSupplyFunction(qirui::ui::UI_PictureSupplyFunction());
 }
 
 void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
@@ -173,8 +168,8 @@ void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters
             ChooseControl<UI_PicturePopup>(name_t("picture_popup"), parameters, parent, token, [] {
                 return boost::intrusive_ptr<UI_PicturePopup>(new UI_PicturePopup());
             });
-        picture->SetImageSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
-            UI_KivNodeAdapterBase::GetImage(message);
+        picture->SetImageSupplyFunction([this, alive = mAlive](qirui::ui::UI_PictureSupplyMessage* message) {
+            if (*alive) UI_KivNodeAdapterBase::GetImage(message);
         });
         bool arrow = false;
         read(parameters, "show_popup_arrow", arrow);
@@ -243,11 +238,14 @@ void UI_KivPopupAdapter::SetUpLabel(const WidgetNode& parent, const FactoryToken
         CreateLabel(parent, token, name_m);
     if (!text_label_m) return;
     labelled_control_m = mPopup;
-    mLabelClickHandler = MakeChangeHandler(
-        [this](qirui::ui::MessageT<qirui::ui::UI_Node>* message) { OnLabelClick(message); });
-    text_label_m->NotifyWhenChanged(mLabelClickHandler);
-    mStateHandler = boost::make_shared<boost::function<void()>>([this] { WidgetStateChanged(); });
-    mPopup->UI_InstallDisabledStateChangedNotifyFunction(mStateHandler);
+    text_label_m->NotifyWhenChanged(
+        MakeChangeHandler([this, alive = mAlive](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
+            if (*alive) OnLabelClick(message);
+        }));
+    mPopup->UI_InstallDisabledStateChangedNotifyFunction(
+        boost::make_shared<boost::function<void()>>([this, alive = mAlive] {
+            if (*alive) WidgetStateChanged();
+        }));
     text_label_m->RegisterMnemonicForDisplay(mPopup->GetMnemonicLocation());
 }
 

@@ -178,11 +178,9 @@ private:
     tolvu::behavior_t* mRootBehavior = nullptr; ///< the view holder's; run after a "bind_output" write
     bool mItemsFromCell = false; ///< the items came from a cell: their icon names stay in the resources
     std::vector<boost::signals2::connection> mItemConnections; ///< the current list's "bind" cells
-    /// The handlers the control, its label and its enabled state call; emptied when the adapter goes,
-    /// so a control that outlives it calls nothing.
-    qirui::ui::UI_MessageHandler mChangeHandler;
-    qirui::ui::UI_MessageHandler mLabelClickHandler;
-    boost::shared_ptr<boost::function<void()>> mStateHandler;
+    /// False once the adapter is gone: the control may outlive it (the view's registry holds it), and
+    /// the functions it gave the control, its label and its picture then do nothing.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 
 } // namespace qirmirtkiv
