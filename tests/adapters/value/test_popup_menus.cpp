@@ -228,6 +228,16 @@ TEST_F(PopupMenus, AnItemsCellRebuildsTheMenuAndKeepsTheShownValue) {
     EXPECT_EQ(popup.GetValueString(), u"Custom");
 }
 
+TEST_F(PopupMenus, IconNamesFromACellStayInsideTheResources) {
+    Set("list", "[{name: 'Up', icon: '../../etc/picture'}, {name: 'Abs', icon: '/tmp/picture'}, "
+                "{name: 'Ok', icon: 'icons/picture'}]");
+    EXPECT_EQ(Entries(Popup("items: @list, include_custom_item: false")),
+              (Lines{"Up", "Abs", "Ok icon icons/picture"}));
+    EXPECT_EQ(Entries(Popup("items: [{name: 'Up', icon: '../picture'}], include_custom_item: false")),
+              (Lines{"Up icon ../picture"}))
+        << "the script's own names are the author's";
+}
+
 TEST_F(PopupMenus, ARebuildEndsTheOldListsCellConnections) {
     Set("list", "[{name: 'Follows a', action: @go, bind: @a}, {name: 'Follows c', action: @go, bind: @c}]");
     ui::UI_Popup& popup = Popup("items: @list, include_custom_item: false");
