@@ -8,6 +8,7 @@
 //   click ID          click the control whose identifier is ID
 //   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
 //                     button to true (VALUE is tpx_cel text)
+//   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
 //   key return|escape|tab|space
 //                     press the key in the dialog
 // The steps run in order once the dialog is shown; --png writes the dialog after them.
@@ -30,6 +31,7 @@
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
@@ -52,7 +54,7 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space\n"
+    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | key return|escape|tab|space\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
@@ -72,11 +74,13 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known = (step.verb == "click" && !step.id.empty()) ||
-                           (step.verb == "key" && !step.id.empty()) ||
-                           (step.verb == "set" && !step.id.empty() && !step.value.empty());
+        const bool known =
+            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
+            ((step.verb == "set" || step.verb == "choose") && !step.id.empty() && !step.value.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
+            throw usage_error(
+                "a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM' or 'key NAME', not '" + one +
+                "'");
         steps.push_back(step);
     }
     return steps;
@@ -119,6 +123,22 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         return;
     }
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
+}
+
+// A user opens the popup and picks the entry that shows ITEM.
+void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    auto* popup = dynamic_cast<ui::UI_Popup*>(node);
+    if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
+    if (popup->UI_IsDisabled()) throw std::runtime_error("popup '" + step.id + "' is disabled");
+    const qircore::UString item = qircore::UTF8to16(step.value);
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
+        if (popup->GetItemText(static_cast<std::int32_t>(i)) == item) index = static_cast<std::int32_t>(i);
+    if (index < 0) throw std::runtime_error("popup '" + step.id + "' has no item '" + step.value + "'");
+    if (!popup->IsItemEnabled(index))
+        throw std::runtime_error("item '" + step.value + "' of popup '" + step.id + "' is disabled");
+    user.ChooseMenuItem(index + 1); // the menu's entry ids count from 1
+    user.Click(popup);
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -169,6 +189,8 @@ int run(const command_line_t& command_line) {
                     press_key(user, step.id);
                 } else if (step.verb == "click") {
                     user.Click(find_control(user, dialog, step.id));
+                } else if (step.verb == "choose") {
+                    choose_item(user, find_control(user, dialog, step.id), step);
                 } else {
                     set_control(user, find_control(user, dialog, step.id), step);
                 }

@@ -56,11 +56,45 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
 
     const run_result_t usage = Run({"--steps", "jump"});
     EXPECT_EQ(usage.status, 64);
-    EXPECT_EQ(first_line(usage.err),
-              "dialog_run: a step must be 'click ID', 'set ID VALUE' or 'key NAME', not 'jump'");
+    EXPECT_EQ(
+        first_line(usage.err),
+        "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM' or 'key NAME', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
+}
+
+TEST_F(dialog_run_host, AChoiceInAPopupReachesTheResult) {
+    const run_result_t unchanged = Run({"--steps", "click ok"});
+    EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+    EXPECT_NE(unchanged.out.find("    resample: @bicubic"), std::string::npos) << unchanged.out;
+
+    const run_result_t chosen = Run({"--steps", "choose resample Nearest Neighbor; click ok"});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("    resample: @nearest"), std::string::npos) << chosen.out;
+
+    // The sheet's value shows in the popup: a reset puts it back, and inputs choose the entry.
+    const run_result_t reset = Run({"--steps", "choose resample Bilinear; click reset; click ok"});
+    EXPECT_NE(reset.out.find("    resample: @bicubic"), std::string::npos) << reset.out;
+    const run_result_t inputs = Run({"{resample: @bilinear}", "--steps", "click ok"});
+    EXPECT_NE(inputs.out.find("    resample: @bilinear"), std::string::npos) << inputs.out;
+
+    const struct {
+        const char* steps;
+        const char* error;
+    } bad[] = {
+        {"choose resample Lanczos", "dialog_run: popup 'resample' has no item 'Lanczos'"},
+        {"choose constrain On", "dialog_run: control 'constrain' is no popup; click or set it instead"},
+        {"choose nothing Bicubic", "dialog_run: the dialog has no control 'nothing'"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.steps);
+        const run_result_t r = Run({"--steps", b.steps});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(first_line(r.err), b.error);
+    }
+    const run_result_t usage = Run({"--steps", "choose resample"});
+    EXPECT_EQ(usage.status, 64) << "a choice names its item";
 }
 
 TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
@@ -70,12 +104,17 @@ TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
     const std::string bytes = read_all(png);
     const auto image = qirui::pennet::MakeImageFromPNG(bytes.data(), bytes.size());
     ASSERT_TRUE(image);
-    // The dialog's margin is 15 at the top and 10 at the left: the checkbox's 13-pixel box starts there,
-    // its frame dark against the dialog's face, its inside light (unchecked: no mark).
-    const auto frame = qirui::pennet::ReadPixel(*image, 10, 20);
-    const auto inside = qirui::pennet::ReadPixel(*image, 16, 21);
+    // The dialog's margin is 15 at the top and 10 at the left. The controls of the first column line
+    // up after the label column that the popup's label "Resample:" (9 characters of 6 pixels) makes,
+    // so the checkbox's 13-pixel box starts right of it: its frame is the first pixel of its row
+    // darker than the dialog's face, its inside light (unchecked: no mark).
     const auto face = qirui::pennet::ReadPixel(*image, 5, 5);
-    EXPECT_LT(frame.red, face.red);
+    int x = 10;
+    while (x < 200 && qirui::pennet::ReadPixel(*image, x, 20).red >= face.red) ++x;
+    EXPECT_GT(x, 10 + 9 * 6);
+    ASSERT_LT(x, 200);
+    const auto frame = qirui::pennet::ReadPixel(*image, x, 20);
+    const auto inside = qirui::pennet::ReadPixel(*image, x + 6, 21);
     EXPECT_GT(inside.red, frame.red);
 }
 

@@ -8,6 +8,7 @@
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
+#include "adapters/value/PopupCreators.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/ViewNameTable.hpp"
@@ -64,7 +65,7 @@ const row_t view_name_rows[] = {
     {"overlay", &CreateOverlayWidget},
     {"placeholder", nullptr},
     {"popup_window", nullptr},
-    {"popup", nullptr},
+    {"popup", &CreatePopupWidget},
     {"preset", nullptr},
     {"preview", nullptr},
     {"progress_bar", nullptr},

@@ -20,6 +20,7 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
@@ -198,6 +199,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"button", "name: 'OK'", "button"},
         {"link_button", "name: 'More'", "button"},
         {"subview", "", "sub-view"},
+        {"popup", "items: [{name: 'One', value: 1}]", "popup"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -210,6 +212,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<controls::UI_ColorManagedImage*>(node) || dynamic_cast<ui::UI_StaticImage*>(node))
             return "image";
         if (dynamic_cast<ui::UI_Button*>(node)) return "button";
+        if (dynamic_cast<ui::UI_Popup*>(node)) return "popup";
         if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
         return node ? "another node" : "nothing";
     };
