@@ -201,6 +201,10 @@ RectT<float> UI_TextEdit::GetTextRect() const {
             std::max(0.0f, r.height - 2)};
 }
 
+pennet::ColorRGBA UI_TextEdit::GetFieldColor() const {
+    return GetColor(IsDisabled() || IsReadOnly() ? 19 : 10001);
+}
+
 void UI_TextEdit::measure(tolvu::extents_t& extents) {
     UI_Node::measure(extents);
     extents.vertical.guide_set.clear();
@@ -218,7 +222,7 @@ void UI_TextEdit::UI_Draw(pennet::Pennet* drawing) const {
     if (!drawing) return;
     pennet::SurfaceInterface& surface = drawing->GetSurface();
     const RectT<float> r = UI_GetLocalRectF(false);
-    surface.FillRect(r, GetColor(IsDisabled() || IsReadOnly() ? 19 : 10001));
+    surface.FillRect(r, GetFieldColor());
     surface.StrokeRect({r.x + 0.5f, r.y + 0.5f, r.width - 1, r.height - 1}, GetColor(kControlFrameColorID),
                        1);
     const pennet::FontP font = UI_MakeControlFont(drawing->GetSupplier(), *this);

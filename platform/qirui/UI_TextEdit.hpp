@@ -93,6 +93,9 @@ protected:
     virtual void SetValueOverride(const UString& text);
     /// The rectangle the text is drawn in (own coordinates); the whole field less its frame.
     virtual RectT<float> GetTextRect() const;
+    /// The colour the field is filled with behind its text: theme colour 19 while disabled or
+    /// read-only, else 10001.
+    virtual pennet::ColorRGBA GetFieldColor() const;
     /// The user replaced the whole text by `text` (a clear button): begins the change when none
     /// runs, continues it and finishes it.
     void UserReplaceText(const UString& text);
