@@ -8,6 +8,8 @@
 //   click ID          click the control whose identifier is ID
 //   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
 //                     button to true (VALUE is tpx_cel text)
+//   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
+//                     step, spaces included); the edit ends with key return or when the focus moves
 //   key return|escape|tab|space
 //                     press the key in the dialog
 // The steps run in order once the dialog is shown; --png writes the dialog after them.
@@ -29,8 +31,11 @@
 #include "pennet/CairoSupplier.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_HotText.hpp"
 #include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
 
@@ -49,10 +54,10 @@ const program_t dialog_run_program{
      {"LAYOUT.kiv", false, "the layout script"},
      {"INPUTS", true, "input values as a dictionary, e.g. '{width_pixels: 800}'"}},
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
-     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
+     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space\n"
+    "steps, separated by ';': click ID | set ID VALUE | type ID TEXT | key return|escape|tab|space\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
@@ -72,11 +77,12 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known = (step.verb == "click" && !step.id.empty()) ||
-                           (step.verb == "key" && !step.id.empty()) ||
-                           (step.verb == "set" && !step.id.empty() && !step.value.empty());
+        const bool known =
+            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
+            ((step.verb == "set" || step.verb == "type") && !step.id.empty() && !step.value.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
+            throw usage_error(
+                "a step must be 'click ID', 'set ID VALUE', 'type ID TEXT' or 'key NAME', not '" + one + "'");
         steps.push_back(step);
     }
     return steps;
@@ -119,6 +125,25 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         return;
     }
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
+}
+
+// A user types into a field by giving it the focus, selecting what it shows and typing over it; a
+// text shown in place (a hot-text number or edit) is opened for editing by a click, all selected.
+void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    if (dynamic_cast<ui::UI_HotTextNumber*>(node) || dynamic_cast<ui::UI_HotTextEdit*>(node)) {
+        user.Click(node);
+    } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
+        text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        text->SelectAll();
+    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
+        number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        number->SelectAll();
+    } else {
+        throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
+    }
+    if (!node->UI_HasKeyboardFocus())
+        throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
+    user.TypeText(step.value);
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -169,6 +194,8 @@ int run(const command_line_t& command_line) {
                     press_key(user, step.id);
                 } else if (step.verb == "click") {
                     user.Click(find_control(user, dialog, step.id));
+                } else if (step.verb == "type") {
+                    type_into(user, find_control(user, dialog, step.id), step);
                 } else {
                     set_control(user, find_control(user, dialog, step.id), step);
                 }
