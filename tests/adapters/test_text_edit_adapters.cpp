@@ -132,6 +132,20 @@ TEST_F(TextEdit, TypingSendsEveryChangeButNotTheTextLastSent) {
     EXPECT_TRUE(sent.empty()) << "typing the text the cell holds sends nothing";
 }
 
+TEST_F(TextEdit, AChangeWhileTheHandlerRunsIsDropped) {
+    UI_KivTextEditAdapter* edit = Make<UI_KivTextEditAdapter>({});
+    edit->monitor([&](const std::string& text) {
+        sent.push_back(text);
+        if (sent.size() == 1) user.TypeText("y"); // the setter's recalculation types again
+    });
+    user.Click(edit->GetControl().get());
+    user.TypeText("x");
+    EXPECT_EQ(Value(edit), "xy");
+    EXPECT_EQ(sent, (std::vector<std::string>{"x"})) << "the change made meanwhile is not sent";
+    user.TypeText("z");
+    EXPECT_EQ(sent, (std::vector<std::string>{"x", "xyz"}));
+}
+
 TEST_F(TextEdit, BindFinalSendsOnlyOnTheFinish) {
     UI_KivTextEditAdapter* edit = Edit(parameters({{"bind_final", yes()}}));
     EXPECT_FALSE(edit->SendsEveryChange());
