@@ -9,6 +9,7 @@
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
+#include "qirui/UI_ControlParts.hpp"
 
 namespace qirmirtkiv {
 
@@ -70,13 +71,13 @@ void UI_KivHotTextAdapter::measure(tolvu::extents_t& extents) {
     const qircore::UString& label = control_m->GetTextLabel();
     const double label_width = label.empty() ? 0.0 : font->MeasureTextWidth(label);
     preferred_width_m =
-        CeilLength(std::max(label_width + text + 5.0, static_cast<double>(preferred_width_m)));
+        qirui::ui::UI_CeilLength(std::max(label_width + text + 5.0, static_cast<double>(preferred_width_m)));
     qirui::ui::RectT<float> r = control_m->UI_GetLocalRectF(false);
     r.width = static_cast<float>(preferred_width_m);
     r.height = static_cast<float>(preferred_height_m);
     ApplySpacing(r);
-    extents.horizontal.length = CeilLength(r.width);
-    extents.vertical.length = CeilLength(r.height);
+    extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
+    extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
     CalculateBaselines(extents, r, control_m->GetFontSize());
 }
 

@@ -123,8 +123,8 @@ void UI_KivHotTextNumberAdapter::measure(tolvu::extents_t& extents) {
     width += 10;
     r.width = static_cast<float>(std::max(static_cast<double>(preferred_width_m), width));
     ApplySpacing(r);
-    extents.horizontal.length = CeilLength(r.width);
-    extents.vertical.length = CeilLength(r.height);
+    extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
+    extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
     CalculateBaselines(extents, control_m->UI_GetLocalRectF(false), control_m->GetFontSize());
 }
 

@@ -58,7 +58,7 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
         const auto font = draw_supplier_m->MakeFont(
             control_m->GetFontName(), style.empty() ? nullptr : &style, control_m->GetFontSize());
         const double width = qirui::ui::UI_MeasureZeros(*font, digits) + 6.0;
-        preferred_width_m = CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
+        preferred_width_m = qirui::ui::UI_CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
     }
     if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
 
@@ -174,8 +174,8 @@ template <typename T> void UI_KivNumericEditAdapter<T>::measure(tolvu::extents_t
     }
     r.width += static_cast<float>(unit_popup_width_m);
     ApplySpacing(r);
-    extents.horizontal.length = CeilLength(r.width);
-    extents.vertical.length = std::max(CeilLength(r.height), popup_height);
+    extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
+    extents.vertical.length = std::max(qirui::ui::UI_CeilLength(r.height), popup_height);
     CalculateBaselines(extents, r, control_m->GetFontSize());
 }
 

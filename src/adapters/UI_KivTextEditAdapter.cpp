@@ -10,6 +10,7 @@
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
+#include "qirui/UI_ControlParts.hpp"
 #include "values/scope_exit.hpp"
 
 namespace qirmirtkiv {
@@ -110,12 +111,14 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
         const auto font = draw_supplier_m->MakeFont(font_name, style.empty() ? nullptr : &style, size);
         const double width =
             font->MeasureTextWidth(qircore::UString(static_cast<std::size_t>(measured), u'O'));
-        preferred_width_m = CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
+        preferred_width_m = qirui::ui::UI_CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
         const double line = static_cast<double>(font->GetAscent()) + font->GetDescent();
         const double height = static_cast<double>(skin_size.y) - line + static_cast<double>(lines) * line;
-        preferred_height_m = CeilLength(std::max(height, static_cast<double>(preferred_height_m)));
+        preferred_height_m =
+            qirui::ui::UI_CeilLength(std::max(height, static_cast<double>(preferred_height_m)));
     }
-    if (clear_control) preferred_width_m = CeilLength(static_cast<double>(preferred_width_m) + 20);
+    if (clear_control)
+        preferred_width_m = qirui::ui::UI_CeilLength(static_cast<double>(preferred_width_m) + 20);
 
     control_m->UI_SetLocalRectF(
         {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
@@ -208,8 +211,8 @@ void UI_KivTextEditAdapter::measure(tolvu::extents_t& extents) {
     qirui::ui::RectT<float> r{0, 0, static_cast<float>(preferred_width_m),
                               static_cast<float>(preferred_height_m)};
     ApplySpacing(r);
-    extents.horizontal.length = CeilLength(r.width);
-    extents.vertical.length = CeilLength(r.height);
+    extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
+    extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
     CalculateBaselines(extents, r0, size);
     if (!has_label_m) extents.horizontal.guide_set.push_back(static_cast<std::int32_t>(r0.x));
 }

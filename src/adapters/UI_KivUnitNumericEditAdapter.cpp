@@ -94,8 +94,9 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
         const std::int64_t count = static_cast<std::int64_t>(digits) +
                                    (control_m->GetUnits() != qirui::ui::NumberEditUnit_NoUnit ? 2 : 0);
         const double width = qirui::ui::UI_MeasureZeros(*font, count) + 6.0;
-        preferred_width_m = CeilLength(
-            static_cast<double>(CeilLength(std::max(width, static_cast<double>(preferred_width_m)))) + extra);
+        preferred_width_m = qirui::ui::UI_CeilLength(static_cast<double>(qirui::ui::UI_CeilLength(std::max(
+                                                         width, static_cast<double>(preferred_width_m)))) +
+                                                     extra);
     }
     const std::uint32_t max_digits = ReadUnsigned32(parameters, name_t("max_digits"), 0);
     if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
@@ -174,8 +175,8 @@ void UI_KivUnitNumericEditAdapter::measure(tolvu::extents_t& extents) {
     qirui::ui::RectT<float> r{0, 0, static_cast<float>(preferred_width_m),
                               static_cast<float>(preferred_height_m)};
     ApplySpacing(r);
-    extents.horizontal.length = CeilLength(r.width);
-    extents.vertical.length = CeilLength(r.height);
+    extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
+    extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
     CalculateBaselines(extents, r, control_m->GetFontSize());
     if (!has_label_m) extents.horizontal.guide_set.push_back(static_cast<std::int32_t>(r.x));
 }
