@@ -9,6 +9,8 @@
 //   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
 //                     button to true (VALUE is tpx_cel text)
 //   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
+//   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
+//                     step, spaces included); the edit ends with key return or when the focus moves
 //   key return|escape|tab|space
 //                     press the key in the dialog
 // The steps run in order once the dialog is shown; --png writes the dialog after them.
@@ -30,9 +32,12 @@
 #include "pennet/CairoSupplier.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_HotText.hpp"
 #include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
 
@@ -51,10 +56,11 @@ const program_t dialog_run_program{
      {"LAYOUT.kiv", false, "the layout script"},
      {"INPUTS", true, "input values as a dictionary, e.g. '{width_pixels: 800}'"}},
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
-     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
+     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | key return|escape|tab|space\n"
+    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT |\n"
+    "  key return|escape|tab|space\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
@@ -74,13 +80,15 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
-            ((step.verb == "set" || step.verb == "choose") && !step.id.empty() && !step.value.empty());
+        const bool known = (step.verb == "click" && !step.id.empty()) ||
+                           (step.verb == "key" && !step.id.empty()) ||
+                           ((step.verb == "set" || step.verb == "choose" || step.verb == "type") &&
+                            !step.id.empty() && !step.value.empty());
         if (!known)
             throw usage_error(
-                "a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM' or 'key NAME', not '" + one +
-                "'");
+                "a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT' or "
+                "'key NAME', not '" +
+                one + "'");
         steps.push_back(step);
     }
     return steps;
@@ -141,6 +149,25 @@ void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
     user.Click(popup);
 }
 
+// A user types into a field by giving it the focus, selecting what it shows and typing over it; a
+// text shown in place (a hot-text number or edit) is opened for editing by a click, all selected.
+void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    if (dynamic_cast<ui::UI_HotTextNumber*>(node) || dynamic_cast<ui::UI_HotTextEdit*>(node)) {
+        user.Click(node);
+    } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
+        text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        text->SelectAll();
+    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
+        number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        number->SelectAll();
+    } else {
+        throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
+    }
+    if (!node->UI_HasKeyboardFocus())
+        throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
+    user.TypeText(step.value);
+}
+
 void press_key(ui::UserSimulator& user, const std::string& name) {
     const struct {
         const char* name;
@@ -191,6 +218,8 @@ int run(const command_line_t& command_line) {
                     user.Click(find_control(user, dialog, step.id));
                 } else if (step.verb == "choose") {
                     choose_item(user, find_control(user, dialog, step.id), step);
+                } else if (step.verb == "type") {
+                    type_into(user, find_control(user, dialog, step.id), step);
                 } else {
                     set_control(user, find_control(user, dialog, step.id), step);
                 }

@@ -17,6 +17,10 @@ void InstallUnitPopupMaker(const unit_popup_maker_t& maker) {
     installed_maker() = maker;
 }
 
+bool HasUnitPopupMaker() {
+    return !installed_maker().empty();
+}
+
 unit_popup_t MakeUnitPopup(const std::vector<std::string>& names, const WidgetNode& parent,
                            const FactoryToken& token) {
     const unit_popup_maker_t& maker = installed_maker();

@@ -25,6 +25,7 @@ namespace qirmirtkiv {
 /// What a number edit holds of its unit popup.
 struct QMK_EXPORT unit_popup_t {
     /// The popup adapter; its owner hands it to the view holder (InsertAdapter), which deletes it.
+    /// A maker that makes the control alone leaves it null.
     std::unique_ptr<UI_KivNodeAdapterBase> adapter;
     /// Its control, for NotifyWhenChanged, GetValue (the chosen unit) and SetDisabled.
     boost::intrusive_ptr<qirui::ui::UI_Popup> control;
@@ -39,6 +40,9 @@ using unit_popup_maker_t =
 
 /// Installs the maker MakeUnitPopup calls (the value adapters install theirs when loaded).
 QMK_EXPORT void InstallUnitPopupMaker(const unit_popup_maker_t& maker);
+
+/// Whether a maker is installed (without one a number edit shows its first unit and no popup).
+QMK_EXPORT bool HasUnitPopupMaker();
 
 /// The unit popup of `names` in the parent's container, registered in the token's view holder.
 /// Without an installed maker raises std::logic_error "qirmirtkiv: no unit popup maker installed".

@@ -24,9 +24,9 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
 
-    run_result_t Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {std::string(EXAMPLE_DIALOGS) + "/image_size.mrt",
-                                   std::string(EXAMPLE_DIALOGS) + "/image_size.kiv", "--fixed-font"});
+    run_result_t Run(std::vector<std::string> args, const std::string& dialog = "image_size") {
+        args.insert(args.begin(), {std::string(EXAMPLE_DIALOGS) + "/" + dialog + ".mrt",
+                                   std::string(EXAMPLE_DIALOGS) + "/" + dialog + ".kiv", "--fixed-font"});
         return run_program(DIALOG_RUN_PATH, folder, args);
     }
     static fs::path folder;
@@ -58,7 +58,8 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     EXPECT_EQ(usage.status, 64);
     EXPECT_EQ(
         first_line(usage.err),
-        "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM' or 'key NAME', not 'jump'");
+        "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT' or 'key "
+        "NAME', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
@@ -95,6 +96,34 @@ TEST_F(dialog_run_host, AChoiceInAPopupReachesTheResult) {
     }
     const run_result_t usage = Run({"--steps", "choose resample"});
     EXPECT_EQ(usage.status, 64) << "a choice names its item";
+}
+
+TEST_F(dialog_run_host, TypedTextAndNumbersReachTheirCells) {
+    // The width is held in inches and typed in millimetres: 254 mm are 10 inches.
+    const run_result_t r =
+        Run({"--steps", "type title Annual report; type width 254; key return; type copies 3; click ok"},
+            "page_setup");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "action: @ok\n"
+                     "result: {\n"
+                     "    copies: 3,\n"
+                     "    height: 11,\n"
+                     "    title: \"Annual report\",\n"
+                     "    width: 10\n"
+                     "}\n"
+                     "contributing: {\n"
+                     "    copies: 3,\n"
+                     "    title: \"Annual report\",\n"
+                     "    width: 10\n"
+                     "}\n"
+                     "layout_state: { }\n");
+
+    const run_result_t limited = Run({"--steps", "type copies 250; key return; click ok"}, "page_setup");
+    EXPECT_NE(limited.out.find("    copies: 99,\n"), std::string::npos) << "kept in the field's range";
+
+    const run_result_t untypable = Run({"--steps", "type ok 1"}, "page_setup");
+    EXPECT_EQ(untypable.status, 2);
+    EXPECT_EQ(first_line(untypable.err), "dialog_run: control 'ok' takes no typing; click it instead");
 }
 
 TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {

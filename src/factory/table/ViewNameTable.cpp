@@ -9,6 +9,7 @@
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/PopupCreators.hpp"
+#include "factory/EditCreators.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/ViewNameTable.hpp"
@@ -40,7 +41,7 @@ const row_t view_name_rows[] = {
     {"curveplot", nullptr},
     {"dialog", &CreateDialogWidget},
     {"reveal", nullptr},
-    {"display_number", nullptr},
+    {"display_number", &CreateDisplayNumberWidget},
     {"display_text", &CreateDisplayTextWidget},
     {"separator", nullptr},
     {"file_picker", nullptr},
@@ -52,15 +53,15 @@ const row_t view_name_rows[] = {
     {"buttongroup", &CreateButtonGroupWidget},
     {"guide_consumer", nullptr},
     {"histogram", nullptr},
-    {"inline_edit_text", nullptr},
+    {"inline_edit_text", &CreateHotTextWidget},
     {"link_button", &CreateLinkButtonWidget},
-    {"inline_edit_number", nullptr},
+    {"inline_edit_number", &CreateHotTextNumberWidget},
     {"qir_layout_script", nullptr},
     {"link", nullptr},
     {"list", nullptr},
     {"qir_lock_button", nullptr},
     {"mode_switcher", nullptr},
-    {"qir_edit_number", nullptr},
+    {"qir_edit_number", &CreateNumericEditWidget},
     {"optional", nullptr},
     {"overlay", &CreateOverlayWidget},
     {"placeholder", nullptr},
@@ -85,10 +86,10 @@ const row_t view_name_rows[] = {
     {"tab_group", nullptr},
     {"panel", nullptr},
     {"qir_text_crawl", &CreateTextCrawlWidget},
-    {"edit_text", nullptr},
+    {"edit_text", &CreateTextEditWidget},
     {"toggle_button", nullptr},
     {"tool_stack", nullptr},
-    {"unit_edit_number", nullptr},
+    {"unit_edit_number", &CreateUnitNumericEditWidget},
     {"angle_picker", nullptr},
     {"pin_selector", nullptr},
     {"multicolumn_tree", nullptr},

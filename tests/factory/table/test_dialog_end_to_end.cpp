@@ -10,6 +10,7 @@
 #include "adapters/UI_KivSubViewAdapter.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_RegexText.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -20,11 +21,15 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_HotText.hpp"
+#include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_TextCrawl.hpp"
+#include "qirui/UI_TextEdit.hpp"
+#include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/dictionary.hpp"
 
@@ -200,6 +205,15 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"link_button", "name: 'More'", "button"},
         {"subview", "", "sub-view"},
         {"popup", "items: [{name: 'One', value: 1}]", "popup"},
+        {"qir_edit_number", "", "number edit"},
+        {"display_number", "", "display text"},
+        {"edit_text", "", "text edit"},
+        {"edit_text", "clear_control: true", "clear-button text edit"},
+        {"edit_text", "match: '[a-z]*'", "regex text"},
+        {"inline_edit_text", "", "hot text"},
+        {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
+        {"inline_edit_number", "", "hot-text number"},
+        {"unit_edit_number", "", "unit number edit"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -214,6 +228,14 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_Button*>(node)) return "button";
         if (dynamic_cast<ui::UI_Popup*>(node)) return "popup";
         if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
+        if (dynamic_cast<ui::UI_UnitNumberEdit*>(node)) return "unit number edit";
+        if (dynamic_cast<ui::UI_NumberEdit*>(node)) return "number edit";
+        if (dynamic_cast<controls::UI_RegexText*>(node)) return "regex text";
+        if (dynamic_cast<ui::UI_ClearButtonTextEdit*>(node)) return "clear-button text edit";
+        if (dynamic_cast<ui::UI_TextEdit*>(node)) return "text edit";
+        if (dynamic_cast<ui::UI_HotTextNumber*>(node)) return "hot-text number";
+        if (dynamic_cast<ui::UI_HotTextEdit*>(node)) return "hot-text edit";
+        if (dynamic_cast<ui::UI_HotText*>(node)) return "hot text";
         return node ? "another node" : "nothing";
     };
     for (const auto& row : rows) {
