@@ -231,22 +231,9 @@ void UI_KivPopupAdapter::ReadMenuParameters(const dictionary_t& parameters) {
 void UI_KivPopupAdapter::SetUpLabel(const WidgetNode& parent, const FactoryToken& token) {
     if (label_text_m.empty()) label_text_m = name_m;
     if (name_m.empty()) return;
-    name_m = mPopup->UI_ProcessStringAndSetMnemonic(name_m);
-    if (has_label_m)
-        UpdateLabel(name_m);
-    else
-        CreateLabel(parent, token, name_m);
-    if (!text_label_m) return;
-    labelled_control_m = mPopup;
-    text_label_m->NotifyWhenChanged(
-        MakeChangeHandler([this, alive = mAlive](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
-            if (*alive) OnLabelClick(message);
-        }));
-    mPopup->UI_InstallDisabledStateChangedNotifyFunction(
-        boost::make_shared<boost::function<void()>>([this, alive = mAlive] {
-            if (*alive) WidgetStateChanged();
-        }));
-    text_label_m->RegisterMnemonicForDisplay(mPopup->GetMnemonicLocation());
+    const qircore::UString marked = name_m;
+    name_m = mPopup->UI_ProcessStringAndSetMnemonic(marked);
+    CreateLabelWithMnemonic(parent, token, marked, mPopup);
 }
 
 void UI_KivPopupAdapter::OnPopupChanged(qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
