@@ -22,8 +22,8 @@ public:
 
     /// Reads "value" (any value), "menu_item" (the click comes at the release), "show_border" and
     /// "show_highlight" (each applied only when present).
-    UI_KivClickViewAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                           const FactoryToken& token);
+    UI_KivClickViewAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                           const WidgetNode& parent, const FactoryToken& token);
     ~UI_KivClickViewAdapter() override;
 
     /// What a click runs; without one clicks are ignored.

@@ -22,8 +22,10 @@ UI_KivControlLinkAdapter::UI_KivControlLinkAdapter(name_t name, const dictionary
         return boost::intrusive_ptr<UI_ControlLink>(new UI_ControlLink());
     });
     const bool bound = parameters.count(name_t("bind")) != 0;
-    if (auto found = parameters.find(name_t("value_on")); found != parameters.end()) value_on_m = found->second;
-    if (auto found = parameters.find(name_t("value_off")); found != parameters.end()) value_off_m = found->second;
+    if (auto found = parameters.find(name_t("value_on")); found != parameters.end())
+        value_on_m = found->second;
+    if (auto found = parameters.find(name_t("value_off")); found != parameters.end())
+        value_off_m = found->second;
     double count = 0;
     if (tolvu::get_value(parameters, name_t("count"), count)) count_m = tolvu::double_to_int32(count);
 
@@ -35,7 +37,8 @@ UI_KivControlLinkAdapter::UI_KivControlLinkAdapter(name_t name, const dictionary
     control_m->SaveToolTip();
     control_m->SetBound(bound);
     if (bound) {
-        change_handler_m = MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>* m) { Changed(m); });
+        change_handler_m =
+            MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>* m) { Changed(m); });
         control_m->NotifyWhenChanged(change_handler_m);
     }
     control_m->UI_Show(true);
@@ -65,7 +68,8 @@ void UI_KivControlLinkAdapter::measure(tolvu::extents_t& extents) {
     extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
     if (count_m > 1) {
         extents.vertical.guide_set.push_back(1);
-        for (std::int32_t i = 1; i < count_m; ++i) extents.vertical.guide_set.push_back(extents.vertical.length);
+        for (std::int32_t i = 1; i < count_m; ++i)
+            extents.vertical.guide_set.push_back(extents.vertical.length);
     }
 }
 

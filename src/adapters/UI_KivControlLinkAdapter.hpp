@@ -20,8 +20,8 @@ class QMK_EXPORT UI_KivControlLinkAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "bind" (its presence: the link is bound and listens to clicks), "value_on" and
     /// "value_off" (any values, empty by default) and "count" (the number of controls spanned).
-    UI_KivControlLinkAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                             const FactoryToken& token);
+    UI_KivControlLinkAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                             const WidgetNode& parent, const FactoryToken& token);
     ~UI_KivControlLinkAdapter() override;
 
     /// Linked exactly when the value equals value_on; a value equal to the last one changes nothing.

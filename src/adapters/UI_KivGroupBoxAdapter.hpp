@@ -39,7 +39,8 @@ public:
     tolvu::any_regular_t SetHeaderView(tolvu::name_t function, const tolvu::dictionary_t& arguments);
     /// The header's placeable (null: no header), which the adapter owns from now on, and the
     /// parameters it was made from.
-    void SetHeader(std::unique_ptr<tolvu::poly<tolvu::placeable>> header, const tolvu::dictionary_t& parameters);
+    void SetHeader(std::unique_ptr<tolvu::poly<tolvu::placeable>> header,
+                   const tolvu::dictionary_t& parameters);
 
     /// Without a header nothing but the frames. With one: the header measured, the top inset half
     /// its height, the width the header's plus 3 x (label spacing + 5), the top frame its height
@@ -51,7 +52,9 @@ public:
 
     const boost::intrusive_ptr<qirui::ui::UI_OutlineBox>& GetOutlineBox() const noexcept { return outline_m; }
     const tolvu::name_t& GetHeaderKind() const noexcept { return header_kind_m; }
-    const std::optional<tolvu::dictionary_t>& GetHeaderParameters() const noexcept { return header_parameters_m; }
+    const std::optional<tolvu::dictionary_t>& GetHeaderParameters() const noexcept {
+        return header_parameters_m;
+    }
     bool HasHeader() const noexcept { return header_m != nullptr; }
     const qircore::UString& GetNameText() const noexcept { return name_text_m; }
     unsigned long GetGroupLabelSpacing() const noexcept { return label_spacing_m; }

@@ -15,8 +15,8 @@
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/Theme.hpp"
-#include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_Buttons.hpp"
+#include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_ToggleButtons.hpp"
 #include "values/export.hpp"
 #include "values/poly_view.hpp"
@@ -64,8 +64,8 @@ private:
 class QMK_EXPORT UI_KivLinkButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LinkButton> {
 public:
     /// Reads "value_on" and "value_off" (any values, empty by default).
-    UI_KivLinkButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                            const FactoryToken& token);
+    UI_KivLinkButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                            const WidgetNode& parent, const FactoryToken& token);
     ~UI_KivLinkButtonAdapter() override;
 
     /// Linked exactly when the value equals value_on.
@@ -85,8 +85,8 @@ private:
 class QMK_EXPORT UI_KivLockButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LockButton> {
 public:
     /// Reads no parameters of its own.
-    UI_KivLockButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                            const FactoryToken& token);
+    UI_KivLockButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                            const WidgetNode& parent, const FactoryToken& token);
     ~UI_KivLockButtonAdapter() override;
 
     /// The first value always reaches the control; later ones when they differ from the state last
@@ -151,8 +151,9 @@ void UI_KivStateButtonAdapter<Control>::MeasureRect(tolvu::extents_t& extents, q
     ApplySpacing(r);
     extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
     extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
-    CalculateBaselines(extents, r,
-                       control_m->UI_GetCurrentTheme()->GetFontSize(qirui::ui::UI_ControlView::DefaultTextSizeId()));
+    CalculateBaselines(
+        extents, r,
+        control_m->UI_GetCurrentTheme()->GetFontSize(qirui::ui::UI_ControlView::DefaultTextSizeId()));
 }
 
 } // namespace qirmirtkiv

@@ -30,7 +30,8 @@ UI_KivDividerAdapter::UI_KivDividerAdapter(name_t name, const dictionary_t& para
     tolvu::get_value(parameters, name_t("orientation"), orientation);
     double value = 0;
     if (tolvu::get_value(parameters, name_t("minLength"), value)) min_length_m = static_cast<float>(value);
-    if (tolvu::get_value(parameters, name_t("minThickness"), value)) min_thickness_m = static_cast<float>(value);
+    if (tolvu::get_value(parameters, name_t("minThickness"), value))
+        min_thickness_m = static_cast<float>(value);
     vertical_m = orientation == name_t("vertical");
     divider_m = ChooseControl<qirui::ui::UI_Divider>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<qirui::ui::UI_Divider>(new qirui::ui::UI_Divider());
@@ -68,8 +69,9 @@ UI_KivPlaceHolderAdapter::UI_KivPlaceHolderAdapter(name_t name, const dictionary
     width_box_m = std::max(ReadInt(parameters, "width"), 0);
     height_box_m = std::max(ReadInt(parameters, "height"), 0);
     box_m = ChooseControl<controls::UI_PlaceHolder>(name, parameters, parent, token, [&] {
-        return boost::intrusive_ptr<controls::UI_PlaceHolder>(new controls::UI_PlaceHolder(
-            static_cast<std::uint32_t>(width_box_m), static_cast<std::uint32_t>(height_box_m), name_m, alt_m));
+        return boost::intrusive_ptr<controls::UI_PlaceHolder>(
+            new controls::UI_PlaceHolder(static_cast<std::uint32_t>(width_box_m),
+                                         static_cast<std::uint32_t>(height_box_m), name_m, alt_m));
     });
     AddToParent(parent, box_m, token);
     box_m->UI_Show(true);

@@ -16,7 +16,8 @@ using tolvu::name_t;
 namespace {
 
 std::int32_t AtLeast(std::int32_t length, double low, double high) {
-    const std::int32_t span = tolvu::double_to_int32(std::ceil(high)) - tolvu::double_to_int32(std::floor(low));
+    const std::int32_t span =
+        tolvu::double_to_int32(std::ceil(high)) - tolvu::double_to_int32(std::floor(low));
     return std::max(length, span);
 }
 
@@ -62,7 +63,8 @@ UI_KivTabContainerAdapter::UI_KivTabContainerAdapter(name_t name, const dictiona
     tab_change_m = MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>*) { TabChanged(); });
     container_m->SetTabChangeFunction(tab_change_m);
     for (const item_t& item : items_m) {
-        boost::intrusive_ptr<UI_KivTabViewAdapter::UI_KivTabView> tab(new UI_KivTabViewAdapter::UI_KivTabView());
+        boost::intrusive_ptr<UI_KivTabViewAdapter::UI_KivTabView> tab(
+            new UI_KivTabViewAdapter::UI_KivTabView());
         qircore::UString text = UTF8ToUTF16String(item.name);
         LocalizeString(text);
         tab->SetName(text);
@@ -122,7 +124,8 @@ UI_KivTabViewAdapter::UI_KivTabViewAdapter(name_t, const dictionary_t& parameter
         adopted_m = true;
         for (std::int32_t i = 0; i != tabs->GetTabCount() && !panel_m; ++i) {
             auto* tab = dynamic_cast<UI_KivTabView*>(tabs->GetTabView(i).get());
-            if (tab && tab->GetPanelValue().type_info() == value_m.type_info() && tab->GetPanelValue() == value_m)
+            if (tab && tab->GetPanelValue().type_info() == value_m.type_info() &&
+                tab->GetPanelValue() == value_m)
                 panel_m = tab;
         }
     }

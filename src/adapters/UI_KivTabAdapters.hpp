@@ -34,7 +34,9 @@ public:
         UI_KivTabContainer();
         ~UI_KivTabContainer() override;
 
-        void SetTabChangeFunction(const boost::shared_ptr<tab_change_t>& function) { tab_change_m = function; }
+        void SetTabChangeFunction(const boost::shared_ptr<tab_change_t>& function) {
+            tab_change_m = function;
+        }
         void BringTabToFront(std::int32_t index) override;
 
     private:

@@ -63,12 +63,15 @@ UI_KivToggleButtonAdapter::UI_KivToggleButtonAdapter(name_t, const dictionary_t&
         if (toolbox_style)
             control_m = new qirui::ui::UI_ToolBoxItemT<short>();
         else
-            control_m = ChooseControl<UI_PictureButton>(name_t("picture_button"), parameters, parent, token, [] {
-                return boost::intrusive_ptr<UI_PictureButton>(new UI_PictureButton());
-            });
+            control_m =
+                ChooseControl<UI_PictureButton>(name_t("picture_button"), parameters, parent, token, [] {
+                    return boost::intrusive_ptr<UI_PictureButton>(new UI_PictureButton());
+                });
         control_m->SetSpringLoaded(spring_loaded_m);
-        picture_supplier_m.reset(new qirui::ui::UI_PictureSupplyFunction(
-            [this](qirui::ui::UI_PictureSupplyMessage* message) { UI_KivNodeAdapterBase::GetImage(message); }));
+        picture_supplier_m.reset(
+            new qirui::ui::UI_PictureSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
+                UI_KivNodeAdapterBase::GetImage(message);
+            }));
         control_m->SetImageSupplyFunction(picture_supplier_m);
         if (has_show_border) {
             if (show_border)
@@ -119,7 +122,8 @@ void UI_KivToggleButtonAdapter::display(const any_regular_t& value) {
     last_value_m = value;
     if (!has_image_m) UpdateText();
     if (!spring_loaded_m)
-        control_m->SetValue(last_value_m == value_on_m ? qirui::ui::kButtonValueOn : qirui::ui::kButtonValueOff);
+        control_m->SetValue(last_value_m == value_on_m ? qirui::ui::kButtonValueOn
+                                                       : qirui::ui::kButtonValueOff);
 }
 
 void UI_KivToggleButtonAdapter::measure(tolvu::extents_t& extents) {
@@ -145,10 +149,11 @@ void UI_KivToggleButtonAdapter::measure(tolvu::extents_t& extents) {
         font_size = text ? text->GetFontSize() : text_size;
     } else {
         const qirui::ui::RectT<std::int32_t> image = control_m->GetImageRect();
-        r = {static_cast<float>(image.x), static_cast<float>(image.y), std::ceil(static_cast<float>(image.width) + 8),
-             std::ceil(static_cast<float>(image.height) + 8)};
+        r = {static_cast<float>(image.x), static_cast<float>(image.y),
+             std::ceil(static_cast<float>(image.width) + 8), std::ceil(static_cast<float>(image.height) + 8)};
         ApplySpacing(r);
-        font_size = control_m->UI_GetCurrentTheme()->GetFontSize(qirui::ui::UI_ControlView::DefaultTextSizeId());
+        font_size =
+            control_m->UI_GetCurrentTheme()->GetFontSize(qirui::ui::UI_ControlView::DefaultTextSizeId());
     }
     extents.horizontal.length = qirui::ui::UI_CeilLength(r.width);
     extents.vertical.length = qirui::ui::UI_CeilLength(r.height);
@@ -157,10 +162,9 @@ void UI_KivToggleButtonAdapter::measure(tolvu::extents_t& extents) {
 
 void UI_KivToggleButtonAdapter::place(const tolvu::place_data_t& place) {
     const long w = PlaceLabel(place);
-    control_m->UI_SetLocalRectF({static_cast<float>(place.horizontal.position + w),
-                                 static_cast<float>(place.vertical.position),
-                                 static_cast<float>(place.horizontal.length - w),
-                                 static_cast<float>(place.vertical.length)});
+    control_m->UI_SetLocalRectF(
+        {static_cast<float>(place.horizontal.position + w), static_cast<float>(place.vertical.position),
+         static_cast<float>(place.horizontal.length - w), static_cast<float>(place.vertical.length)});
 }
 
 } // namespace qirmirtkiv
