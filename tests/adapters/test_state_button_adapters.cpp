@@ -167,3 +167,26 @@ TEST_F(StateButtonAdapters, AMessageFromAnotherClassOfNodeIsReportedAndSendsNoth
 }
 
 } // namespace
+
+namespace {
+
+using namespace adapter_test;
+
+// A host may keep a control after its view is gone: its change handlers then call nothing.
+TEST_F(StateButtonAdapters, AControlThatOutlivesItsViewCallsNothing) {
+    auto* link = Make<UI_KivLinkButtonAdapter>(parameters({}), "link");
+    auto* reveal = Make<UI_KivDisclosureTriangleAdapter>(parameters({}), "reveal");
+    structure_test::sent_t sent;
+    link->monitor(sent.setter());
+    reveal->monitor(sent.setter());
+    const boost::intrusive_ptr<qirui::ui::UI_LinkButton> kept_link = link->GetControl();
+    const boost::intrusive_ptr<qirui::ui::UI_DisclosureTriangleButton> kept_reveal = reveal->GetControl();
+    top->ChildRemove(kept_link);
+    top->ChildRemove(kept_reveal);
+    UI_KivManager::Instance().ReleaseKivResources(u"view");
+    EXPECT_TRUE(kept_link->Press());
+    EXPECT_TRUE(kept_reveal->Press());
+    EXPECT_TRUE(sent.values.empty());
+}
+
+} // namespace
