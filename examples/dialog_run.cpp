@@ -6,11 +6,12 @@
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
-//   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
-//                     button to true (VALUE is tpx_cel text)
+//   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
+//                     false, a radio button to true (VALUE is tpx_cel text)
 //   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
 //   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
 //                     step, spaces included); the edit ends with key return or when the focus moves
+//   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
 // The steps run in order once the dialog is shown; --png writes the dialog after them.
@@ -30,6 +31,8 @@
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
 #include "pennet/CairoSupplier.hpp"
+#include "qircore/UString.hpp"
+#include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_HotText.hpp"
@@ -37,6 +40,7 @@
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
@@ -59,7 +63,7 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT |\n"
+    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
     "  key return|escape|tab|space\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
@@ -83,12 +87,14 @@ std::vector<step_t> parse_steps(const std::string& text) {
         const bool known = (step.verb == "click" && !step.id.empty()) ||
                            (step.verb == "key" && !step.id.empty()) ||
                            ((step.verb == "set" || step.verb == "choose" || step.verb == "type") &&
-                            !step.id.empty() && !step.value.empty());
+                            !step.id.empty() && !step.value.empty()) ||
+                           (step.verb == "tab" && !step.id.empty());
         if (!known)
-            throw usage_error(
-                "a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT' or "
-                "'key NAME', not '" +
-                one + "'");
+            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT', "
+                              "'tab NAME' or 'key NAME', not '" +
+                              one + "'");
+        // A tab's title may have spaces: all the words after the verb.
+        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
     }
     return steps;
@@ -121,6 +127,13 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
             if (shows) break;
             user.Click(box);
         }
+        return;
+    }
+    if (auto* button = dynamic_cast<ui::UI_Button*>(node); button && !button->IsSpringLoaded()) {
+        bool on = false;
+        if (!value.cast(on))
+            throw std::runtime_error("a toggle button is set to true or false, not " + step.value);
+        if ((button->GetValue() == ui::kButtonValueOn) != on) user.Click(button);
         return;
     }
     if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node)) {
@@ -166,6 +179,27 @@ void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     if (!node->UI_HasKeyboardFocus())
         throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
     user.TypeText(step.value);
+}
+
+// The tab wells under `node`, in pre-order.
+void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
+    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
+    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
+}
+
+void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
+    std::vector<ui::UI_TabWell*> wells;
+    find_tab_wells(&dialog, wells);
+    const qircore::UString title = qircore::UTF8to16(name);
+    for (ui::UI_TabWell* well : wells) {
+        for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
+            if (well->GetContainer()->GetTabView(i)->GetName() != title) continue;
+            const ui::RectT<float> tab = well->GetTabRect(i);
+            user.ClickAt(well, {tab.x + tab.width / 2, tab.y + tab.height / 2});
+            return;
+        }
+    }
+    throw std::runtime_error("the dialog has no tab '" + name + "'");
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -220,6 +254,8 @@ int run(const command_line_t& command_line) {
                     choose_item(user, find_control(user, dialog, step.id), step);
                 } else if (step.verb == "type") {
                     type_into(user, find_control(user, dialog, step.id), step);
+                } else if (step.verb == "tab") {
+                    click_tab(user, dialog, step.id);
                 } else {
                     set_control(user, find_control(user, dialog, step.id), step);
                 }

@@ -56,10 +56,9 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
 
     const run_result_t usage = Run({"--steps", "jump"});
     EXPECT_EQ(usage.status, 64);
-    EXPECT_EQ(
-        first_line(usage.err),
-        "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT' or 'key "
-        "NAME', not 'jump'");
+    EXPECT_EQ(first_line(usage.err),
+              "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
+              "'type ID TEXT', 'tab NAME' or 'key NAME', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
@@ -145,6 +144,46 @@ TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
     const auto frame = qirui::pennet::ReadPixel(*image, x, 20);
     const auto inside = qirui::pennet::ReadPixel(*image, x + 6, 21);
     EXPECT_GT(inside.red, frame.red);
+}
+
+// The export dialog: a tab group of two panels, a group, toggle buttons and an optional panel that a
+// disclosure triangle shows.
+TEST_F(dialog_run_host, TabsAndTheOptionalPanelOfTheExportDialog) {
+    const run_result_t all =
+        Run({"--steps", "tab Metadata; set copyright true; click location; click keep_gps; click ok"},
+            "export_options");
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* line : {"    page: @metadata,\n", "    copyright: true,\n", "    location: true,\n",
+                             "    keep_gps: true,\n"})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << all.out;
+
+    // The optional panel is hidden until the triangle opens: its checkbox takes no click.
+    const run_result_t hidden = Run({"--steps", "tab Metadata; click keep_gps; click ok"}, "export_options");
+    EXPECT_NE(hidden.out.find("    keep_gps: false,\n"), std::string::npos) << hidden.out;
+
+    // Back to the first tab, whose controls take the clicks again.
+    const run_result_t back = Run(
+        {"--steps", "tab Metadata; tab Format; click jpeg; set smaller true; click ok"}, "export_options");
+    for (const char* line : {"    page: @format,\n", "    format: @jpeg,\n", "    smaller: true\n"})
+        EXPECT_NE(back.out.find(line), std::string::npos) << line << back.out;
+
+    const run_result_t missing = Run({"--steps", "tab Nowhere"}, "export_options");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(first_line(missing.err), "dialog_run: the dialog has no tab 'Nowhere'");
+}
+
+TEST_F(dialog_run_host, ThePictureShowsTheTabInFront) {
+    const fs::path png = folder / "export.png";
+    const run_result_t r = Run({"--steps", "tab Metadata", "--png", png.string()}, "export_options");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string bytes = read_all(png);
+    const auto image = qirui::pennet::MakeImageFromPNG(bytes.data(), bytes.size());
+    ASSERT_TRUE(image);
+    // The tabs start at the dialog's margin (10, 15): "Format" is 56 wide, "Metadata" 68. The front
+    // tab has the light face, the other the pressed one; both are read left of their titles.
+    const auto format = qirui::pennet::ReadPixel(*image, 14, 17);
+    const auto metadata = qirui::pennet::ReadPixel(*image, 70, 17);
+    EXPECT_GT(metadata.red, format.red);
 }
 
 } // namespace

@@ -8,10 +8,14 @@
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
+#include "adapters/value/ClickViewCreator.hpp"
 #include "adapters/value/PopupCreators.hpp"
 #include "factory/EditCreators.hpp"
 #include "factory/StandardCreators.hpp"
+#include "factory/StructureCreators.hpp"
+#include "factory/ToggleCreators.hpp"
 #include "factory/WidgetFactory.hpp"
+#include "factory/table/GroupCreator.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/FactoryToken.hpp"
 
@@ -31,40 +35,40 @@ const row_t view_name_rows[] = {
     {"edit_number", nullptr},
     {"brush_shape", nullptr},
     {"brush_shape_preview", nullptr},
-    {"button_view", nullptr},
+    {"button_view", &CreateButtonViewWidget},
     {"button", &CreateButtonWidget},
     {"checkbox", &CreateCheckboxWidget},
     {"color_ramp", nullptr},
     {"column", &CreateColumnWidget},
     {"combobox", nullptr},
-    {"controllink", nullptr},
+    {"controllink", &CreateControlLinkWidget},
     {"curveplot", nullptr},
     {"dialog", &CreateDialogWidget},
-    {"reveal", nullptr},
+    {"reveal", &CreateDisclosureTriangleWidget},
     {"display_number", &CreateDisplayNumberWidget},
     {"display_text", &CreateDisplayTextWidget},
-    {"separator", nullptr},
+    {"separator", &CreateSeparatorWidget},
     {"file_picker", nullptr},
     {"flyout_subview", nullptr},
     {"flyout_menu", nullptr},
     {"swatch_pair", nullptr},
-    {"group", nullptr},
+    {"group", &CreateGroupWidget},
     {"radiogroup", &CreateRadioGroupWidget},
     {"buttongroup", &CreateButtonGroupWidget},
-    {"guide_consumer", nullptr},
+    {"guide_consumer", &CreateGuideConsumerWidget},
     {"histogram", nullptr},
     {"inline_edit_text", &CreateHotTextWidget},
     {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", &CreateHotTextNumberWidget},
     {"qir_layout_script", nullptr},
-    {"link", nullptr},
+    {"link", &CreateLinkWidget},
     {"list", nullptr},
-    {"qir_lock_button", nullptr},
+    {"qir_lock_button", &CreateLockButtonWidget},
     {"mode_switcher", nullptr},
     {"qir_edit_number", &CreateNumericEditWidget},
-    {"optional", nullptr},
+    {"optional", &CreateOptionalWidget},
     {"overlay", &CreateOverlayWidget},
-    {"placeholder", nullptr},
+    {"placeholder", &CreatePlaceHolderWidget},
     {"popup_window", nullptr},
     {"popup", &CreatePopupWidget},
     {"preset", nullptr},
@@ -83,11 +87,11 @@ const row_t view_name_rows[] = {
     {"subview", &CreateSubViewWidget},
     {"subview_root", &CreateSubViewWidget},
     {"swatch", nullptr},
-    {"tab_group", nullptr},
-    {"panel", nullptr},
+    {"tab_group", &CreateTabGroupWidget},
+    {"panel", &CreatePanelWidget},
     {"qir_text_crawl", &CreateTextCrawlWidget},
     {"edit_text", &CreateTextEditWidget},
-    {"toggle_button", nullptr},
+    {"toggle_button", &CreateToggleButtonWidget},
     {"tool_stack", nullptr},
     {"unit_edit_number", &CreateUnitNumericEditWidget},
     {"angle_picker", nullptr},
