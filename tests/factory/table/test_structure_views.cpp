@@ -23,6 +23,7 @@
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Divider.hpp"
 #include "qirui/UI_OutlineBox.hpp"
+#include "qirui/UI_Popup.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_ToggleButtons.hpp"
@@ -261,14 +262,15 @@ TEST_F(StructureViews, APanelShowsAndHidesAtOnceAndKeepsItsRoom) {
 }
 
 TEST_F(StructureViews, AGroupFramesItsViewsUnderAHeader) {
-    Build(R"(sheet s { interface: enabled : false; inner : false; })",
+    Build(R"(sheet s { interface: enabled : false; inner : false; mode : 2; })",
           R"kiv(layout l { view dialog(name: "D") {
     group(name: "Options", identifier: "options") { checkbox(name: "A", identifier: "a"); }
     group(header: "checkbox(name: 'Enabled', bind: @enabled, identifier: 'enabled')", identifier: "switch") {
         guide_consumer(consume_horizontal: 1) { checkbox(name: "Inner", bind: @inner, identifier: "inner"); }
     }
     group(header: "'just a text'", identifier: "plain") { }
-    group(header: "popup(name: 'Later')", identifier: "later") { }
+    group(header: "popup(items: [{name: 'One', value: 1}, {name: 'Two', value: 2}], bind: @mode, identifier: 'mode')",
+          identifier: "with_popup") { }
 } })kiv");
     auto* options = Node<ui::UI_OutlineBox>("options");
     ASSERT_TRUE(options);
@@ -291,7 +293,10 @@ TEST_F(StructureViews, AGroupFramesItsViewsUnderAHeader) {
     EXPECT_EQ(Cell("enabled"), any_regular_t(true));
 
     EXPECT_EQ(Node<ui::UI_OutlineBox>("plain")->GetChildCount(), 0u) << "an expression of no header kind";
-    EXPECT_EQ(Node<ui::UI_OutlineBox>("later")->GetChildCount(), 0u) << "a kind without its adapter yet";
+    auto* mode = Node<ui::UI_Popup>("mode");
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->UI_GetParentNode(), Node<ui::UI_OutlineBox>("with_popup"));
+    EXPECT_EQ(mode->GetValueString(), u"Two") << "the cell's value chooses its entry";
 }
 
 TEST_F(StructureViews, AGroupHeaderThatIsNoExpressionFailsTheView) {
