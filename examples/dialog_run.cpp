@@ -6,8 +6,12 @@
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
-//   set ID VALUE      set the control as a user would: a checkbox to true or false, a radio
-//                     button to true (VALUE is tpx_cel text)
+//   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
+//                     false, a radio button to true (VALUE is tpx_cel text)
+//   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
+//   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
+//                     step, spaces included); the edit ends with key return or when the focus moves
+//   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
 //   model VIEW CONTROLLER ELEMENTS
@@ -40,10 +44,16 @@
 #include "listview/sequence_messages.hpp"
 #include "pennet/CairoSupplier.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_HotText.hpp"
 #include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_NumberEdit.hpp"
+#include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_TabContainer.hpp"
+#include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
 
@@ -62,13 +72,13 @@ const program_t dialog_run_program{
      {"LAYOUT.kiv", false, "the layout script"},
      {"INPUTS", true, "input values as a dictionary, e.g. '{width_pixels: 800}'"}},
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
-     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; click ok' (see below)"},
+     {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | key return|escape|tab|space |\n"
-    "model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's model of ELEMENTS through the\n"
-    "layout cells VIEW and CONTROLLER; its elements are printed at the end); ID may be LIST/N/ID, the\n"
-    "control ID in row N of the list LIST\n"
+    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
+    "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
+    "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
+    "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
@@ -88,12 +98,17 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known = (step.verb == "click" && !step.id.empty()) ||
-                           (step.verb == "key" && !step.id.empty()) ||
-                           (step.verb == "set" && !step.id.empty() && !step.value.empty()) ||
-                           (step.verb == "model" && !step.id.empty() && !step.value.empty());
+        const bool known =
+            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
+            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
+             !step.id.empty() && !step.value.empty()) ||
+            (step.verb == "tab" && !step.id.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE' or 'key NAME', not '" + one + "'");
+            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT', "
+                              "'tab NAME' or 'key NAME', not '" +
+                              one + "'");
+        // A tab's title may have spaces: all the words after the verb.
+        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
     }
     return steps;
@@ -178,6 +193,13 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         }
         return;
     }
+    if (auto* button = dynamic_cast<ui::UI_Button*>(node); button && !button->IsSpringLoaded()) {
+        bool on = false;
+        if (!value.cast(on))
+            throw std::runtime_error("a toggle button is set to true or false, not " + step.value);
+        if ((button->GetValue() == ui::kButtonValueOn) != on) user.Click(button);
+        return;
+    }
     if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node)) {
         bool on = false;
         if (!value.cast(on) || !on)
@@ -186,6 +208,62 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         return;
     }
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
+}
+
+// A user opens the popup and picks the entry that shows ITEM.
+void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    auto* popup = dynamic_cast<ui::UI_Popup*>(node);
+    if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
+    if (popup->UI_IsDisabled()) throw std::runtime_error("popup '" + step.id + "' is disabled");
+    const qircore::UString item = qircore::UTF8to16(step.value);
+    std::int32_t index = -1;
+    for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
+        if (popup->GetItemText(static_cast<std::int32_t>(i)) == item) index = static_cast<std::int32_t>(i);
+    if (index < 0) throw std::runtime_error("popup '" + step.id + "' has no item '" + step.value + "'");
+    if (!popup->IsItemEnabled(index))
+        throw std::runtime_error("item '" + step.value + "' of popup '" + step.id + "' is disabled");
+    user.ChooseMenuItem(index + 1); // the menu's entry ids count from 1
+    user.Click(popup);
+}
+
+// A user types into a field by giving it the focus, selecting what it shows and typing over it; a
+// text shown in place (a hot-text number or edit) is opened for editing by a click, all selected.
+void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    if (dynamic_cast<ui::UI_HotTextNumber*>(node) || dynamic_cast<ui::UI_HotTextEdit*>(node)) {
+        user.Click(node);
+    } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
+        text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        text->SelectAll();
+    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
+        number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
+        number->SelectAll();
+    } else {
+        throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
+    }
+    if (!node->UI_HasKeyboardFocus())
+        throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
+    user.TypeText(step.value);
+}
+
+// The tab wells under `node`, in pre-order.
+void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
+    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
+    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
+}
+
+void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
+    std::vector<ui::UI_TabWell*> wells;
+    find_tab_wells(&dialog, wells);
+    const qircore::UString title = qircore::UTF8to16(name);
+    for (ui::UI_TabWell* well : wells) {
+        for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
+            if (well->GetContainer()->GetTabView(i)->GetName() != title) continue;
+            const ui::RectT<float> tab = well->GetTabRect(i);
+            user.ClickAt(well, {tab.x + tab.width / 2, tab.y + tab.height / 2});
+            return;
+        }
+    }
+    throw std::runtime_error("the dialog has no tab '" + name + "'");
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -237,6 +315,12 @@ int run(const command_line_t& command_line) {
                     press_key(user, step.id);
                 } else if (step.verb == "click") {
                     user.Click(find_control(user, dialog, step.id));
+                } else if (step.verb == "choose") {
+                    choose_item(user, find_control(user, dialog, step.id), step);
+                } else if (step.verb == "type") {
+                    type_into(user, find_control(user, dialog, step.id), step);
+                } else if (step.verb == "tab") {
+                    click_tab(user, dialog, step.id);
                 } else if (step.verb == "model") {
                     attach_list_model(dialog, step, list);
                 } else {

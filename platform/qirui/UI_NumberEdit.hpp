@@ -110,6 +110,10 @@ public:
     /// The current size and a vertical guide at the text's baseline.
     void measure(tolvu::extents_t& extents) override;
 
+protected:
+    /// Commits a text being typed, as Return does; nothing when none is.
+    void CommitTyping() { Commit(); }
+
 private:
     bool IsCommandScrub(ModifierFlags modifiers) const noexcept;
     void ShowValue();

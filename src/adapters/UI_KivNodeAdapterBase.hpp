@@ -15,6 +15,8 @@
 
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
 
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qircore/UString.hpp"
@@ -170,6 +172,35 @@ public:
     void UpdateLabel(qircore::UString text);
     void UpdateLabelAndMnemonic(qircore::UString& text,
                                 boost::intrusive_ptr<qirui::ui::UI_ControlView> control);
+    /// Gives `control` the label `text` with a keyboard mnemonic: the control takes the mnemonic
+    /// marked in the text and the label (created, or updated when there is one) shows the text
+    /// without its marker and underlines the mnemonic; a click on the label focuses the control
+    /// (OnLabelClick), the label follows the control's enabled state (WidgetStateChanged), and a
+    /// label text from a cell updates label and mnemonic together. Nothing for an empty text. The
+    /// handlers it installs on label and control refer to this adapter and are emptied with it.
+    template <typename T>
+    void CreateLabelWithMnemonic(const WidgetNode& parent, const FactoryToken& token, qircore::UString text,
+                                 const boost::intrusive_ptr<T>& control) {
+        if (text.empty() || !control) return;
+        text = control->UI_ProcessStringAndSetMnemonic(text);
+        if (text_label_m)
+            UpdateLabel(text);
+        else
+            CreateLabel(parent, token, text);
+        if (text_label_m) {
+            labelled_control_m = control;
+            auto click = boost::make_shared<qirui::ui::UI_MessageFunction>(
+                [this](qirui::ui::MessageT<qirui::ui::UI_Node>* message) { OnLabelClick(message); });
+            auto state = boost::make_shared<boost::function<void()>>([this] { WidgetStateChanged(); });
+            label_hookups_m.messages.push_back(click);
+            label_hookups_m.functions.push_back(state);
+            text_label_m->NotifyWhenChanged(click);
+            control->UI_InstallDisabledStateChangedNotifyFunction(state);
+            text_label_m->RegisterMnemonicForDisplay(control->GetMnemonicLocation());
+        }
+        const boost::intrusive_ptr<qirui::ui::UI_ControlView> view(control);
+        label_updater_m = [this, view](qircore::UString& updated) { UpdateLabelAndMnemonic(updated, view); };
+    }
     /// Writes the widget's text baseline and its label's size and column into `extents`.
     void CalculateBaselines(tolvu::extents_t& extents, qirui::ui::RectT<float> textRect, float fontSize);
     static void AlignSlices(tolvu::extents_t::slice_t& into, tolvu::extents_t::slice_t other);
@@ -288,6 +319,21 @@ protected:
     std::uint32_t tab_weight_m = 0;
     qirui::utility::PennetImageResourceCache* image_cache_m = nullptr;
     boost::intrusive_ptr<qirui::ui::UI_Node> labelled_control_m;
+
+    /// Handlers this adapter installed on nodes that may outlive it; emptied when it goes (a copy
+    /// of an adapter starts without any).
+    struct installed_handlers_t {
+        installed_handlers_t() = default;
+        installed_handlers_t(const installed_handlers_t&) {}
+        installed_handlers_t& operator=(const installed_handlers_t&) { return *this; }
+        ~installed_handlers_t() {
+            for (auto& m : messages) m->clear();
+            for (auto& f : functions) f->clear();
+        }
+        std::vector<qirui::ui::UI_MessageHandler> messages;
+        std::vector<boost::shared_ptr<boost::function<void()>>> functions;
+    };
+    installed_handlers_t label_hookups_m;
 
 private:
     /// The node-free parts of the base's own views (name, label), bound by reference.

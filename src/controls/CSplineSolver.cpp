@@ -85,7 +85,7 @@ void CSplineSolver::SolveRun(std::int32_t s, std::int32_t e) {
         if (i == e) return 0.75 * (m[e - 1] + m[e]);
         return 1.5 * m[i];
     };
-    double r[kCapacity];
+    double r[kCapacity] = {};
     for (std::int32_t i = s; i <= e; ++i) r[i] = right(i);
     upper[s] = 0.5;
     rhs[s] = r[s];

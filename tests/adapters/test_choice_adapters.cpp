@@ -33,7 +33,9 @@ TEST_F(ChoiceAdapters, CheckboxShowsItsOnOffAndThirdValues) {
                                                             {"tri_state", any_regular_t(c.tri_state)}}));
         box->display(c.value);
         EXPECT_EQ(box->GetControl()->IsValueKnown(), c.known);
-        if (c.known) EXPECT_EQ(box->GetControl()->GetValue(), c.state);
+        if (c.known) {
+            EXPECT_EQ(box->GetControl()->GetValue(), c.state);
+        }
     }
 }
 

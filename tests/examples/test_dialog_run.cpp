@@ -24,9 +24,9 @@ protected:
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
 
-    run_result_t Run(std::vector<std::string> args) {
-        args.insert(args.begin(), {std::string(EXAMPLE_DIALOGS) + "/image_size.mrt",
-                                   std::string(EXAMPLE_DIALOGS) + "/image_size.kiv", "--fixed-font"});
+    run_result_t Run(std::vector<std::string> args, const std::string& dialog = "image_size") {
+        args.insert(args.begin(), {std::string(EXAMPLE_DIALOGS) + "/" + dialog + ".mrt",
+                                   std::string(EXAMPLE_DIALOGS) + "/" + dialog + ".kiv", "--fixed-font"});
         return run_program(DIALOG_RUN_PATH, folder, args);
     }
     static fs::path folder;
@@ -57,10 +57,72 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     const run_result_t usage = Run({"--steps", "jump"});
     EXPECT_EQ(usage.status, 64);
     EXPECT_EQ(first_line(usage.err),
-              "dialog_run: a step must be 'click ID', 'set ID VALUE' or 'key NAME', not 'jump'");
+              "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
+              "'type ID TEXT', 'tab NAME' or 'key NAME', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
+}
+
+TEST_F(dialog_run_host, AChoiceInAPopupReachesTheResult) {
+    const run_result_t unchanged = Run({"--steps", "click ok"});
+    EXPECT_EQ(unchanged.status, 0) << unchanged.err;
+    EXPECT_NE(unchanged.out.find("    resample: @bicubic"), std::string::npos) << unchanged.out;
+
+    const run_result_t chosen = Run({"--steps", "choose resample Nearest Neighbor; click ok"});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("    resample: @nearest"), std::string::npos) << chosen.out;
+
+    // The sheet's value shows in the popup: a reset puts it back, and inputs choose the entry.
+    const run_result_t reset = Run({"--steps", "choose resample Bilinear; click reset; click ok"});
+    EXPECT_NE(reset.out.find("    resample: @bicubic"), std::string::npos) << reset.out;
+    const run_result_t inputs = Run({"{resample: @bilinear}", "--steps", "click ok"});
+    EXPECT_NE(inputs.out.find("    resample: @bilinear"), std::string::npos) << inputs.out;
+
+    const struct {
+        const char* steps;
+        const char* error;
+    } bad[] = {
+        {"choose resample Lanczos", "dialog_run: popup 'resample' has no item 'Lanczos'"},
+        {"choose constrain On", "dialog_run: control 'constrain' is no popup; click or set it instead"},
+        {"choose nothing Bicubic", "dialog_run: the dialog has no control 'nothing'"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.steps);
+        const run_result_t r = Run({"--steps", b.steps});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(first_line(r.err), b.error);
+    }
+    const run_result_t usage = Run({"--steps", "choose resample"});
+    EXPECT_EQ(usage.status, 64) << "a choice names its item";
+}
+
+TEST_F(dialog_run_host, TypedTextAndNumbersReachTheirCells) {
+    // The width is held in inches and typed in millimetres: 254 mm are 10 inches.
+    const run_result_t r =
+        Run({"--steps", "type title Annual report; type width 254; key return; type copies 3; click ok"},
+            "page_setup");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "action: @ok\n"
+                     "result: {\n"
+                     "    copies: 3,\n"
+                     "    height: 11,\n"
+                     "    title: \"Annual report\",\n"
+                     "    width: 10\n"
+                     "}\n"
+                     "contributing: {\n"
+                     "    copies: 3,\n"
+                     "    title: \"Annual report\",\n"
+                     "    width: 10\n"
+                     "}\n"
+                     "layout_state: { }\n");
+
+    const run_result_t limited = Run({"--steps", "type copies 250; key return; click ok"}, "page_setup");
+    EXPECT_NE(limited.out.find("    copies: 99,\n"), std::string::npos) << "kept in the field's range";
+
+    const run_result_t untypable = Run({"--steps", "type ok 1"}, "page_setup");
+    EXPECT_EQ(untypable.status, 2);
+    EXPECT_EQ(first_line(untypable.err), "dialog_run: control 'ok' takes no typing; click it instead");
 }
 
 TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
@@ -70,13 +132,58 @@ TEST_F(dialog_run_host, ThePictureShowsTheControlsWhereTheLayoutPutThem) {
     const std::string bytes = read_all(png);
     const auto image = qirui::pennet::MakeImageFromPNG(bytes.data(), bytes.size());
     ASSERT_TRUE(image);
-    // The dialog's margin is 15 at the top and 10 at the left: the checkbox's 13-pixel box starts there,
-    // its frame dark against the dialog's face, its inside light (unchecked: no mark).
-    const auto frame = qirui::pennet::ReadPixel(*image, 10, 20);
-    const auto inside = qirui::pennet::ReadPixel(*image, 16, 21);
+    // The dialog's margin is 15 at the top and 10 at the left. The controls of the first column line
+    // up after the label column that the popup's label "Resample:" (9 characters of 6 pixels) makes,
+    // so the checkbox's 13-pixel box starts right of it: its frame is the first pixel of its row
+    // darker than the dialog's face, its inside light (unchecked: no mark).
     const auto face = qirui::pennet::ReadPixel(*image, 5, 5);
-    EXPECT_LT(frame.red, face.red);
+    int x = 10;
+    while (x < 200 && qirui::pennet::ReadPixel(*image, x, 20).red >= face.red) ++x;
+    EXPECT_GT(x, 10 + 9 * 6);
+    ASSERT_LT(x, 200);
+    const auto frame = qirui::pennet::ReadPixel(*image, x, 20);
+    const auto inside = qirui::pennet::ReadPixel(*image, x + 6, 21);
     EXPECT_GT(inside.red, frame.red);
+}
+
+// The export dialog: a tab group of two panels, a group, toggle buttons and an optional panel that a
+// disclosure triangle shows.
+TEST_F(dialog_run_host, TabsAndTheOptionalPanelOfTheExportDialog) {
+    const run_result_t all =
+        Run({"--steps", "tab Metadata; set copyright true; click location; click keep_gps; click ok"},
+            "export_options");
+    EXPECT_EQ(all.status, 0) << all.err;
+    for (const char* line : {"    page: @metadata,\n", "    copyright: true,\n", "    location: true,\n",
+                             "    keep_gps: true,\n"})
+        EXPECT_NE(all.out.find(line), std::string::npos) << line << all.out;
+
+    // The optional panel is hidden until the triangle opens: its checkbox takes no click.
+    const run_result_t hidden = Run({"--steps", "tab Metadata; click keep_gps; click ok"}, "export_options");
+    EXPECT_NE(hidden.out.find("    keep_gps: false,\n"), std::string::npos) << hidden.out;
+
+    // Back to the first tab, whose controls take the clicks again.
+    const run_result_t back = Run(
+        {"--steps", "tab Metadata; tab Format; click jpeg; set smaller true; click ok"}, "export_options");
+    for (const char* line : {"    page: @format,\n", "    format: @jpeg,\n", "    smaller: true\n"})
+        EXPECT_NE(back.out.find(line), std::string::npos) << line << back.out;
+
+    const run_result_t missing = Run({"--steps", "tab Nowhere"}, "export_options");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(first_line(missing.err), "dialog_run: the dialog has no tab 'Nowhere'");
+}
+
+TEST_F(dialog_run_host, ThePictureShowsTheTabInFront) {
+    const fs::path png = folder / "export.png";
+    const run_result_t r = Run({"--steps", "tab Metadata", "--png", png.string()}, "export_options");
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string bytes = read_all(png);
+    const auto image = qirui::pennet::MakeImageFromPNG(bytes.data(), bytes.size());
+    ASSERT_TRUE(image);
+    // The tabs start at the dialog's margin (10, 15): "Format" is 56 wide, "Metadata" 68. The front
+    // tab has the light face, the other the pressed one; both are read left of their titles.
+    const auto format = qirui::pennet::ReadPixel(*image, 14, 17);
+    const auto metadata = qirui::pennet::ReadPixel(*image, 70, 17);
+    EXPECT_GT(metadata.red, format.red);
 }
 
 } // namespace

@@ -51,7 +51,9 @@ TEST_F(Roots, AdjustRaisesTheSizeToTheMinimum) {
         root.SetMinWidth(c.min_w);
         root.SetMinHeight(c.min_h);
         EXPECT_EQ(root.KIVAdjust(0, c.w, c.h, true), (std::pair<long, long>(c.out_w, c.out_h)));
-        if (c.out_w > 0) EXPECT_EQ(Placed(), (std::pair<int, int>(c.out_w, c.out_h)));
+        if (c.out_w > 0) {
+            EXPECT_EQ(Placed(), (std::pair<int, int>(c.out_w, c.out_h)));
+        }
     }
 }
 

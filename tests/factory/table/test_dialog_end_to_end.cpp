@@ -8,8 +8,11 @@
 
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
+#include "controls/UI_ClickView.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
+#include "controls/UI_ControlLink.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_RegexText.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -20,10 +23,19 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_Divider.hpp"
+#include "qirui/UI_HotText.hpp"
+#include "qirui/UI_NumberEdit.hpp"
+#include "qirui/UI_OutlineBox.hpp"
+#include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
+#include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextCrawl.hpp"
+#include "qirui/UI_TextEdit.hpp"
+#include "qirui/UI_ToggleButtons.hpp"
+#include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/dictionary.hpp"
 
@@ -198,6 +210,27 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"button", "name: 'OK'", "button"},
         {"link_button", "name: 'More'", "button"},
         {"subview", "", "sub-view"},
+        {"popup", "items: [{name: 'One', value: 1}]", "popup"},
+        {"qir_edit_number", "", "number edit"},
+        {"display_number", "", "display text"},
+        {"edit_text", "", "text edit"},
+        {"edit_text", "clear_control: true", "clear-button text edit"},
+        {"edit_text", "match: '[a-z]*'", "regex text"},
+        {"inline_edit_text", "", "hot text"},
+        {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
+        {"inline_edit_number", "", "hot-text number"},
+        {"unit_edit_number", "", "unit number edit"},
+        {"toggle_button", "name: 'Bold'", "button"},
+        {"link", "", "link button"},
+        {"qir_lock_button", "", "lock button"},
+        {"reveal", "name: 'More'", "disclosure triangle"},
+        {"controllink", "count: 2", "control link"},
+        {"button_view", "", "click view"},
+        {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
+        {"panel", "", "tab view"},
+        {"optional", "", "tab view"},
+        {"group", "name: 'Options'", "outline box"},
+        {"separator", "", "divider"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -209,8 +242,26 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_TextCrawl*>(node)) return "text crawl";
         if (dynamic_cast<controls::UI_ColorManagedImage*>(node) || dynamic_cast<ui::UI_StaticImage*>(node))
             return "image";
+        if (dynamic_cast<controls::UI_ControlLink*>(node)) return "control link";
+        if (dynamic_cast<controls::UI_ClickView*>(node)) return "click view";
+        if (dynamic_cast<ui::UI_LinkButton*>(node)) return "link button";
+        if (dynamic_cast<ui::UI_LockButton*>(node)) return "lock button";
+        if (dynamic_cast<ui::UI_DisclosureTriangleButton*>(node)) return "disclosure triangle";
         if (dynamic_cast<ui::UI_Button*>(node)) return "button";
+        if (dynamic_cast<ui::UI_Popup*>(node)) return "popup";
+        if (dynamic_cast<ui::UI_TabContainer*>(node)) return "tab container";
+        if (dynamic_cast<ui::UI_TabView*>(node)) return "tab view";
+        if (dynamic_cast<ui::UI_OutlineBox*>(node)) return "outline box";
+        if (dynamic_cast<ui::UI_Divider*>(node)) return "divider";
         if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
+        if (dynamic_cast<ui::UI_UnitNumberEdit*>(node)) return "unit number edit";
+        if (dynamic_cast<ui::UI_NumberEdit*>(node)) return "number edit";
+        if (dynamic_cast<controls::UI_RegexText*>(node)) return "regex text";
+        if (dynamic_cast<ui::UI_ClearButtonTextEdit*>(node)) return "clear-button text edit";
+        if (dynamic_cast<ui::UI_TextEdit*>(node)) return "text edit";
+        if (dynamic_cast<ui::UI_HotTextNumber*>(node)) return "hot-text number";
+        if (dynamic_cast<ui::UI_HotTextEdit*>(node)) return "hot-text edit";
+        if (dynamic_cast<ui::UI_HotText*>(node)) return "hot text";
         return node ? "another node" : "nothing";
     };
     for (const auto& row : rows) {

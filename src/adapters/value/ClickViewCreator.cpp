@@ -1,0 +1,54 @@
+#include "adapters/value/ClickViewCreator.hpp"
+
+#include <memory>
+
+#include "adapters/UI_KivClickViewAdapter.hpp"
+#include "adapters/value/ButtonStates.hpp"
+#include "factory/CreatorProcedure.hpp"
+#include "hosting/CellAttachment.hpp"
+#include "property_model/sheet.hpp"
+
+namespace qirmirtkiv {
+
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+namespace {
+
+name_t NameUnder(const dictionary_t& parameters, const char* key) {
+    name_t value;
+    tolvu::get_value(parameters, name_t(key), value);
+    return value;
+}
+
+} // namespace
+
+WidgetNode CreateButtonViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                  const FactoryToken& token) {
+    const procedure::created_t<UI_KivClickViewAdapter> made = procedure::create_with<UI_KivClickViewAdapter>(
+        parameters, parent, token, widget_kind_t::button_view, true,
+        [&] { return std::make_unique<UI_KivClickViewAdapter>(name, parameters, parent, token); },
+        procedure::no_binding());
+    UI_KivClickViewAdapter& adapter = *made.adapter;
+    UI_KivViewHolder& holder = *token.holder;
+    tolvu::sheet_t& sheet = *token.model_sheet;
+    const name_t bind = NameUnder(parameters, "bind");
+    const ButtonState::callback_t action = MakeButtonActionBinder(
+        &HandleButtonAction, token.action_handler, &sheet, token.layout_sheet.get(), bind,
+        NameUnder(parameters, "bind_output"), NameUnder(parameters, "action"), &holder.GetRootBehavior());
+    adapter.SetAction(action);
+    if (!bind.empty()) {
+        assemblage_t& assemblage = holder.GetAssemblage();
+        assemblage_cleanup_connection(
+            assemblage,
+            sheet.monitor_invariant_state(bind, [target = &adapter](bool valid) { target->enable(valid); }));
+        assemblage_cleanup_connection(
+            assemblage, sheet.monitor_contributing_values(bind, sheet.contributing_to_outputs(),
+                                                          [target = &adapter](const dictionary_t& values) {
+                                                              target->SetBoundValue(values);
+                                                          }));
+    }
+    return made.node;
+}
+
+} // namespace qirmirtkiv

@@ -1,0 +1,75 @@
+#include "adapters/value/PopupCreators.hpp"
+
+#include <memory>
+
+#include "adapters/value/UI_KivPopupAdapter.hpp"
+#include "factory/ParameterBinding.hpp"
+#include "factory/WidgetFactory.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
+#include "values/any_regular.hpp"
+
+namespace qirmirtkiv {
+
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+namespace {
+
+WidgetNode CreatePlainPopupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                  const FactoryToken& token) {
+    auto owned = std::make_unique<UI_KivPopupAdapter>(name, parameters, parent, token);
+    UI_KivPopupAdapter* adapter = owned.get();
+    token.holder->InsertAdapter(owned.release());
+    const tolvu::layout_attributes_t defaults = KindDefaults(widget_kind_t::plain, *adapter);
+    const tolvu::kiv_t::iterator position =
+        HookUpAdapter<UI_KivPopupAdapter>(token, defaults, false, parameters, adapter, parent);
+    bind_view_and_controller(*adapter, parameters, token);
+    return MakeWidgetNode(token.holder->GetAssemblage(), position, adapter->GetIdentifier(), parent,
+                          ReadReverse(parameters), defaults.create, keyboard_t::iterator());
+}
+
+// A popup whose first item has an image is the picture popup list box's. Its creator (the picture
+// popup list box adapter with plain defaults, no container and the standard binding) is to be
+// called here; until the library has that adapter, the plain popup stands in for it.
+WidgetNode CreatePicturePopupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                    const FactoryToken& token) {
+    return CreatePlainPopupWidget(name, parameters, parent, token);
+}
+
+// The number edits reach their unit popup through this maker.
+const bool unit_popup_maker_installed = [] {
+    InstallUnitPopupMaker(&MakePopupForUnits);
+    return true;
+}();
+
+} // namespace
+
+bool FirstPopupItemHasImage(const dictionary_t& parameters) {
+    tolvu::array_t items;
+    if (auto found = parameters.find(name_t("items")); found != parameters.end()) found->second.cast(items);
+    if (items.empty()) return false;
+    const dictionary_t& first = items.front().cast<dictionary_t>();
+    std::string image;
+    if (auto found = first.find(name_t("image")); found != first.end()) found->second.cast(image);
+    return !image.empty();
+}
+
+WidgetNode CreatePopupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                             const FactoryToken& token) {
+    if (FirstPopupItemHasImage(parameters)) return CreatePicturePopupWidget(name, parameters, parent, token);
+    return CreatePlainPopupWidget(name, parameters, parent, token);
+}
+
+unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    auto adapter = std::make_unique<UI_KivPopupAdapter>(names, parent, token);
+    UI_KivPopupAdapter* raw = adapter.get();
+    unit_popup_t popup;
+    popup.control = raw->GetControl();
+    popup.measure = [raw](tolvu::extents_t& extents) { raw->measure(extents); };
+    popup.place = [raw](const tolvu::place_data_t& place) { raw->place(place); };
+    popup.adapter = std::move(adapter);
+    return popup;
+}
+
+} // namespace qirmirtkiv

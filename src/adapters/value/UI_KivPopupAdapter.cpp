@@ -1,0 +1,328 @@
+#include "adapters/value/UI_KivPopupAdapter.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <boost/make_shared.hpp>
+
+#include "adapters/AdapterSupport.hpp"
+#include "controls/ControlSupport.hpp"
+#include "hosting/FactoryToken.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
+#include "qircore/UString.hpp"
+#include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_PopupKinds.hpp"
+#include "values/double_conversion.hpp"
+
+namespace qirmirtkiv {
+
+using qirui::ui::UI_PicturePopup;
+using qirui::ui::UI_Popup;
+using qirui::ui::UI_PopupItem;
+using tolvu::any_regular_t;
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+namespace {
+
+// The value under `key` when it holds a T; another type counts as absent.
+template <typename T> bool read(const dictionary_t& parameters, const char* key, T& out) {
+    auto found = parameters.find(name_t(key));
+    return found != parameters.end() && found->second.cast(out);
+}
+
+// Pixels of `characters` characters at the control's font size, plus the menu's 30-pixel margin.
+std::uint64_t CharactersToPixels(const UI_KivNodeAdapterBase& adapter, std::int32_t characters,
+                                 float fontSize) {
+    return static_cast<std::uint64_t>(
+               adapter.ConvertCharWidthToPixelWidth(static_cast<unsigned long>(characters), fontSize)) +
+           30;
+}
+
+std::int32_t ClampToInt32(std::uint64_t value) {
+    return static_cast<std::int32_t>(
+        std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                       const FactoryToken& token)
+    : UI_KivNodeAdapterBase(parameters, token, true), mActionCallback(token.action_handler),
+      mModelSheet(token.model_sheet), mLayoutSheet(token.layout_sheet),
+      mRootBehavior(&token.holder->GetRootBehavior()) {
+    if (preferred_width_m == 0) preferred_width_m = 60;
+    if (preferred_height_m == 0) preferred_height_m = 21;
+    bool searchable = false;
+    read(parameters, "is_searchable", searchable);
+    read(parameters, "button_view", mButtonView);
+    read(parameters, "dynamic_layout", mDynamicLayout);
+    bool also_searchable = false;
+    if (read(parameters, "searchable", also_searchable) && also_searchable) searchable = true;
+
+    MakeControl(name, parameters, parent, token, searchable);
+    AddToParent(parent, mPopup, token);
+    ReadMenuParameters(parameters);
+
+    mPopup->UI_SetLocalRectF(
+        {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
+    mPopup->SetWantsKeyboardFocus(wants_focus_m);
+    mPopup->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+    ApplyToolTip(mPopup);
+    HookUpHover(mPopup);
+
+    std::string custom;
+    if (read(parameters, "custom_item_name", custom)) mCustomItemName = custom;
+    read(parameters, "include_custom_item", mIncludeCustomItem);
+    TakeItems(parameters, token);
+    WatchDisabledItems(parameters, token);
+
+    mPopup->NotifyWhenChanged(
+        MakeChangeHandler([this, alive = mAlive](qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
+            if (*alive) OnPopupChanged(message);
+        }));
+
+    const qirui::ui::ResourceManager* resources = token.resource_manager;
+    if (!resources)
+        if (qirui::ui::UI_NodeManager* manager = qirui::ui::UI_NodeManager::Get(true))
+            resources = manager->GetResourceManager();
+    mPopup->BindResourceManager(resources, &token.holder->GetImageCache());
+    if (set_default_focus_m) ProposeFocus(mPopup, token);
+
+    SetUpLabel(parent, token);
+    RegisterNode(mPopup, token);
+    if (mButtonView) {
+        preferred_width_m = 11;
+        mPopup->UI_SetLocalRectF({0, 0, 11, static_cast<float>(preferred_height_m)});
+    }
+    mPopup->SetPopupMinimumWidth(static_cast<float>(preferred_width_m));
+    ApplyScaleMatrix(mPopup);
+    mPopup->UI_Show(true);
+}
+
+UI_KivPopupAdapter::UI_KivPopupAdapter(const std::vector<std::string>& itemNames, const WidgetNode& parent,
+                                       const FactoryToken& token)
+    : UI_KivNodeAdapterBase(dictionary_t(), token, true), mActionCallback(token.action_handler),
+      mModelSheet(token.model_sheet), mLayoutSheet(token.layout_sheet), mCustomItemName(),
+      mRootBehavior(&token.holder->GetRootBehavior()) {
+    preferred_width_m = 60;
+    preferred_height_m = 21;
+    mPopup = new UI_Popup(0, false);
+    mPopup->UI_SetLocalRectF({0, 0, 60, 21});
+    mPopup->SetWantsKeyboardFocus(wants_focus_m);
+    mPopup->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+    for (const std::string& name : itemNames) {
+        qircore::UString text = UTF8ToUTF16String(name);
+        LocalizeString(text);
+        mPopup->AddItem(text);
+    }
+    mPopup->SetValue(0);
+    mPopup->UI_Show(true);
+    if (set_default_focus_m) ProposeFocus(mPopup, token);
+    AddToParent(parent, mPopup, token);
+    RegisterNode(mPopup, token);
+}
+
+UI_KivPopupAdapter::~UI_KivPopupAdapter() {
+    *mAlive = false;
+    EndItemConnections();
+}
+
+void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                     const FactoryToken& token, bool searchable) {
+    bool border = false;
+    const bool has_border = read(parameters, "show_border", border);
+    if (mButtonView) {
+        // A popup button is always the library's own; the host is not asked.
+        preferred_width_m = 11;
+        boost::intrusive_ptr<qirui::ui::UI_PopupButton> button(new qirui::ui::UI_PopupButton());
+        button->SetDrawStyle(2);
+        mPopup = button;
+    } else if (!has_image_m) {
+        const std::int32_t type = searchable ? 2 : 0;
+        mPopup =
+            ChooseControl<UI_Popup>(name, parameters, parent, token, [&]() -> boost::intrusive_ptr<UI_Popup> {
+                std::string kind;
+                read(parameters, "popup_type", kind);
+                if (kind == "touch_popup") return new qirui::ui::UI_TouchPopup();
+                if (kind == "touch_menu") {
+                    std::string title;
+                    read(parameters, "title", title);
+                    qircore::UString text = UTF8ToUTF16String(title);
+                    LocalizeString(text);
+                    return new qirui::ui::UI_TouchMenu(text);
+                }
+                return new UI_Popup(type, false);
+            });
+        if (has_border && !border) {
+            mPopup->SetDisplayBorderNever(true);
+            mPopup->SetDrawDivider(false);
+        }
+        bool select_on_key = false;
+        if (read(parameters, "select_on_key", select_on_key)) mPopup->SetSelectOnKey(select_on_key);
+    } else {
+        preferred_width_m = 20;
+        boost::intrusive_ptr<UI_PicturePopup> picture =
+            ChooseControl<UI_PicturePopup>(name_t("picture_popup"), parameters, parent, token, [] {
+                return boost::intrusive_ptr<UI_PicturePopup>(new UI_PicturePopup());
+            });
+        picture->SetImageSupplyFunction([this, alive = mAlive](qirui::ui::UI_PictureSupplyMessage* message) {
+            if (*alive) UI_KivNodeAdapterBase::GetImage(message);
+        });
+        bool arrow = false;
+        read(parameters, "show_popup_arrow", arrow);
+        picture->SetDrawPopupArrow(arrow);
+        if (has_border) {
+            picture->SetDisplayBorderAlways(border);
+            picture->SetDisplayBorderNever(!border);
+            picture->SetDrawDivider(border);
+        }
+        mPopup = picture;
+    }
+}
+
+void UI_KivPopupAdapter::ReadMenuParameters(const dictionary_t& parameters) {
+    bool flag = false;
+    double number = 0;
+    if (read(parameters, "allow_mouse_scroll", flag)) mPopup->SetAllowMouseScroll(flag);
+    if (read(parameters, "popup_max_height", number))
+        mPopup->SetMaxMenuHeight(tolvu::convert_double<std::int16_t>(number));
+    mPopup->SetShouldUseCustomDrawnMenu(true);
+    const bool no_separator = false;
+    mPopup->SetIconMenuParameter(6, &no_separator);
+    if (read(parameters, "always_notify", flag)) mPopup->SetAlwaysNotify(flag);
+
+    const float font_size = mPopup->GetFontSize();
+    if (read(parameters, "popup_maximum_width_chars", number) && tolvu::double_to_int32(number) != 0)
+        mPopup->SetPopupMaximumWidth(
+            static_cast<float>(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size)));
+    if (read(parameters, "popup_minimum_width_chars", number) && tolvu::double_to_int32(number) != 0)
+        preferred_width_m =
+            ClampToInt32(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size));
+
+    // These must have their type when present: a wrong one raises bad_cast.
+    auto number_parameter = [&](const char* key, std::int32_t parameter) {
+        auto found = parameters.find(name_t(key));
+        if (found == parameters.end()) return;
+        const std::int32_t value = tolvu::double_to_int32(found->second.cast<double>());
+        mPopup->SetIconMenuParameter(parameter, &value);
+    };
+    auto name_parameter = [&](const char* key, std::int32_t parameter) {
+        auto found = parameters.find(name_t(key));
+        if (found == parameters.end()) return;
+        const qircore::UString value = UTF8ToUTF16String(found->second.cast<std::string>());
+        mPopup->SetIconMenuParameter(parameter, &value);
+    };
+    number_parameter("iconpopup_selection_column_width", 0);
+    number_parameter("iconpopup_icon_column_width", 1);
+    number_parameter("iconpopup_item_height", 2);
+    if (auto found = parameters.find(name_t("iconpopup_include_vertical_separator"));
+        found != parameters.end()) {
+        const bool value = found->second.cast<bool>();
+        mPopup->SetIconMenuParameter(6, &value);
+    }
+    name_parameter("iconpopup_selection_icon_name", 4);
+    name_parameter("iconpopup_selection_icon_dark_name", 5);
+    number_parameter("iconpopup_font_size", 3);
+}
+
+void UI_KivPopupAdapter::SetUpLabel(const WidgetNode& parent, const FactoryToken& token) {
+    if (label_text_m.empty()) label_text_m = name_m;
+    if (name_m.empty()) return;
+    const qircore::UString marked = name_m;
+    name_m = mPopup->UI_ProcessStringAndSetMnemonic(marked);
+    CreateLabelWithMnemonic(parent, token, marked, mPopup);
+}
+
+void UI_KivPopupAdapter::OnPopupChanged(qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
+    UI_Popup& popup = controls::CheckedNodeCast<UI_Popup>(message->GetNode());
+    const std::int32_t index = popup.GetValue();
+    if (index < 0 || static_cast<std::size_t>(index) >= mItems.size()) return;
+    const PopupMenuItem& item = mItems[index];
+    // Copies: sending recalculates the sheets, which may rebuild the menu.
+    if (item.kind == ValueItem) {
+        if (!mSetter) return;
+        const any_regular_t value = item.value;
+        // Kept as sent, so the cell's echo of it leaves the control alone.
+        mLastValue = value;
+        const tolvu::cell_setter_t setter = mSetter;
+        setter(value);
+        return;
+    }
+    if (!item.action_handler) return;
+    const PopupMenuItem::handler_t handler = item.action_handler;
+    const any_regular_t current = item.current;
+    const dictionary_t contributing = item.contributing;
+    handler(current, contributing);
+}
+
+void UI_KivPopupAdapter::display(const any_regular_t& value) {
+    if (value.type_info() == mLastValue.type_info() && value == mLastValue) return;
+    mLastValue = value;
+    for (std::size_t i = 0; i != mItems.size(); ++i) {
+        const PopupMenuItem& item = mItems[i];
+        // A separator holds the empty value but stands for none: an empty value never selects it.
+        if (item.kind == SeparatorItem) continue;
+        if (item.value.type_info() == value.type_info() && item.value == value) {
+            mPopup->SetValue(static_cast<std::int32_t>(i));
+            return;
+        }
+    }
+    if (mIncludeCustomItem) {
+        mPopup->SetValue(0);
+        return;
+    }
+    qircore::UString text = UTF8ToUTF16String(mCustomItemName);
+    LocalizeString(text);
+    mPopup->SetValue(-1);
+    mPopup->SetValueString(text, false);
+}
+
+void UI_KivPopupAdapter::measure(tolvu::extents_t& extents) {
+    qirui::ui::RectT<float> r = mPopup->UI_GetLocalRectF(false);
+    if (mButtonView) {
+        // As the constructor made it: 11 pixels by the control height.
+    } else if (auto* picture = has_image_m ? dynamic_cast<UI_PicturePopup*>(mPopup.get()) : nullptr) {
+        const qirui::ui::RectT<std::int32_t> image = picture->GetImageRect();
+        r.width = static_cast<float>(image.width + 6 + (picture->ShouldDrawPopupArrow() ? 20 : 4));
+        r.height = static_cast<float>(image.height + 6);
+    } else {
+        std::vector<UI_PopupItem> items;
+        if (mDynamicLayout) {
+            UI_PopupItem shown;
+            shown.text = mPopup->GetValueString();
+            LocalizeString(shown.text);
+            items.push_back(shown);
+        } else {
+            items = mPopup->GetItems();
+        }
+        if (!mIncludeCustomItem) {
+            UI_PopupItem custom;
+            custom.text = UTF8ToUTF16String(mCustomItemName);
+            LocalizeString(custom.text);
+            items.push_back(custom);
+        }
+        qirui::ui::PointT<float> size =
+            mPopup->UI_GetRecommendedSize(draw_supplier_m, items, static_cast<float>(preferred_width_m));
+        // The maximum was stored in pixels and is read back as a count of characters, as the
+        // toolkit's popups have always measured it; the limit it gives is far wider.
+        const float maximum = mPopup->GetPopupMaximumWidth();
+        if (maximum != 0)
+            size.x = std::min(size.x, static_cast<float>(static_cast<std::uint32_t>(CharactersToPixels(
+                                          *this, tolvu::double_to_int32(maximum), mPopup->GetFontSize()))));
+        r.width = size.x;
+        r.height = std::max(r.height, size.y);
+    }
+    ApplySpacing(r);
+    extents.horizontal.length = tolvu::double_to_int32(std::ceil(r.width));
+    extents.vertical.length = tolvu::double_to_int32(std::ceil(r.height));
+    CalculateBaselines(extents, r, mPopup->GetFontSize());
+}
+
+void UI_KivPopupAdapter::place(const tolvu::place_data_t& place) {
+    mPopup->UI_SetLocalRectF(GetTransformedRect(mPopup, place, false));
+}
+
+} // namespace qirmirtkiv

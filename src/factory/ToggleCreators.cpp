@@ -1,0 +1,43 @@
+#include "factory/ToggleCreators.hpp"
+
+#include "adapters/UI_KivControlLinkAdapter.hpp"
+#include "adapters/UI_KivStateButtonAdapters.hpp"
+#include "adapters/UI_KivToggleButtonAdapter.hpp"
+#include "factory/CreatorProcedure.hpp"
+
+namespace qirmirtkiv {
+
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+using namespace procedure;
+
+WidgetNode CreateToggleButtonWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                    const FactoryToken& token) {
+    return create_leaf<UI_KivToggleButtonAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+WidgetNode CreateLinkWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                            const FactoryToken& token) {
+    return create_leaf<UI_KivLinkButtonAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+WidgetNode CreateLockButtonWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                  const FactoryToken& token) {
+    return create_leaf<UI_KivLockButtonAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+WidgetNode CreateDisclosureTriangleWidget(name_t name, const dictionary_t& parameters,
+                                          const WidgetNode& parent, const FactoryToken& token) {
+    return create_leaf<UI_KivDisclosureTriangleAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+WidgetNode CreateControlLinkWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    if (parameters.count(binding_keys::bind_view))
+        return create_leaf<UI_KivControlLinkAdapter>(name, parameters, parent, token,
+                                                     view_binding{"bind_view"});
+    return create_leaf<UI_KivControlLinkAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+} // namespace qirmirtkiv
