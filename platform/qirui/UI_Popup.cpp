@@ -1,6 +1,8 @@
 #include "qirui/UI_Popup.hpp"
 
 #include "qirui/OS_Menu.hpp"
+#include "qirui/PennetImageResourceCache.hpp"
+#include "qirui/ResourceManager.hpp"
 #include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
@@ -18,8 +20,6 @@ namespace qirui::ui {
 
 namespace {
 
-constexpr float kTextInset = 3;
-
 double ReadNumber(const UString& text) {
     return qircore::utility::StringToNumber(text, qircore::utility::kStringToNumberLenient);
 }
@@ -33,7 +33,9 @@ UI_Popup::UI_Popup(std::int32_t type, bool editable) : mType(type), mEditable(ty
 UI_Popup::~UI_Popup() = default;
 
 std::int32_t UI_Popup::AppendItem(const UString& text) {
-    mItems.push_back(Item{text, true});
+    Item item;
+    item.text = text;
+    mItems.push_back(item);
     UI_Invalidate();
     return static_cast<std::int32_t>(mItems.size() - 1);
 }
@@ -66,12 +68,12 @@ void UI_Popup::RemoveAllItems() {
 
 std::int32_t UI_Popup::FindItem(const UString& text) const {
     for (std::size_t i = 0; i != mItems.size(); ++i)
-        if (!mItems[i].text.empty() && mItems[i].text == text) return static_cast<std::int32_t>(i);
+        if (!mItems[i].IsSeparator() && mItems[i].text == text) return static_cast<std::int32_t>(i);
     return -1;
 }
 
 void UI_Popup::SetValue(std::int32_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= mItems.size() || mItems[index].text.empty()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= mItems.size() || mItems[index].IsSeparator()) {
         mSelected = -1;
     } else {
         mSelected = index;
@@ -116,11 +118,11 @@ void UI_Popup::DoPopupMenu(ModifierFlags modifiers) {
     const auto menu = CreateOSMenu();
     for (std::size_t i = 0; i != mItems.size(); ++i) {
         const std::int32_t id = static_cast<std::int32_t>(i + 1);
-        if (mItems[i].text.empty()) {
+        if (mItems[i].IsSeparator()) {
             menu->AddSeparator(id);
             continue;
         }
-        menu->AddItem(mItems[i].text, id);
+        menu->AddItem(mItems[i].text, id, FindIconImage(mItems[i].icon));
         if (!mItems[i].enabled) menu->EnableItem(id, false);
         if (static_cast<std::int32_t>(i) == mSelected) menu->CheckItem(id, true);
     }
@@ -236,26 +238,18 @@ void UI_Popup::measure(tolvu::extents_t& extents) {
     }
 }
 
-void UI_Popup::UI_Draw(pennet::Pennet* drawing) const {
-    if (!drawing) return;
-    pennet::SurfaceInterface& surface = drawing->GetSurface();
-    const RectT<float> r = UI_GetLocalRectF(false);
+void UI_Popup::DrawFrame(pennet::SurfaceInterface& surface, const RectT<float>& r) const {
     // A button's frame: the face (pressed while the menu is open) and a 1-pixel outline.
     surface.FillRect(r, GetColor(GetDownState() ? kControlPressedFaceColorID : kControlFaceColorID));
-    surface.StrokeRect({r.x + 0.5f, r.y + 0.5f, std::max(0.0f, r.width - 1), std::max(0.0f, r.height - 1)},
-                       GetColor(kControlFrameColorID), 1);
-    pennet::FontP font;
-    const UString style = GetFontStyleName();
-    font.Reset(drawing->GetSupplier(), GetFontName(), &style, GetFontSize());
-    const ThemeColorID textID = IsDisabled() ? GetDefaultTextDisabledColorID() : GetDefaultTextColorID();
-    const pennet::SolidBrush brush(GetColor(textID));
-    if (mText.allSelected && UI_HasKeyboardFocus() && !mText.text.empty())
-        surface.FillRect({r.x + kTextInset, r.y + 2, font->MeasureTextWidth(mText.text), r.height - 4},
-                         GetColor(kControlAccentColorID));
-    surface.DrawText(mText.text, brush, *font, {r.x + kTextInset, GetFontBaseline(font, r)},
-                     pennet::kTextAlignmentLeft, pennet::kTextTruncationEndEllipsis,
-                     std::max(0.0f, r.width - kArrowWidth - kTextInset));
-    // The arrow: a small triangle pointing down.
+    if (!mBorderNever)
+        surface.StrokeRect(
+            {r.x + 0.5f, r.y + 0.5f, std::max(0.0f, r.width - 1), std::max(0.0f, r.height - 1)},
+            GetColor(kControlFrameColorID), 1);
+}
+
+void UI_Popup::DrawArrow(pennet::SurfaceInterface& surface, const RectT<float>& r,
+                         const pennet::ColorRGBA& color) const {
+    // A small triangle pointing down, in the middle of the arrow's column.
     pennet::Path arrow;
     const float cx = r.Right() - kArrowWidth / 2;
     const float cy = r.y + r.height / 2;
@@ -263,8 +257,113 @@ void UI_Popup::UI_Draw(pennet::Pennet* drawing) const {
     arrow.LineTo({cx + 3.5f, cy - 2});
     arrow.LineTo({cx, cy + 2});
     arrow.Close();
-    surface.FillPath(arrow, brush);
+    surface.FillPath(arrow, pennet::SolidBrush(color));
+}
+
+void UI_Popup::UI_Draw(pennet::Pennet* drawing) const {
+    if (!drawing) return;
+    pennet::SurfaceInterface& surface = drawing->GetSurface();
+    const RectT<float> r = UI_GetLocalRectF(false);
+    DrawFrame(surface, r);
+    pennet::FontP font;
+    const UString style = GetFontStyleName();
+    font.Reset(drawing->GetSupplier(), GetFontName(), &style, GetFontSize());
+    const ThemeColorID textID = IsDisabled() ? GetDefaultTextDisabledColorID() : GetDefaultTextColorID();
+    const pennet::ColorRGBA textColor = GetColor(textID);
+    const pennet::SolidBrush brush(textColor);
+    float x = r.x + kTextInset;
+    // The chosen entry's colour swatch, before its text.
+    if (mSelected >= 0 && static_cast<std::size_t>(mSelected) < mItems.size() && mItems[mSelected].hasColor) {
+        const float side = std::min(kIconWidth, std::max(0.0f, r.height - 6));
+        surface.FillRect({x, r.y + (r.height - side) / 2, side, side}, mItems[mSelected].color);
+        x += side + kTextInset;
+    }
+    if (mText.allSelected && UI_HasKeyboardFocus() && !mText.text.empty())
+        surface.FillRect({x, r.y + 2, font->MeasureTextWidth(mText.text), r.height - 4},
+                         GetColor(kControlAccentColorID));
+    surface.DrawText(mText.text, brush, *font, {x, GetFontBaseline(font, r)}, pennet::kTextAlignmentLeft,
+                     pennet::kTextTruncationEndEllipsis, std::max(0.0f, r.Right() - kArrowWidth - x));
+    if (mDrawDivider && !mBorderNever) {
+        const float dx = r.Right() - kArrowWidth + 0.5f;
+        surface.FillRect({dx - 0.5f, r.y + 3, 1, std::max(0.0f, r.height - 6)},
+                         GetColor(kControlFrameColorID));
+    }
+    DrawArrow(surface, r, textColor);
     UI_Node::UI_Draw(drawing);
+}
+
+// Entries with icons and colours -------------------------------------------------------------------
+
+std::int32_t UI_Popup::AddItem(const UString& text) {
+    return AppendItem(text);
+}
+
+std::int32_t UI_Popup::AddItem(const UString& text, const UString& iconName) {
+    const std::int32_t index = AppendItem(text);
+    mItems.back().icon = iconName;
+    return index;
+}
+
+std::int32_t UI_Popup::AddItem(const UString& text, const pennet::ColorRGBA& color) {
+    const std::int32_t index = AppendItem(text);
+    mItems.back().hasColor = true;
+    mItems.back().color = color;
+    return index;
+}
+
+std::vector<UI_PopupItem> UI_Popup::GetItems() const {
+    return mItems;
+}
+
+PointT<float> UI_Popup::UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
+                                              const std::vector<UI_PopupItem>& items,
+                                              float minimumWidth) const {
+    const UI_NodeManager* manager = supplier ? nullptr : UI_NodeManager::Get(true);
+    const pennet::SupplierInterface* made = supplier  ? supplier
+                                            : manager ? manager->GetDefaultDrawSupplier()
+                                                      : nullptr;
+    if (!made) return {minimumWidth, kVerticalPadding};
+    const pennet::FontP font = UI_MakeControlFont(*made, *this);
+    float widest = 0;
+    bool pictures = false;
+    for (const UI_PopupItem& item : items) {
+        widest = std::max(widest, font->MeasureTextWidth(item.text));
+        pictures = pictures || item.hasColor || !item.icon.empty();
+    }
+    float width = std::ceil(widest) + 2 * kTextInset + kArrowWidth;
+    if (pictures) width += kIconWidth + kTextInset;
+    return {std::max(minimumWidth, width), std::ceil(UI_GetLineHeight(*font)) + kVerticalPadding};
+}
+
+void UI_Popup::SetIconMenuParameter(std::int32_t parameter, const std::int32_t* value) {
+    if (!value) return;
+    std::optional<std::int32_t>* slots[] = {&mIconMenu.selectionColumnWidth, &mIconMenu.iconColumnWidth,
+                                            &mIconMenu.itemHeight, &mIconMenu.fontSize};
+    if (parameter >= 0 && parameter < 4) *slots[parameter] = *value;
+}
+
+void UI_Popup::SetIconMenuParameter(std::int32_t parameter, const UString* value) {
+    if (!value) return;
+    if (parameter == 4) mIconMenu.selectionIconName = *value;
+    if (parameter == 5) mIconMenu.selectionIconDarkName = *value;
+}
+
+void UI_Popup::SetIconMenuParameter(std::int32_t parameter, const bool* value) {
+    if (value && parameter == 6) mIconMenu.includeVerticalSeparator = *value;
+}
+
+const pennet::ImageInterface* UI_Popup::FindIconImage(const UString& name) const {
+    if (name.empty() || !mImageCache) return nullptr;
+    const std::string key = qircore::UTF16to8(name);
+    if (const pennet::ImageInterface* kept = mImageCache->GetImage(key)) return kept;
+    if (!mResources) return nullptr;
+    const std::vector<unsigned char> bytes = mResources->GetResource(name, u"png");
+    if (bytes.empty()) return nullptr;
+    try {
+        return mImageCache->GetImage(key, bytes, UI_GetDrawSupplier());
+    } catch (const std::exception&) {
+        return nullptr; // bytes that are no picture show no icon
+    }
 }
 
 } // namespace qirui::ui

@@ -6,18 +6,54 @@
 #include "qirui/UI_ControlView.hpp"
 #include "qirui/UI_NumberData.hpp"
 
+#include "pennet/Color.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+namespace qirui::pennet {
+class ImageInterface;
+class SurfaceInterface;
+} // namespace qirui::pennet
+namespace qirui::utility {
+class PennetImageResourceCache;
+}
 
 namespace qirui::ui {
 
-/// A popup of entries (an entry with an empty text is a separator). It shows its value string:
-/// the chosen entry's text, or what was typed or set. A press on it (on the arrow at its right
-/// end, for the editable kind) opens the menu of its entries through UI_DoContextMenu: entry i
-/// has the id i + 1, the chosen one carries the check mark, disabled entries cannot be chosen.
-/// A choice selects the entry and makes its text the value string, then the popup sends
-/// BeginInteractiveChange, ContinueInteractiveChange, FinishInteractiveChange and the
-/// value-changed message (FinishedUserChange).
+class ResourceManager;
+
+/// One entry as a popup reports it (GetItems) and measures it (UI_GetRecommendedSize).
+struct UI_PopupItem {
+    UString text;            ///< the shown text
+    UString icon;            ///< image name of the entry's icon; empty for none
+    bool hasColor = false;   ///< the entry shows a colour swatch instead of an icon
+    pennet::ColorRGBA color; ///< the swatch's colour, when hasColor
+    bool enabled = true;
+
+    /// An entry with an empty text, no icon and no colour is a separator.
+    bool IsSeparator() const noexcept { return text.empty() && icon.empty() && !hasColor; }
+};
+
+/// The settings of a custom-drawn icon menu, by parameter number (UI_Popup::SetIconMenuParameter);
+/// each is absent until set.
+struct UI_IconMenuParameters {
+    std::optional<std::int32_t> selectionColumnWidth; ///< 0
+    std::optional<std::int32_t> iconColumnWidth;      ///< 1
+    std::optional<std::int32_t> itemHeight;           ///< 2
+    std::optional<std::int32_t> fontSize;             ///< 3
+    std::optional<UString> selectionIconName;         ///< 4
+    std::optional<UString> selectionIconDarkName;     ///< 5
+    std::optional<bool> includeVerticalSeparator;     ///< 6
+};
+
+/// A popup of entries (an entry with an empty text, no icon and no colour is a separator). It shows its value
+/// string: the chosen entry's text, or what was typed or set. A press on it (on the arrow at its right end,
+/// for the editable kind) opens the menu of its entries through UI_DoContextMenu: entry i has the id i + 1,
+/// the chosen one carries the check mark, disabled entries cannot be chosen. A choice selects the entry and
+/// makes its text the value string, then the popup sends BeginInteractiveChange, ContinueInteractiveChange,
+/// FinishInteractiveChange and the value-changed message (FinishedUserChange).
 ///
 /// The editable kind (type 1 with the editable flag) is a text field beside its arrow: a
 /// primary press on the text takes the keyboard focus and selects the text (with modified
@@ -79,6 +115,77 @@ public:
     /// Opens the menu as a press does, at the popup's bottom-left corner.
     void DoPopupMenu(ModifierFlags modifiers);
 
+    // Entries with icons and colours -------------------------------------------------------------
+
+    /// Appends an entry (AppendItem); returns its index.
+    std::int32_t AddItem(const UString& text);
+    /// Appends an entry with the icon of that image name (empty: none). The menu shows the
+    /// image the bound resources have under that name (BindResourceManager).
+    std::int32_t AddItem(const UString& text, const UString& iconName);
+    /// Appends an entry that shows a colour swatch; the popup draws the chosen entry's swatch
+    /// before its text.
+    std::int32_t AddItem(const UString& text, const pennet::ColorRGBA& color);
+    /// RemoveAllItems.
+    void DeleteAllItems() { RemoveAllItems(); }
+    /// EnableItem(index, !disable).
+    void DisableItem(std::int32_t index, bool disable) { EnableItem(index, !disable); }
+    /// The entries, in order.
+    std::vector<UI_PopupItem> GetItems() const;
+
+    /// The size the popup needs to show any of `items` in its font, made by `supplier` (null: the
+    /// node manager's default): x = the larger of `minimumWidth` and ⌈widest text⌉ + 2 ×
+    /// kTextInset + kArrowWidth, plus kIconWidth + kTextInset when an entry has an icon or a
+    /// colour; y = ⌈ascent + descent⌉ + kVerticalPadding.
+    PointT<float> UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
+                                        const std::vector<UI_PopupItem>& items, float minimumWidth) const;
+
+    static constexpr float kTextInset = 3;
+    static constexpr float kIconWidth = 12;
+    static constexpr float kVerticalPadding = 8;
+
+    // Menu settings (kept for the menu; the stand-in's menu is the native one) -----------------
+
+    void SetPopupMinimumWidth(float width) noexcept { mMinimumWidth = width; }
+    float GetPopupMinimumWidth() const noexcept { return mMinimumWidth; }
+    void SetMaxMenuHeight(std::int16_t height) noexcept { mMaxMenuHeight = height; }
+    std::int16_t GetMaxMenuHeight() const noexcept { return mMaxMenuHeight; }
+    void SetAllowMouseScroll(bool allow) noexcept { mAllowMouseScroll = allow; }
+    bool GetAllowMouseScroll() const noexcept { return mAllowMouseScroll; }
+    /// The stand-in notifies every choice, the entry already chosen included.
+    void SetAlwaysNotify(bool always) noexcept { mAlwaysNotify = always; }
+    bool GetAlwaysNotify() const noexcept { return mAlwaysNotify; }
+    void SetSelectOnKey(bool select) noexcept { mSelectOnKey = select; }
+    bool GetSelectOnKey() const noexcept { return mSelectOnKey; }
+    void SetShouldUseCustomDrawnMenu(bool custom) noexcept { mCustomDrawnMenu = custom; }
+    bool GetShouldUseCustomDrawnMenu() const noexcept { return mCustomDrawnMenu; }
+    /// Parameters 0 to 3 take a number, 4 and 5 a name, 6 a flag; a parameter of another type or
+    /// number, or a null value, is ignored.
+    void SetIconMenuParameter(std::int32_t parameter, const std::int32_t* value);
+    void SetIconMenuParameter(std::int32_t parameter, const UString* value);
+    void SetIconMenuParameter(std::int32_t parameter, const bool* value);
+    const UI_IconMenuParameters& GetIconMenuParameters() const noexcept { return mIconMenu; }
+
+    /// Where the menu finds the images of its icons: the cache first, then the resource manager's
+    /// "png" resources (kept in the cache). Neither is owned; both must outlive the popup's use.
+    void BindResourceManager(const ResourceManager* resources,
+                             utility::PennetImageResourceCache* cache) noexcept {
+        mResources = resources;
+        mImageCache = cache;
+    }
+    const ResourceManager* GetBoundResourceManager() const noexcept { return mResources; }
+    utility::PennetImageResourceCache* GetBoundImageCache() const noexcept { return mImageCache; }
+
+    // Frame ------------------------------------------------------------------------------------
+
+    /// The frame's outline shows unless "never" is set ("never" wins over "always").
+    void SetDisplayBorderAlways(bool always) noexcept { mBorderAlways = always; }
+    bool ShouldDisplayBorderAlways() const noexcept { return mBorderAlways; }
+    void SetDisplayBorderNever(bool never) noexcept { mBorderNever = never; }
+    bool ShouldDisplayBorderNever() const noexcept { return mBorderNever; }
+    /// A line between the text and the arrow; on by default.
+    void SetDrawDivider(bool draw) noexcept { mDrawDivider = draw; }
+    bool GetDrawDivider() const noexcept { return mDrawDivider; }
+
     // Node operations ------------------------------------------------------------------------
 
     void UI_Draw(pennet::Pennet* drawing) const override;
@@ -94,12 +201,17 @@ public:
     /// Width of the arrow at the right end.
     static constexpr float kArrowWidth = 16;
 
-private:
-    struct Item {
-        UString text;
-        bool enabled = true;
-    };
+protected:
+    /// The face and the outline of the frame, as UI_Draw draws them.
+    void DrawFrame(pennet::SurfaceInterface& surface, const RectT<float>& r) const;
+    /// The arrow at the right end, in `color`.
+    void DrawArrow(pennet::SurfaceInterface& surface, const RectT<float>& r,
+                   const pennet::ColorRGBA& color) const;
 
+private:
+    using Item = UI_PopupItem;
+
+    const pennet::ImageInterface* FindIconImage(const UString& name) const;
     std::int32_t FindItem(const UString& text) const;
     void NumberChanged();
     void Typed(ModifierFlags modifiers);
@@ -115,6 +227,18 @@ private:
     bool mSettingText = false;
     float mMaximumWidth = 0;
     bool mModifiedScrubbing = false;
+    float mMinimumWidth = 0;
+    std::int16_t mMaxMenuHeight = 0;
+    bool mAllowMouseScroll = false;
+    bool mAlwaysNotify = false;
+    bool mSelectOnKey = false;
+    bool mCustomDrawnMenu = false;
+    UI_IconMenuParameters mIconMenu;
+    const ResourceManager* mResources = nullptr;
+    utility::PennetImageResourceCache* mImageCache = nullptr;
+    bool mBorderAlways = false;
+    bool mBorderNever = false;
+    bool mDrawDivider = true;
 };
 
 } // namespace qirui::ui
