@@ -11,6 +11,7 @@
 #include "adapters/UI_KivStaticTextAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
 #include "adapters/UI_KivTextCrawlAdapter.hpp"
+#include "factory/CreatorProcedure.hpp"
 #include "factory/LayoutContainerAdapters.hpp"
 #include "factory/ParameterBinding.hpp"
 #include "factory/ViewBinding.hpp"
@@ -22,71 +23,7 @@ namespace qirmirtkiv {
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-namespace {
-
-struct no_binding {
-    template <typename Adapter> void operator()(Adapter&, const dictionary_t&, const FactoryToken&) const {}
-};
-
-// The standard binding: "bind", "bind_view" and "bind_controller".
-struct standard_binding {
-    template <typename Adapter>
-    void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
-        bind_view_and_controller(adapter, parameters, token);
-    }
-};
-
-// Binds only a view, to the cell named by the parameter under `key`, when it holds a name.
-struct view_binding {
-    const char* key;
-    template <typename Adapter>
-    void operator()(Adapter& adapter, const dictionary_t& parameters, const FactoryToken& token) const {
-        bind_view_by_parameter(adapter, parameters, token, name_t(key));
-    }
-};
-
-template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
-WidgetNode create(const dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token,
-                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true) {
-    std::unique_ptr<Adapter> owned = make();
-    Adapter* adapter = owned.get();
-    token.holder->InsertAdapter(owned.release());
-    const tolvu::layout_attributes_t defaults = KindDefaults(kind, *adapter);
-    const tolvu::kiv_t::iterator position =
-        HookUpAdapter<Adapter, TwoPass>(token, defaults, container, parameters, adapter, parent);
-    bind(*adapter, parameters, token);
-    return MakeWidgetNode(token.holder->GetAssemblage(), position,
-                          keepIdentifier ? adapter->GetIdentifier() : qircore::UString(), parent,
-                          ReadReverse(parameters), defaults.create, keyboard_t::iterator());
-}
-
-template <typename Adapter, bool Bound>
-WidgetNode create_standard(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                           const FactoryToken& token, widget_kind_t kind, bool container) {
-    auto make = [&] { return std::make_unique<Adapter>(name, parameters, parent, token); };
-    if constexpr (Bound)
-        return create<Adapter>(parameters, parent, token, kind, container, make, standard_binding());
-    else
-        return create<Adapter>(parameters, parent, token, kind, container, make, no_binding());
-}
-
-template <typename Adapter, bool TwoPass = false, typename Bind>
-WidgetNode create_leaf(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                       const FactoryToken& token, Bind bind) {
-    return create<Adapter, TwoPass>(
-        parameters, parent, token, widget_kind_t::plain, false,
-        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind);
-}
-
-template <typename Adapter>
-WidgetNode create_layout_container(const dictionary_t& parameters, const WidgetNode& parent,
-                                   const FactoryToken& token, widget_kind_t kind) {
-    return create<Adapter>(
-        parameters, parent, token, kind, true, [&] { return std::make_unique<Adapter>(parameters, token); },
-        no_binding(), false);
-}
-
-} // namespace
+using namespace procedure;
 
 WidgetNode CreateCheckboxWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                 const FactoryToken& token) {
