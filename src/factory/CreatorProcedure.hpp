@@ -27,7 +27,8 @@ struct no_binding {
 /// The standard binding: "bind", "bind_view" and "bind_controller".
 struct standard_binding {
     template <typename Adapter>
-    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters, const FactoryToken& token) const {
+    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
+                    const FactoryToken& token) const {
         bind_view_and_controller(adapter, parameters, token);
     }
 };
@@ -36,7 +37,8 @@ struct standard_binding {
 struct view_binding {
     const char* key;
     template <typename Adapter>
-    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters, const FactoryToken& token) const {
+    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
+                    const FactoryToken& token) const {
         bind_view_by_parameter(adapter, parameters, token, tolvu::name_t(key));
     }
 };
@@ -80,8 +82,9 @@ WidgetNode create(const tolvu::dictionary_t& parameters, const WidgetNode& paren
 /// The adapter constructed from (name, parameters, parent, token), bound by the standard binding
 /// when `Bound`.
 template <typename Adapter, bool Bound>
-WidgetNode create_standard(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                           const FactoryToken& token, widget_kind_t kind, bool container) {
+WidgetNode create_standard(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                           const WidgetNode& parent, const FactoryToken& token, widget_kind_t kind,
+                           bool container) {
     auto make = [&] { return std::make_unique<Adapter>(name, parameters, parent, token); };
     if constexpr (Bound)
         return create<Adapter>(parameters, parent, token, kind, container, make, standard_binding());

@@ -8,6 +8,8 @@
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
+#include "factory/ControlCreators.hpp"
+#include "factory/EmbeddedLayoutScript.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/ViewNameTable.hpp"
@@ -25,14 +27,14 @@ struct row_t {
 
 // clang-format off
 const row_t view_name_rows[] = {
-    {"angle_altitude_picker", nullptr},
+    {"angle_altitude_picker", &CreateAngleAltitudePickerWidget},
     {"edit_number", nullptr},
     {"brush_shape", nullptr},
     {"brush_shape_preview", nullptr},
     {"button_view", nullptr},
     {"button", &CreateButtonWidget},
     {"checkbox", &CreateCheckboxWidget},
-    {"color_ramp", nullptr},
+    {"color_ramp", &CreateColorRampWidget},
     {"column", &CreateColumnWidget},
     {"combobox", nullptr},
     {"controllink", nullptr},
@@ -54,9 +56,9 @@ const row_t view_name_rows[] = {
     {"inline_edit_text", nullptr},
     {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", nullptr},
-    {"qir_layout_script", nullptr},
+    {"qir_layout_script", &CreateEmbeddedLayoutScript},
     {"link", nullptr},
-    {"list", nullptr},
+    {"list", &CreateListBoxWidget},
     {"qir_lock_button", nullptr},
     {"mode_switcher", nullptr},
     {"qir_edit_number", nullptr},
@@ -67,12 +69,12 @@ const row_t view_name_rows[] = {
     {"popup", nullptr},
     {"preset", nullptr},
     {"preview", nullptr},
-    {"progress_bar", nullptr},
+    {"progress_bar", &CreateProgressBarWidget},
     {"radio_button", &CreateRadioButtonWidget},
     {"ref_point", nullptr},
     {"row", &CreateRowWidget},
-    {"qir_scroll_bar", nullptr},
-    {"spin_button", nullptr},
+    {"qir_scroll_bar", &CreateScrollBarWidget},
+    {"spin_button", &CreateScrollBarWidget},
     {"sequence_list", nullptr},
     {"slider", nullptr},
     {"combo_slider", nullptr},
@@ -80,7 +82,7 @@ const row_t view_name_rows[] = {
     {"static_text", &CreateStaticTextWidget},
     {"subview", &CreateSubViewWidget},
     {"subview_root", &CreateSubViewWidget},
-    {"swatch", nullptr},
+    {"swatch", &CreateSwatchWidget},
     {"tab_group", nullptr},
     {"panel", nullptr},
     {"qir_text_crawl", &CreateTextCrawlWidget},

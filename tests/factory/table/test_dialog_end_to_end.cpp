@@ -8,6 +8,7 @@
 
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
+#include "controls/UI_AngleAltitudePicker.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_DisplayText.hpp"
 #include "factory/table/ViewNameTable.hpp"
@@ -19,10 +20,15 @@
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
+#include "qirui/UI_ColorRamp.hpp"
 #include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_ListBox.hpp"
+#include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_ScrollBar.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
+#include "qirui/UI_Swatch.hpp"
 #include "qirui/UI_TextCrawl.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/dictionary.hpp"
@@ -198,6 +204,13 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"button", "name: 'OK'", "button"},
         {"link_button", "name: 'More'", "button"},
         {"subview", "", "sub-view"},
+        {"list", "", "list"},
+        {"progress_bar", "", "progress bar"},
+        {"qir_scroll_bar", "", "scroll bar"},
+        {"spin_button", "", "scroll bar"},
+        {"swatch", "", "swatch"},
+        {"color_ramp", "", "colour ramp"},
+        {"angle_altitude_picker", "", "angle-altitude picker"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -211,6 +224,12 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
             return "image";
         if (dynamic_cast<ui::UI_Button*>(node)) return "button";
         if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
+        if (dynamic_cast<ui::UI_ListBox*>(node)) return "list";
+        if (dynamic_cast<ui::UI_ProgressBar*>(node)) return "progress bar";
+        if (dynamic_cast<ui::UI_ScrollBar*>(node)) return "scroll bar";
+        if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
+        if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
+        if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         return node ? "another node" : "nothing";
     };
     for (const auto& row : rows) {
