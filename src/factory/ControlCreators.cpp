@@ -4,6 +4,7 @@
 #include "adapters/UI_KivBarAdapters.hpp"
 #include "adapters/UI_KivColorRampAdapter.hpp"
 #include "adapters/UI_KivListBoxAdapter.hpp"
+#include "adapters/UI_KivPopupAdapters.hpp"
 #include "adapters/UI_KivSwatchAdapter.hpp"
 #include "factory/CreatorProcedure.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -59,6 +60,16 @@ struct swatch_binding {
 };
 
 } // namespace
+
+WidgetNode CreatePopupWindowWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                                   const FactoryToken& token) {
+    return create_leaf<UI_KivPopupWindowAdapter>(name, parameters, parent, token, standard_binding());
+}
+
+WidgetNode CreatePicturePopupListboxWidget(name_t name, const dictionary_t& parameters,
+                                           const WidgetNode& parent, const FactoryToken& token) {
+    return create_leaf<UI_KivPicturePopupListboxAdapter>(name, parameters, parent, token, standard_binding());
+}
 
 WidgetNode CreateSwatchWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                               const FactoryToken& token) {

@@ -65,7 +65,7 @@ const row_t view_name_rows[] = {
     {"optional", nullptr},
     {"overlay", &CreateOverlayWidget},
     {"placeholder", nullptr},
-    {"popup_window", nullptr},
+    {"popup_window", &CreatePopupWindowWidget},
     {"popup", nullptr},
     {"preset", nullptr},
     {"preview", nullptr},

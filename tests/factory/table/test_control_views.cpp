@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/UI_AngleAltitudePicker.hpp"
+#include "controls/UI_PopupWindow.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -188,6 +189,37 @@ TEST_F(ControlViews, AColourRampSendsItsValue) {
     EXPECT_EQ(ramp->GetPageSize(), 360);
     user.ClickAt(ramp, {54.5f, 6});
     EXPECT_EQ(Cell("hue"), any_regular_t(180.0));
+}
+
+TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTheView) {
+    front.SetResourceProvider([](name_t name) {
+        const std::string text = name == name_t("brush.kiv") ? R"(layout brush {
+            view subview(width: 120, height: 40) { checkbox(name: 'Soft', bind: @soft, identifier: 'soft'); }
+        })"
+                                                             : "";
+        return tolvu::vector<unsigned char>(text.begin(), text.end());
+    });
+    Build("sheet s { interface: soft: false; }", R"(layout l { view dialog() {
+        popup_window(identifier: 'pw', kiv_source: 'brush.kiv', name: 'Brush');
+    } })");
+    auto* button = Control<controls::UI_PopupWindow>("pw");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 2u) << "the popup's view is a view of its own";
+    ASSERT_TRUE(button->GetContent());
+    EXPECT_EQ(button->GetContent()->UI_GetLocalRectF(false).width, 120);
+    auto* soft =
+        dynamic_cast<ui::UI_Checkbox*>(ui::UserSimulator::FindNodeByID(button->GetContent().get(), "soft"));
+    ASSERT_TRUE(soft);
+    root->GetParentDialog()->UI_Show(true);
+    user.Click(button);
+    ASSERT_TRUE(button->IsOpen());
+    user.Click(soft);
+    EXPECT_EQ(Cell("soft"), any_regular_t(true)) << "the nested view binds to the outer view's cells";
+    EXPECT_FALSE(button->IsOpen()) << "a change inside the popup closes it";
+    UI_Kiv::Release(root);
+    delete root;
+    root = nullptr;
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
 }
 
 // Embedded layout scripts ------------------------------------------------------------------------

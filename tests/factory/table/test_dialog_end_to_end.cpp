@@ -11,6 +11,7 @@
 #include "controls/UI_AngleAltitudePicker.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_PopupWindow.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -211,6 +212,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"swatch", "", "swatch"},
         {"color_ramp", "", "colour ramp"},
         {"angle_altitude_picker", "", "angle-altitude picker"},
+        {"popup_window", "", "popup window"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -230,6 +232,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
         if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
+        if (dynamic_cast<controls::UI_PopupWindow*>(node)) return "popup window";
         return node ? "another node" : "nothing";
     };
     for (const auto& row : rows) {
