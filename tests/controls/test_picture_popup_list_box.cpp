@@ -91,6 +91,19 @@ TEST_F(PicturePopupListBoxes, TheDropDownOpensBelowTheButtonNoTallerThanItsRows)
     EXPECT_EQ(log.Take(), Lines{"begin"});
 }
 
+TEST_F(PicturePopupListBoxes, NearTheMonitorsBottomTheDropDownOpensAboveOrIsCutToOnePixelAtLeast) {
+    ThreeRows(); // 60 high
+    window->UI_SetGlobalStructureRect({100, 1000, 400, 200});
+    popup->DoPopupMenu({});
+    EXPECT_EQ(DropDown().UI_GetGlobalStructureRect(), (ui::RectT<float>{150, 960, 95, 60}))
+        << "above the button";
+    popup->FinishPopup(false);
+    manager->SetMonitorRects({{0, 0, 1920, 40}}); // the button at 50 to 70: no room above, none below
+    window->UI_SetGlobalStructureRect({100, 30, 400, 200});
+    popup->DoPopupMenu({});
+    EXPECT_EQ(DropDown().UI_GetGlobalStructureRect().height, 1);
+}
+
 TEST_F(PicturePopupListBoxes, ChoosingARowSetsTheValueAndClosesOnTheRelease) {
     ThreeRows();
     user.Click(popup.get());

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "controls/UI_AngleAltitudePicker.hpp"
 #include "controls/UI_PopupWindow.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -164,6 +165,19 @@ TEST_F(ControlViews, ASwatchWithoutBindIsNeverDisabledByTheSheet) {
     EXPECT_TRUE(Control<ui::UI_Swatch>("w")->UI_IsEnabled());
 }
 
+TEST_F(ControlViews, ASwatchWhoseBindIsNoNameMonitorsTheEmptyName) {
+    auto given = std::make_shared<tolvu::sheet_t>();
+    given->recalculate();
+    std::istringstream layout("layout l { view dialog() { swatch(bind: 'colour'); } }");
+    try {
+        front.ParseKivScript(layout, given, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_THAT(e.what(), testing::HasSubstr("Attempt to monitor nonexistent cell: "));
+    }
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
+}
+
 TEST_F(ControlViews, ADialsAngleAndAltitudeReachTheirCells) {
     Build("sheet s { interface: angle: 0; height: 0; }", R"(layout l { view dialog() {
         angle_altitude_picker(identifier: 'd', bind: @angle, bind_altitude: @height, diameter: 7);
@@ -220,6 +234,21 @@ TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTh
     delete root;
     root = nullptr;
     EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
+}
+
+TEST_F(ControlViews, AClientAdapterWithoutARootLeavesTheViewRootless) {
+    front.SetClientWidgetAdpaterFactory([](const name_t& name, const dictionary_t& parameters,
+                                           const WidgetNode& parent,
+                                           const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
+        return name == name_t("host_widget") ? new UI_QIRClientWidgetKivAdapter(parameters, parent, token)
+                                             : nullptr;
+    });
+    auto given = std::make_shared<tolvu::sheet_t>();
+    given->recalculate();
+    std::istringstream layout("layout l { view host_widget() { checkbox(name: 'In', identifier: 'in'); } }");
+    EXPECT_EQ(front.ParseKivScript(layout, given, nullptr), nullptr) << "no root, and none dereferenced";
+    EXPECT_TRUE(front.GetUINodePtr("in"));
+    UI_KivManager::Instance().ReleaseKivResources(front.GetIdentifier());
 }
 
 // Embedded layout scripts ------------------------------------------------------------------------
