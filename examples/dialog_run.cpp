@@ -14,11 +14,14 @@
 //   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
-// The steps run in order once the dialog is shown; --png writes the dialog after them.
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A list is set
+// to the text of one of its rows; the controls of a popup window the dialog opened are found too. The
+// dialog's resources (the scripts its popup windows show, pictures) lie beside LAYOUT.kiv.
 //
 // Exit status: 0 when the dialog closed with an action other than "cancel", 1 when it was cancelled
 // or closed without an action, 2 for a script, input, file or step error, 64 for wrong arguments.
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,6 +39,7 @@
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_HotText.hpp"
+#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
@@ -110,6 +114,8 @@ any_regular_t step_value(const step_t& step) {
 
 ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
     ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
+    // A control of a window the dialog opened (a popup window's content) is found on the screen.
+    if (!node) node = user.FindNodeByID(id);
     if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
     return node;
 }
@@ -142,6 +148,20 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
             throw std::runtime_error("a radio button is only set to true, not " + step.value);
         if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
         return;
+    }
+    if (auto* list = dynamic_cast<ui::UI_ListBox*>(node)) {
+        // A list is set to the text of one of its rows: the user clicks that row.
+        std::string text;
+        if (!value.cast(text))
+            throw std::runtime_error("a list is set to the text of a row, not " + step.value);
+        for (std::size_t i = 0; i != list->CountItems(); ++i) {
+            const ui::UI_StaticText* label = list->GetItem(i)->GetItemLabel();
+            if (!label || label->GetValue() != qircore::UTF8to16(text)) continue;
+            const ui::RectT<float> r = list->GetItem(i)->UI_GetLocalRectF(true);
+            user.ClickAt(list, {r.x + r.width / 2, r.y + r.height / 2});
+            return;
+        }
+        throw std::runtime_error("list '" + step.id + "' has no row '" + text + "'");
     }
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
 }
@@ -200,6 +220,12 @@ void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string
         }
     }
     throw std::runtime_error("the dialog has no tab '" + name + "'");
+}
+
+// The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
+qircore::UString resource_folder_of(const std::string& layout) {
+    const std::filesystem::path folder = std::filesystem::absolute(layout).parent_path();
+    return qircore::UTF8to16(folder.string());
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -274,7 +300,8 @@ int run(const command_line_t& command_line) {
     std::istringstream sheet(*sheet_script.text);
     const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
         input_values.values, dictionary_t(), dictionary_t(), qirmirtkiv::show_always, layout, sheet,
-        close_on_action, qircore::UString(), supplier.get(), nullptr, {}, {}, {}, {}, {});
+        close_on_action, resource_folder_of(command_line.operands[1]), supplier.get(), nullptr, {}, {}, {},
+        {}, {});
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
     if (!step_error.empty()) throw std::runtime_error(step_error);
 
