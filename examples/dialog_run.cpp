@@ -19,8 +19,10 @@
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
 // An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
-// The steps run in order once the dialog is shown; --png writes the dialog after them. Resources
-// the layout names (the rows of a list) are read from the layout's folder.
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A list is set
+// to the text of one of its rows; the controls of a popup window the dialog opened are found too. The
+// dialog's resources (the scripts its popup windows show, the rows of its lists, pictures) lie beside
+// LAYOUT.kiv.
 //
 // Exit status: 0 when the dialog closed with an action other than "cancel", 1 when it was cancelled
 // or closed without an action, 2 for a script, input, file or step error, 64 for wrong arguments.
@@ -48,6 +50,7 @@
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_HotText.hpp"
+#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
@@ -142,6 +145,8 @@ ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const 
         return node;
     }
     ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
+    // A control of a window the dialog opened (a popup window's content) is found on the screen.
+    if (!node) node = user.FindNodeByID(id);
     if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
     return node;
 }
@@ -207,6 +212,20 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
         return;
     }
+    if (auto* list = dynamic_cast<ui::UI_ListBox*>(node)) {
+        // A list is set to the text of one of its rows: the user clicks that row.
+        std::string text;
+        if (!value.cast(text))
+            throw std::runtime_error("a list is set to the text of a row, not " + step.value);
+        for (std::size_t i = 0; i != list->CountItems(); ++i) {
+            const ui::UI_StaticText* label = list->GetItem(i)->GetItemLabel();
+            if (!label || label->GetValue() != qircore::UTF8to16(text)) continue;
+            const ui::RectT<float> r = list->GetItem(i)->UI_GetLocalRectF(true);
+            user.ClickAt(list, {r.x + r.width / 2, r.y + r.height / 2});
+            return;
+        }
+        throw std::runtime_error("list '" + step.id + "' has no row '" + text + "'");
+    }
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
 }
 
@@ -264,6 +283,12 @@ void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string
         }
     }
     throw std::runtime_error("the dialog has no tab '" + name + "'");
+}
+
+// The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
+qircore::UString resource_folder_of(const std::string& layout) {
+    const std::filesystem::path folder = std::filesystem::absolute(layout).parent_path();
+    return qircore::UTF8to16(folder.string());
 }
 
 void press_key(ui::UserSimulator& user, const std::string& name) {
@@ -339,13 +364,12 @@ int run(const command_line_t& command_line) {
 
     // An action closes the dialog unless it is "reset" (which the runner handles itself).
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
-    const qircore::UString resource_folder = qircore::UTF8to16(qircore::ToUTF8String(
-        std::filesystem::absolute(std::filesystem::path(command_line.operands[1])).parent_path().string()));
     std::istringstream layout(*layout_script.text);
     std::istringstream sheet(*sheet_script.text);
     const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
         input_values.values, dictionary_t(), dictionary_t(), qirmirtkiv::show_always, layout, sheet,
-        close_on_action, resource_folder, supplier.get(), nullptr, {}, {}, {}, {}, {});
+        close_on_action, resource_folder_of(command_line.operands[1]), supplier.get(), nullptr, {}, {}, {},
+        {}, {});
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
     if (!step_error.empty()) throw std::runtime_error(step_error);
 

@@ -1,12 +1,16 @@
 #pragma once
 
-// The toolkit's colour-ramp drawing: a gradient bar with a border, as colour-ramp sliders draw
-// their track. Controls that show a ramp of their own (the curve plot's grey ramps) call the
-// drawing directly.
+// The toolkit's colour ramp: a slider whose track shows a gradient image, and the drawing of a
+// gradient bar with a border, as colour-ramp sliders draw their track. Controls that show a ramp
+// of their own (the curve plot's grey ramps) call the drawing directly.
 
+#include "qirui/UI_Slider.hpp"
 #include "qirui/UI_Types.hpp"
 
 #include "pennet/Color.hpp"
+#include "pennet/ColorManagement.hpp"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -34,8 +38,31 @@ struct DrawColorRampParameters {
     bool drawTicks = false;
 };
 
-class UI_ColorRamp {
+/// The colour-ramp slider: a UI_Slider (horizontal for the directions that lay a gradient out
+/// horizontally, vertical for 3, 4 and 5) whose track is the gradient image it was given
+/// (UpdateGradient; a managed image is drawn through the colour management, PaintColorManagedImage)
+/// inside a border, with the thumb in its thumb colour. It takes the slider's user changes and
+/// interactive-change messages; its setters send nothing.
+class UI_ColorRamp : public UI_Slider {
 public:
+    /// `direction` as DrawColorRampParameters::direction.
+    explicit UI_ColorRamp(std::int32_t direction);
+    ~UI_ColorRamp() override;
+
+    std::int32_t GetRampDirection() const noexcept { return mRampDirection; }
+    bool IsHorizontal() const noexcept { return !IsVerticalDirection(mRampDirection); }
+    /// The thumb's colour as 0xRRGGBB; invalidates on a change.
+    void SetThumbColor(std::int32_t color);
+    std::int32_t GetThumbColor() const noexcept { return mThumbColor; }
+    /// The image the track shows (null: none); invalidates.
+    void UpdateGradient(const boost::intrusive_ptr<pennet::AbstractImage>& gradient);
+    const boost::intrusive_ptr<pennet::AbstractImage>& GetGradient() const noexcept { return mGradient; }
+    /// The slider's page size, kept for its owner.
+    void SetPageSize(double size) noexcept { mPageSize = size; }
+    double GetPageSize() const noexcept { return mPageSize; }
+
+    void UI_Draw(pennet::Pennet* drawing) const override;
+
     /// Fills `parameters.rect` with the gradient (one linear shader per pair of neighbouring
     /// colours), then strokes the border. A rectangle without area draws nothing; a null
     /// drawing is ignored.
@@ -45,6 +72,12 @@ public:
     static bool IsVerticalDirection(std::int32_t direction) noexcept {
         return direction >= 3 && direction <= 5;
     }
+
+private:
+    std::int32_t mRampDirection;
+    std::int32_t mThumbColor = 0;
+    boost::intrusive_ptr<pennet::AbstractImage> mGradient;
+    double mPageSize = 0;
 };
 
 } // namespace qirui::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-// An image whose content is a regular value: drawing hands the value to the host's colour
-// management, which turns it into pixels for the display under the control.
+// A colour and an image whose content is a regular value: drawing hands the value to the host's
+// colour management, which turns it into a pixel or into pixels for the display under the control.
 
 #include <utility>
 
@@ -29,6 +29,26 @@ public:
     /// Hands the destination, a RegularApplicationData over a copy of the value and `output`
     /// unchanged to the colour management (AbstractVisual::Manage).
     void ColorManage(const qirui::pennet::ColorDestinationProfile& destination, void* output) const override;
+
+    const tolvu::any_regular_t& GetValue() const noexcept { return value_m; }
+
+private:
+    tolvu::any_regular_t value_m;
+};
+
+/// A managed colour made from a value; counted by intrusive_ptr.
+class QMK_EXPORT RegularColor : public qirui::pennet::AbstractColor {
+public:
+    explicit RegularColor(tolvu::any_regular_t value) : value_m(std::move(value)) {}
+    ~RegularColor() override;
+
+    bool IsManaged() const override { return true; }
+    /// Hands a copy of the destination with the pixel layout 4, a RegularApplicationData over a
+    /// copy of the value and one 32-bit pixel to the colour management; the pixel's bytes from the
+    /// lowest address are alpha, red, green and blue, each divided by 255. The pixel starts at 0,
+    /// so a colour management that writes nothing (no host callback) gives transparent black.
+    qirui::pennet::ColorRGBA
+    Convert(const qirui::pennet::ColorDestinationProfile& destination) const override;
 
     const tolvu::any_regular_t& GetValue() const noexcept { return value_m; }
 

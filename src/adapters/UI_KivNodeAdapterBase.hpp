@@ -274,6 +274,11 @@ protected:
 
     /// The image of a literal name from the script.
     virtual const qirui::pennet::ImageInterface* GetImage(const std::string& name);
+    /// The file of a resource name under the resource folder, resolved as image names are (a name
+    /// from a cell value, `confined`, must stay inside the folder); null when there is no folder,
+    /// a folder on the way is missing, or a confined name leaves the folder.
+    std::unique_ptr<qircore::filesupport::File> ResolveResourceFile(const std::string& name,
+                                                                    bool confined) const;
     bool ShouldRelayout(long newWidth, long oldWidth) const;
     qirui::ui::UI_HoverHandler MakeHoverHandler();
 

@@ -193,6 +193,12 @@ UI_KivNodeAdapterBase::ResolveResourcePath(const std::string& path) const {
     return std::make_unique<qircore::filesupport::File>(folder, qircore::UTF8to16(segments.back()));
 }
 
+std::unique_ptr<qircore::filesupport::File>
+UI_KivNodeAdapterBase::ResolveResourceFile(const std::string& name, bool confined) const {
+    if (name.empty() || (confined && !IsConfinedResourceName(name))) return nullptr;
+    return ResolveResourcePath(name);
+}
+
 tolvu::vector<unsigned char>
 ProvisionResource(const std::string& name,
                   const boost::function<tolvu::vector<unsigned char>(name_t)>& provider,

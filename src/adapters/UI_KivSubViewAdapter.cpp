@@ -17,7 +17,8 @@ UI_KivSubView::UI_KivSubView(const qirui::pennet::SupplierInterface* supplier) :
 UI_KivSubView::~UI_KivSubView() = default;
 
 void UI_KivSubView::UI_Draw(qirui::pennet::Pennet* drawing) const {
-    if (drawing && show_border_m) {
+    DrawBackground(drawing);
+    if (drawing && GetShowBorder()) {
         const qirui::ui::RectT<float> r = UI_GetLocalRectF(false);
         drawing->GetSurface().StrokeRect({r.x + 0.5f, r.y + 0.5f, r.width - 1.0f, r.height - 1.0f},
                                          GetThemeColor(232), 1.0f);

@@ -6,29 +6,28 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "controls/UI_FramedSubView.hpp"
 #include "qirui/UI_Node.hpp"
 #include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivSubView : public qirui::ui::UI_SubView {
+class QMK_EXPORT UI_KivSubView : public controls::UI_FramedSubView {
 public:
     explicit UI_KivSubView(const qirui::pennet::SupplierInterface* supplier);
     ~UI_KivSubView() override;
 
-    /// With a border: a frame of one pixel, inset by half a pixel, in the control frame colour.
+    /// The background when it is on; with a border, a frame of one pixel, inset by half a pixel, in
+    /// the control frame colour.
     void UI_Draw(qirui::pennet::Pennet* drawing) const override;
     const qirui::pennet::SupplierInterface* UI_GetDrawSupplier() const override;
     bool UI_WantsKeyboardFocus() const override { return wants_focus_m; }
 
     void SetWantsKeyboardFocus(bool wants) noexcept { wants_focus_m = wants; }
-    void SetShowBorder(bool show) noexcept { show_border_m = show; }
-    bool GetShowBorder() const noexcept { return show_border_m; }
 
 private:
     const qirui::pennet::SupplierInterface* supplier_m;
     bool wants_focus_m = true;
-    bool show_border_m = false;
 };
 
 class QMK_EXPORT UI_KivSubViewAdapter : public UI_KivNodeAdapterBase {

@@ -12,23 +12,6 @@ namespace qirmirtkiv {
 using qirui::ui::PointT;
 using qirui::ui::RectT;
 
-namespace {
-
-// The modifier set of the toolkit's modifier flags: control 48, shift 3, command 128, the fourth
-// flag 64, option 12; other bits add nothing.
-tolvu::modifiers_t modifiers_of(qirui::ui::ModifierFlags flags) {
-    const unsigned bits = flags.Get();
-    std::uint32_t m = 0;
-    if (bits & 0x01) m |= 48;
-    if (bits & 0x02) m |= 3;
-    if (bits & 0x04) m |= 128;
-    if (bits & 0x08) m |= 64;
-    if (bits & 0x10) m |= 12;
-    return static_cast<tolvu::modifiers_t>(m);
-}
-
-} // namespace
-
 UI_KivDialog::UI_KivDialog(const qirui::pennet::SupplierInterface* supplier, const qircore::UString& name,
                            PointT<float> size, const PointT<float>& minimumSize, bool grow, HWND parent,
                            bool flag1, bool flag2, bool flag3, bool flag4,
@@ -71,7 +54,8 @@ bool UI_KivDialog::UI_DoKeyboardEvent(qirui::ui::UI_Node* target, const qirui::u
         // A key a registered handler took is done: the toolkit dialog presses its own default and
         // cancel buttons for Return and Escape, which would run the button's action a second time.
         if (keyboard_t::get().dispatch(event.GetOSCode(), event.IsActionKeyDown(),
-                                       modifiers_of(event.GetModKey()), tolvu::any_regular_t(this)))
+                                       modifiers_from_flags(event.GetModKey().Get()),
+                                       tolvu::any_regular_t(this)))
             return true;
     }
     return UI_Dialog::UI_DoKeyboardEvent(target, event);

@@ -1,6 +1,18 @@
 #include "hosting/keyboard.hpp"
 
+#include <cstdint>
+
 namespace qirmirtkiv {
+
+tolvu::modifiers_t modifiers_from_flags(unsigned char flags) noexcept {
+    std::uint32_t m = 0;
+    if (flags & 0x01) m |= 48;
+    if (flags & 0x02) m |= 3;
+    if (flags & 0x04) m |= 128;
+    if (flags & 0x08) m |= 64;
+    if (flags & 0x10) m |= 12;
+    return static_cast<tolvu::modifiers_t>(m);
+}
 
 keyboard_t& keyboard_t::get() {
     static keyboard_t registry;

@@ -13,6 +13,11 @@
 
 namespace qirmirtkiv {
 
+/// The modifier set that key handlers receive, from the toolkit's modifier flags: control (1) gives
+/// 48, shift (2) 3, command (4) 128, the fourth flag (8) 64 and option (16) 12, ORed; other bits add
+/// nothing. The Kiv dialog and the host canvas container translate the keys they dispatch with it.
+QMK_EXPORT tolvu::modifiers_t modifiers_from_flags(unsigned char flags) noexcept;
+
 class QMK_EXPORT keyboard_t {
 public:
     using handler_t = tolvu::poly<tolvu::key_handler>;

@@ -97,28 +97,41 @@ TEST_F(dialog_run_host, AChoiceInAPopupReachesTheResult) {
     EXPECT_EQ(usage.status, 64) << "a choice names its item";
 }
 
+// The page-setup dialog: a text edit, a popup and number edits with units on one page of a tab
+// group, a number edit with a stepper on the other.
 TEST_F(dialog_run_host, TypedTextAndNumbersReachTheirCells) {
     // The width is held in inches and typed in millimetres: 254 mm are 10 inches.
     const run_result_t r =
-        Run({"--steps", "type title Annual report; type width 254; key return; type copies 3; click ok"},
+        Run({"--steps", "type title Annual report; choose orientation Landscape; type width 254; "
+                        "key return; tab Copies; type copies 3; click ok"},
             "page_setup");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "action: @ok\n"
                      "result: {\n"
                      "    copies: 3,\n"
                      "    height: 11,\n"
+                     "    orientation: @landscape,\n"
                      "    title: \"Annual report\",\n"
                      "    width: 10\n"
                      "}\n"
                      "contributing: {\n"
                      "    copies: 3,\n"
+                     "    orientation: @landscape,\n"
                      "    title: \"Annual report\",\n"
                      "    width: 10\n"
                      "}\n"
-                     "layout_state: { }\n");
+                     "layout_state: {\n"
+                     "    page: @printing\n"
+                     "}\n");
 
-    const run_result_t limited = Run({"--steps", "type copies 250; key return; click ok"}, "page_setup");
+    const run_result_t limited =
+        Run({"--steps", "tab Copies; type copies 250; key return; click ok"}, "page_setup");
     EXPECT_NE(limited.out.find("    copies: 99,\n"), std::string::npos) << "kept in the field's range";
+
+    // The copies field is on the page behind: it takes no typing until its tab is in front.
+    const run_result_t behind = Run({"--steps", "type copies 3"}, "page_setup");
+    EXPECT_EQ(behind.status, 2);
+    EXPECT_EQ(first_line(behind.err), "dialog_run: control 'copies' does not take the keyboard focus");
 
     const run_result_t untypable = Run({"--steps", "type ok 1"}, "page_setup");
     EXPECT_EQ(untypable.status, 2);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "adapters/value/UI_KivPopupAdapter.hpp"
+#include "factory/ControlCreators.hpp"
 #include "factory/ParameterBinding.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -28,14 +29,6 @@ WidgetNode CreatePlainPopupWidget(name_t name, const dictionary_t& parameters, c
                           ReadReverse(parameters), defaults.create, keyboard_t::iterator());
 }
 
-// A popup whose first item has an image is the picture popup list box's. Its creator (the picture
-// popup list box adapter with plain defaults, no container and the standard binding) is to be
-// called here; until the library has that adapter, the plain popup stands in for it.
-WidgetNode CreatePicturePopupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                    const FactoryToken& token) {
-    return CreatePlainPopupWidget(name, parameters, parent, token);
-}
-
 // The number edits reach their unit popup through this maker.
 const bool unit_popup_maker_installed = [] {
     InstallUnitPopupMaker(&MakePopupForUnits);
@@ -56,7 +49,8 @@ bool FirstPopupItemHasImage(const dictionary_t& parameters) {
 
 WidgetNode CreatePopupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                              const FactoryToken& token) {
-    if (FirstPopupItemHasImage(parameters)) return CreatePicturePopupWidget(name, parameters, parent, token);
+    if (FirstPopupItemHasImage(parameters))
+        return CreatePicturePopupListboxWidget(name, parameters, parent, token);
     return CreatePlainPopupWidget(name, parameters, parent, token);
 }
 

@@ -10,7 +10,9 @@
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
 #include "adapters/value/PopupCreators.hpp"
+#include "factory/ControlCreators.hpp"
 #include "factory/EditCreators.hpp"
+#include "factory/EmbeddedLayoutScript.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/StructureCreators.hpp"
 #include "factory/ToggleCreators.hpp"
@@ -31,14 +33,14 @@ struct row_t {
 
 // clang-format off
 const row_t view_name_rows[] = {
-    {"angle_altitude_picker", nullptr},
+    {"angle_altitude_picker", &CreateAngleAltitudePickerWidget},
     {"edit_number", nullptr},
     {"brush_shape", nullptr},
     {"brush_shape_preview", nullptr},
     {"button_view", &CreateButtonViewWidget},
     {"button", &CreateButtonWidget},
     {"checkbox", &CreateCheckboxWidget},
-    {"color_ramp", nullptr},
+    {"color_ramp", &CreateColorRampWidget},
     {"column", &CreateColumnWidget},
     {"combobox", nullptr},
     {"controllink", &CreateControlLinkWidget},
@@ -60,25 +62,25 @@ const row_t view_name_rows[] = {
     {"inline_edit_text", &CreateHotTextWidget},
     {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", &CreateHotTextNumberWidget},
-    {"qir_layout_script", nullptr},
+    {"qir_layout_script", &CreateEmbeddedLayoutScript},
     {"link", &CreateLinkWidget},
-    {"list", nullptr},
+    {"list", &CreateListBoxWidget},
     {"qir_lock_button", &CreateLockButtonWidget},
     {"mode_switcher", nullptr},
     {"qir_edit_number", &CreateNumericEditWidget},
     {"optional", &CreateOptionalWidget},
     {"overlay", &CreateOverlayWidget},
     {"placeholder", &CreatePlaceHolderWidget},
-    {"popup_window", nullptr},
+    {"popup_window", &CreatePopupWindowWidget},
     {"popup", &CreatePopupWidget},
     {"preset", nullptr},
     {"preview", nullptr},
-    {"progress_bar", nullptr},
+    {"progress_bar", &CreateProgressBarWidget},
     {"radio_button", &CreateRadioButtonWidget},
     {"ref_point", nullptr},
     {"row", &CreateRowWidget},
-    {"qir_scroll_bar", nullptr},
-    {"spin_button", nullptr},
+    {"qir_scroll_bar", &CreateScrollBarWidget},
+    {"spin_button", &CreateScrollBarWidget},
     {"sequence_list", nullptr},
     {"slider", nullptr},
     {"combo_slider", nullptr},
@@ -86,7 +88,7 @@ const row_t view_name_rows[] = {
     {"static_text", &CreateStaticTextWidget},
     {"subview", &CreateSubViewWidget},
     {"subview_root", &CreateSubViewWidget},
-    {"swatch", nullptr},
+    {"swatch", &CreateSwatchWidget},
     {"tab_group", &CreateTabGroupWidget},
     {"panel", &CreatePanelWidget},
     {"qir_text_crawl", &CreateTextCrawlWidget},

@@ -8,10 +8,13 @@
 
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
+#include "controls/UI_AngleAltitudePicker.hpp"
 #include "controls/UI_ClickView.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_ControlLink.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_PicturePopupListBox.hpp"
+#include "controls/UI_PopupWindow.hpp"
 #include "controls/UI_RegexText.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
@@ -22,15 +25,20 @@
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
+#include "qirui/UI_ColorRamp.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_Divider.hpp"
 #include "qirui/UI_HotText.hpp"
+#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
 #include "qirui/UI_Popup.hpp"
+#include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_ScrollBar.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
+#include "qirui/UI_Swatch.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextCrawl.hpp"
 #include "qirui/UI_TextEdit.hpp"
@@ -211,6 +219,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"link_button", "name: 'More'", "button"},
         {"subview", "", "sub-view"},
         {"popup", "items: [{name: 'One', value: 1}]", "popup"},
+        {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
         {"qir_edit_number", "", "number edit"},
         {"display_number", "", "display text"},
         {"edit_text", "", "text edit"},
@@ -231,6 +240,14 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"optional", "", "tab view"},
         {"group", "name: 'Options'", "outline box"},
         {"separator", "", "divider"},
+        {"list", "", "list"},
+        {"progress_bar", "", "progress bar"},
+        {"qir_scroll_bar", "", "scroll bar"},
+        {"spin_button", "", "scroll bar"},
+        {"swatch", "", "swatch"},
+        {"color_ramp", "", "colour ramp"},
+        {"angle_altitude_picker", "", "angle-altitude picker"},
+        {"popup_window", "", "popup window"},
     };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -248,6 +265,8 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_LockButton*>(node)) return "lock button";
         if (dynamic_cast<ui::UI_DisclosureTriangleButton*>(node)) return "disclosure triangle";
         if (dynamic_cast<ui::UI_Button*>(node)) return "button";
+        if (dynamic_cast<controls::UI_PopupWindow*>(node)) return "popup window";
+        if (dynamic_cast<qirui::controls::UI_PicturePopupListBox*>(node)) return "picture popup list box";
         if (dynamic_cast<ui::UI_Popup*>(node)) return "popup";
         if (dynamic_cast<ui::UI_TabContainer*>(node)) return "tab container";
         if (dynamic_cast<ui::UI_TabView*>(node)) return "tab view";
@@ -262,6 +281,12 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_HotTextNumber*>(node)) return "hot-text number";
         if (dynamic_cast<ui::UI_HotTextEdit*>(node)) return "hot-text edit";
         if (dynamic_cast<ui::UI_HotText*>(node)) return "hot text";
+        if (dynamic_cast<ui::UI_ListBox*>(node)) return "list";
+        if (dynamic_cast<ui::UI_ProgressBar*>(node)) return "progress bar";
+        if (dynamic_cast<ui::UI_ScrollBar*>(node)) return "scroll bar";
+        if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
+        if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
+        if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         return node ? "another node" : "nothing";
     };
     for (const auto& row : rows) {

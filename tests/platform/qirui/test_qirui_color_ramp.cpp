@@ -8,6 +8,7 @@
 #include "pennet/CairoSurface.hpp"
 #include "pennet/Image.hpp"
 #include "pennet/RecordingSurface.hpp"
+#include "qirui/UserSimulator.hpp"
 
 namespace qirui_test {
 namespace {
@@ -71,6 +72,48 @@ TEST_F(ColorRamp, TheRenderedBarRunsFromItsFirstColour) {
     const auto image = surface.GetImage();
     EXPECT_GT(pn::ReadPixel(*image, 10, 5).red, 220) << "white at the left";
     EXPECT_LT(pn::ReadPixel(*image, 90, 5).red, 35) << "black at the right";
+}
+
+} // namespace
+} // namespace qirui_test
+
+namespace qirui_test {
+namespace {
+
+// The control: a slider over a gradient image that colour management fills.
+void FillRed(const pn::ColorDestinationProfile&, const pn::OpaqueApplicationData&, void* output) {
+    auto* image = static_cast<pn::RasterImage*>(output);
+    std::uint8_t* pixel = image->GetMutablePixelData();
+    for (int i = 0; i != image->GetWidth() * image->GetHeight(); ++i, pixel += 4) {
+        pixel[0] = 0; // blue, green, red, alpha in memory
+        pixel[1] = 0;
+        pixel[2] = 255;
+        pixel[3] = 255;
+    }
+}
+
+TEST_F(ColorRamp, TheSliderShowsItsGradientAndTakesTheSlidersChanges) {
+    boost::intrusive_ptr<ui::UI_ColorRamp> ramp = new ui::UI_ColorRamp(0);
+    EXPECT_TRUE(ramp->IsHorizontal());
+    EXPECT_EQ(ramp->GetDirection(), 0);
+    boost::intrusive_ptr<ui::UI_ColorRamp> upright = new ui::UI_ColorRamp(4);
+    EXPECT_FALSE(upright->IsHorizontal());
+    EXPECT_EQ(upright->GetDirection(), 1) << "the slider runs from the bottom up";
+    EXPECT_EQ(upright->GetRampDirection(), 4);
+
+    ramp->SetExtent({0, 360});
+    ramp->SetPageSize(360);
+    ramp->SetValue(180);
+    ramp->SetThumbColor(0x00FF00);
+    EXPECT_EQ(ramp->GetPageSize(), 360);
+    EXPECT_EQ(ramp->GetThumbColor(), 0x00FF00);
+    ramp->UI_SetLocalRectF({0, 0, 109, 13});
+    ramp->UpdateGradient(new pn::ManagedImage());
+    const pn::ColorManagementCallback before = pn::SetColorManagementCallback(&FillRed);
+    const auto surface = ui::UserSimulator::Render(*ramp, &supplier);
+    pn::SetColorManagementCallback(before);
+    EXPECT_EQ(pn::ReadPixel(*surface->GetImage(), 20, 6), (pn::PixelRGBA8{255, 0, 0, 255})) << "the gradient";
+    EXPECT_EQ(pn::ReadPixel(*surface->GetImage(), 54, 6), (pn::PixelRGBA8{0, 255, 0, 255})) << "the thumb";
 }
 
 } // namespace
