@@ -1,5 +1,6 @@
-// Lists whose rows are Kiv sub-layouts: 1,000 rows created and displayed (reported per row), against
-// the same sub-layout and sheet built as plain views, and one row's edit travelling to the model.
+// Lists whose rows are Kiv sub-layouts: 1,000 rows created and displayed (reported per row), as rows
+// alone and as a sequence list in a view bound to a model through its cells, against the same
+// sub-layout and sheet built as plain views; and one row's edit travelling to the model.
 
 #include <memory>
 #include <sstream>
@@ -11,8 +12,11 @@
 
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/assemblage.hpp"
 #include "listview/UI_ListBoxItemLayoutView.hpp"
+#include "listview/sequence_messages.hpp"
 #include "pennet/CairoSupplier.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_NodeManager.hpp"
@@ -154,5 +158,88 @@ void BM_RowEditReachesModel(benchmark::State& state) {
     model.detach_view(view);
 }
 BENCHMARK(BM_RowEditReachesModel)->Unit(benchmark::kMicrosecond);
+
+const char* const list_layout = R"(layout list {
+interface:
+    items_view : {};
+    items_controller : {};
+    view subview_root() {
+        sequence_list(width: 300, height: 400, bind_view: @items_view, bind_controller: @items_controller);
+    }
+})";
+
+// A view holding a sequence list whose rows come from the two row scripts.
+struct list_view_t {
+    environment_t& e;
+    std::shared_ptr<tolvu::sheet_t> sheet = std::make_shared<tolvu::sheet_t>();
+    UI_Kiv front{&e.supplier, static_cast<qirui::ui::UI_Node*>(nullptr)};
+    std::unique_ptr<UI_QIRKivRoot> root;
+    std::unique_ptr<assemblage_t> bindings = std::make_unique<assemblage_t>();
+
+    explicit list_view_t(environment_t& environment) : e(environment) {
+        tolvu::install_sheet_lookup(*sheet);
+        front.SetResourceProvider([](name_t n) {
+            const std::string name = n.c_str();
+            const char* text = name == "__default___item_attribute_set.kiv"   ? row_layout
+                               : name == "__default___item_attribute_set.mrt" ? row_sheet
+                                                                              : "";
+            return tolvu::vector<unsigned char>(text, text + std::char_traits<char>::length(text));
+        });
+        std::istringstream kiv(list_layout);
+        root.reset(front.ParseKivScript(kiv, sheet, nullptr));
+    }
+    void attach(model_t& model) {
+        tolvu::attach_sequence_model_to_cells(model, *root->GetKivViewHolder().GetLayoutSheet(),
+                                              name_t("items_view"), name_t("items_controller"), *bindings);
+    }
+    ~list_view_t() {
+        bindings.reset();
+        UI_Kiv::Release(root.get());
+    }
+};
+
+// The model's 1,000 elements reach the list as it is bound: one extend_set, 1,000 rows.
+void BM_SequenceListCreatedAndDisplayed(benchmark::State& state) {
+    environment_t e;
+    const int rows = static_cast<int>(state.range(0));
+    model_t model;
+    fill(model, rows);
+    for (auto _ : state) {
+        list_view_t view(e);
+        view.attach(model);
+        benchmark::DoNotOptimize(view.root.get());
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["per_row"] =
+        benchmark::Counter(static_cast<double>(rows),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SequenceListCreatedAndDisplayed)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One edit in row 500 of such a list: the row's result goes through the list's command message
+// into the model, whose refresh message comes back to the list and the row.
+void BM_SequenceListRowEditReachesModel(benchmark::State& state) {
+    environment_t e;
+    model_t model;
+    fill(model, 1000);
+    list_view_t view(e);
+    view.attach(model);
+    const auto keys = model.keys();
+    auto* list = dynamic_cast<qirui::ui::UI_Node*>(view.root->GetRootNode().get())->GetChild(0).get();
+    auto* row = dynamic_cast<row_t*>(list->GetChild(500).get());
+    if (!row) {
+        state.SkipWithError("no row 500");
+        return;
+    }
+    bool done = false;
+    for (auto _ : state) {
+        done = !done;
+        row->sheet()->set_input_cell(name_t("done"), any_regular_t(done));
+        row->sheet()->recalculate();
+    }
+    if (!(keys[500].value()->cast<dictionary_t>().find(name_t("done"))->second == any_regular_t(done)))
+        state.SkipWithError("the edit did not reach the model");
+}
+BENCHMARK(BM_SequenceListRowEditReachesModel)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -144,7 +144,8 @@ UI_ListBoxItemLayoutView::UI_ListBoxItemLayoutView(const qirui::pennet::Supplier
         root_subview_m->UI_Show(true);
 
         const auto size = holder.GetKivEngine().evaluate(0, 0, 0);
-        UI_SubView::UI_SetLocalRectF({0, 0, static_cast<float>(size.first), static_cast<float>(size.second)});
+        UI_ListBoxItem::UI_SetLocalRectF(
+            {0, 0, static_cast<float>(size.first), static_cast<float>(size.second)});
         ChildPushBack(root_subview_m);
 
         SetInputCells(element);
@@ -222,7 +223,7 @@ void UI_ListBoxItemLayoutView::Relayout(bool force) {
         // The row keeps its place in the list and takes the size the solve gave the sub-view.
         const auto placed = root_subview_m->UI_GetLocalRectF(true);
         const auto origin = UI_GetLocalRectF(true);
-        UI_SubView::UI_SetLocalRectF({origin.x, origin.y, placed.width, placed.height});
+        UI_ListBoxItem::UI_SetLocalRectF({origin.x, origin.y, placed.width, placed.height});
         return;
     }
     if (static_cast<float>(w) == current.width) return;
@@ -232,7 +233,7 @@ void UI_ListBoxItemLayoutView::Relayout(bool force) {
 
 void UI_ListBoxItemLayoutView::UI_SetLocalRectF(const qirui::ui::RectT<float>& rect) {
     const bool width_changed = rect.width != UI_GetLocalRectF(false).width;
-    UI_SubView::UI_SetLocalRectF(rect);
+    UI_ListBoxItem::UI_SetLocalRectF(rect);
     if (width_changed) Relayout(false);
 }
 

@@ -35,6 +35,7 @@
 #include "hosting/assemblage.hpp"
 #include "listview/sequence_messages.hpp"
 #include "qircore/Dir.hpp"
+#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_Node.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
@@ -55,7 +56,7 @@ class UI_QIRKivRoot;
 
 namespace qirui::controls {
 
-class QMK_EXPORT UI_ListBoxItemLayoutView : public qirui::ui::UI_SubView {
+class QMK_EXPORT UI_ListBoxItemLayoutView : public qirui::ui::UI_ListBoxItem {
 public:
     using key_t = tolvu::sequence_key<tolvu::any_regular_t>;
     using key_set_t = tolvu::vector<key_t>;

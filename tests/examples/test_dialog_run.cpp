@@ -199,4 +199,26 @@ TEST_F(dialog_run_host, ThePictureShowsTheTabInFront) {
     EXPECT_GT(metadata.red, format.red);
 }
 
+// The shopping list: a list of editable rows, each a sub-layout with its own cells, over the host's
+// model. The user adds an item with "Add", then ticks the item of row 2 in its row.
+TEST_F(dialog_run_host, AListOfEditableRowsEditsTheHostsModel) {
+    const run_result_t r = Run({"--steps", "model items_view items_controller [{name: 'Milk', done: false}, "
+                                           "{name: 'Bread', done: false}, {name: 'Eggs', done: true}]; "
+                                           "click add; set items/2/done true; click ok"},
+                               "shopping_list");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string elements = r.out.substr(r.out.find("elements: "));
+    EXPECT_EQ(elements, "elements: [ {\n"
+                        "    done: false,\n    name: \"Milk\"\n}, {\n"
+                        "    done: true,\n    name: \"Bread\"\n}, {\n"
+                        "    done: true,\n    name: \"Eggs\"\n}, {\n"
+                        "    done: false,\n    name: \"New item\"\n} ]\n");
+
+    const run_result_t no_row = Run(
+        {"--steps", "model items_view items_controller [{name: 'Milk', done: false}]; set items/2/done true"},
+        "shopping_list");
+    EXPECT_EQ(no_row.status, 2);
+    EXPECT_EQ(first_line(no_row.err), "dialog_run: the list 'items' has no row 2");
+}
+
 } // namespace

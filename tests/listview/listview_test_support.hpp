@@ -16,6 +16,7 @@
 #include "factory/StandardCreators.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/WidgetNode.hpp"
+#include "listview/UI_KivSequenceListBoxAdapter.hpp"
 #include "listview/UI_ListBoxItemLayoutView.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
@@ -44,6 +45,7 @@ inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, cons
         {"static_text", &CreateStaticTextWidget},
         {"display_text", &CreateDisplayTextWidget},
         {"dialog", &CreateDialogWidget},
+        {"sequence_list", &CreateSequenceListWidget},
     };
     const auto found = creators.find(name.c_str());
     return found == creators.end() ? WidgetNode() : found->second(name, parameters, parent, token);

@@ -20,6 +20,7 @@
 #include "factory/table/GroupCreator.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/FactoryToken.hpp"
+#include "listview/UI_KivSequenceListBoxAdapter.hpp"
 
 namespace qirmirtkiv {
 
@@ -81,7 +82,7 @@ const row_t view_name_rows[] = {
     {"row", &CreateRowWidget},
     {"qir_scroll_bar", &CreateScrollBarWidget},
     {"spin_button", &CreateScrollBarWidget},
-    {"sequence_list", nullptr},
+    {"sequence_list", &CreateSequenceListWidget},
     {"slider", nullptr},
     {"combo_slider", nullptr},
     {"image", &CreateStaticImageWidget},

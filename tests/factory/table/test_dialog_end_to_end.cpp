@@ -241,6 +241,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         {"group", "name: 'Options'", "outline box"},
         {"separator", "", "divider"},
         {"list", "", "list"},
+        {"sequence_list", "", "list"},
         {"progress_bar", "", "progress bar"},
         {"qir_scroll_bar", "", "scroll bar"},
         {"spin_button", "", "scroll bar"},
