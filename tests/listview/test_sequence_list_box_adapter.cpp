@@ -31,6 +31,30 @@ const std::string row_sheet_text = "sheet item { interface: name : \"\"; done : 
 const std::string row_layout_text = "layout item { view subview_root() { row() { checkbox(bind: @done, "
                                     "identifier: \"done\"); display_text(bind: @name, characters: 10); } } }";
 
+// A row that holds a list of its own: its element's "items", shown by a sequence list bound to the
+// row's two line cells.
+const std::string group_layout_text = R"(layout group {
+interface:
+    _sequence_controller_line : {};
+    _sequence_view_line : {};
+    view subview_root() {
+        column() {
+            display_text(bind: @title, characters: 10);
+            sequence_list(identifier: "nested", width: 150, height: 60, bind_view: @_sequence_view_line,
+                          bind_controller: @_sequence_controller_line);
+        }
+    }
+})";
+const std::string group_sheet_text = R"(sheet group {
+input:
+    defaults : { meta: { list_attribute: @items } };
+interface:
+    title : "";
+    items : [];
+output:
+    result <== { title: title, items: items };
+})";
+
 std::string list_layout(const std::string& extra) {
     return "layout l {\ninterface:\n    v: {}; c: {}; cmd: {}; sel: {};\n"
            "    view dialog(name: \"List\") {\n"
@@ -57,6 +81,8 @@ protected:
         {"__default___item_attribute_set.mrt", row_sheet_text},
         {"shop_x.kiv", row_layout_text},
         {"shop_x.mrt", row_sheet_text},
+        {"__default___group.kiv", group_layout_text},
+        {"__default___group.mrt", group_sheet_text},
         {"__default___broken.kiv", row_layout_text},
         {"__default___broken.mrt", "sheet item { interface: name : ; }"},
     };
@@ -306,6 +332,37 @@ TEST_F(SequenceListBox, ARowEditReachesTheModel) {
     Row(1)->sheet()->recalculate();
     EXPECT_EQ(ModelKeys()[1].value()->cast<dictionary_t>(),
               dict({{"name", any_regular_t("item 1")}, {"done", any_regular_t(true)}}));
+}
+
+TEST_F(SequenceListBox, ARowsNestedListShowsAndEditsItsArray) {
+    Open();
+    dictionary_t group = dict({{"_subview_name", nm("group")}, {"title", any_regular_t("Fruit")}});
+    group[name_t("items")] =
+        any_regular_t(array_t{any_regular_t(item("apple")), any_regular_t(item("pear"))});
+    model.push_back(any_regular_t(group));
+    ASSERT_EQ(list->CountItems(), 1u);
+    auto* nested = dynamic_cast<ui::UI_ListBox*>(ui::UserSimulator::FindNodeByID(Row(0), "nested"));
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(nested->CountItems(), 2u) << "the nested list shows the element's array";
+
+    // Ticking the second entry in the nested list reaches the outer model through both lists.
+    auto* pear = dynamic_cast<row_t*>(nested->GetItem(1));
+    pear->sheet()->set_input_cell(name_t("done"), any_regular_t(true));
+    pear->sheet()->recalculate();
+    dictionary_t expected = group;
+    expected[name_t("items")] = any_regular_t(
+        array_t{any_regular_t(item("apple")),
+                any_regular_t(dict({{"name", any_regular_t("pear")}, {"done", any_regular_t(true)}}))});
+    EXPECT_EQ(ModelKeys()[0].value()->cast<dictionary_t>(), expected);
+    EXPECT_EQ(nested->CountItems(), 2u);
+
+    // A new value of the element from elsewhere refills the nested list.
+    dictionary_t later = group;
+    later[name_t("items")] = any_regular_t(array_t{any_regular_t(item("plum"))});
+    model.set(ModelKeys()[0], any_regular_t(later));
+    ASSERT_EQ(nested->CountItems(), 1u);
+    EXPECT_EQ(dynamic_cast<row_t*>(nested->GetItem(0))->sheet()->lookup_variable(name_t("name")),
+              any_regular_t("plum"));
 }
 
 TEST_F(SequenceListBox, TheSingleSelectionCellHoldsTheOneSelectedElement) {
