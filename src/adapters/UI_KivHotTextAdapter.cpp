@@ -29,12 +29,7 @@ UI_KivHotTextAdapter::UI_KivHotTextAdapter(name_t, const tolvu::dictionary_t& pa
     TakeDefaultSize(preferred_width_m, preferred_height_m, DefaultSkinSize<UI_HotText>(*control_m));
     LocalizeString(label_text_m);
     control_m->SetTextLabel(label_text_m);
-    control_m->UI_SetLocalRectF(
-        {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
-    control_m->SetWantsKeyboardFocus(wants_focus_m);
-    control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
-    ApplyToolTip(control_m);
-    HookUpHover(control_m);
+    PrepareField(control_m);
     const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
     handlers_m.messages.push_back(changed);
     control_m->NotifyWhenChanged(changed);

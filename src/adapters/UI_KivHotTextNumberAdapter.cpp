@@ -30,12 +30,7 @@ UI_KivHotTextNumberAdapter::UI_KivHotTextNumberAdapter(name_t name, const dictio
     control_m = ChooseControl<UI_HotTextNumber>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_HotTextNumber>(new UI_HotTextNumber());
     });
-    control_m->UI_SetLocalRectF(
-        {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
-    control_m->SetWantsKeyboardFocus(wants_focus_m);
-    control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
-    ApplyToolTip(control_m);
-    HookUpHover(control_m);
+    PrepareField(control_m);
     const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
     handlers_m.messages.push_back(changed);
     control_m->NotifyWhenChanged(changed);

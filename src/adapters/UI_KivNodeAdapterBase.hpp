@@ -250,6 +250,16 @@ public:
         if (value_hover_m == tolvu::any_regular_t()) return;
         control->NotifyHover(MakeHoverHandler());
     }
+    /// Gives a field its preferred size and the focus wish, names it by the identifier and hooks up
+    /// its tooltip and hover.
+    template <typename Control> void PrepareField(const boost::intrusive_ptr<Control>& control) {
+        control->UI_SetLocalRectF(
+            {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
+        control->SetWantsKeyboardFocus(wants_focus_m);
+        control->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+        ApplyToolTip(control);
+        HookUpHover(control);
+    }
 
 protected:
     /// The hook-ups that every standard adapter gives its control (each where the adapter has it).

@@ -47,14 +47,9 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     }
     if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
 
-    control_m->UI_SetLocalRectF(
-        {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
-    control_m->SetWantsKeyboardFocus(wants_focus_m);
-    control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+    PrepareField(control_m);
     control_m->SetDecimalPlaces(6);
     control_m->SetFormatFlags(qirui::ui::kNumberFormatDropTrailingZeros);
-    ApplyToolTip(control_m);
-    HookUpHover(control_m);
     const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
     handlers_m.messages.push_back(changed);
     control_m->NotifyWhenChangedInteractively(changed);

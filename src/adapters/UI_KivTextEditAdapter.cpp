@@ -120,13 +120,8 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
     if (clear_control)
         preferred_width_m = qirui::ui::UI_CeilLength(static_cast<double>(preferred_width_m) + 20);
 
-    control_m->UI_SetLocalRectF(
-        {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
-    control_m->SetWantsKeyboardFocus(wants_focus_m);
-    control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
+    PrepareField(control_m);
     control_m->SetMeasureCharacters(measured);
-    ApplyToolTip(control_m);
-    HookUpHover(control_m);
     const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
     handlers_m.messages.push_back(changed);
     control_m->NotifyWhenChangedInteractively(changed);

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small helpers the library's own controls share: input contracts, the checked cast of a
-// captured node to the control that made the capture, and safe conversions of pointer and level
-// values to integers.
+// captured node to the control that made the capture, where drop-downs open, and safe conversions of pointer
+// and level values to integers.
 
 #include "qirui/UI_Node.hpp"
 
@@ -41,6 +41,12 @@ constexpr std::int32_t TruncateClamped(double value, std::int32_t low, std::int3
     if (value >= high) return high;
     return static_cast<std::int32_t>(value);
 }
+
+/// Where a drop-down of `width` x `height` opens under `anchor` (global pixels): below it; above it
+/// when the monitor's bottom would cut it and there is room above; else below, cut at the
+/// monitor's bottom but never less than 1 pixel high.
+qirui::ui::RectT<std::int32_t> DropDownPlacement(const qirui::ui::RectT<std::int32_t>& anchor,
+                                                 std::int32_t width, std::int32_t height);
 
 /// `value` rounded half away from zero and held within [low, high]; NaN gives `low`.
 inline std::int32_t RoundClamped(double value, std::int32_t low, std::int32_t high) noexcept {

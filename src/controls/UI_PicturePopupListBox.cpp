@@ -1,5 +1,7 @@
 #include "controls/UI_PicturePopupListBox.hpp"
 
+#include "controls/ControlSupport.hpp"
+
 #include "pennet/Image.hpp"
 
 #include <boost/make_shared.hpp>
@@ -108,18 +110,7 @@ ui::RectT<std::int32_t> UI_PicturePopupListBox::DropDownRect() const {
     const std::int32_t left = Nearest(g.x), top = Nearest(g.y);
     const ui::RectT<std::int32_t> b{left, top, Nearest(g.x + g.width) - left, Nearest(g.y + g.height) - top};
     const std::int32_t h = std::min(mDropHeight, static_cast<std::int32_t>(mListBox->GetMaxSize().height));
-    ui::RectT<std::int32_t> r{b.x, b.y + b.height, mDropWidth, h};
-    const ui::RectT<float> monitor =
-        ui::GetMonitorRectFromRect({static_cast<float>(r.x), static_cast<float>(r.y),
-                                    static_cast<float>(r.width), static_cast<float>(r.height)});
-    const auto bottom = static_cast<std::int32_t>(monitor.y + monitor.height);
-    if (bottom < b.y + b.height + h) {
-        if (b.y - h > 0)
-            r.y = b.y - h;
-        else
-            r.height = std::max(1, bottom - r.y); // cut at the monitor's bottom, never empty
-    }
-    return r;
+    return qirmirtkiv::controls::DropDownPlacement(b, mDropWidth, h);
 }
 
 void UI_PicturePopupListBox::CreatePopupWindow() {

@@ -1,5 +1,6 @@
 #include "controls/UI_PopupWindow.hpp"
 
+#include "controls/ControlSupport.hpp"
 #include "controls/UI_FramedSubView.hpp"
 
 #include "qircore/UString.hpp"
@@ -92,17 +93,7 @@ void UI_PopupWindow::DoPopupMenu(ui::ModifierFlags) {
     const ui::RectT<float> size = mContent->UI_GetLocalRectF(false);
     mPopupWidth = CeilSize(size.width);
     mPopupHeight = CeilSize(size.height);
-    ui::RectT<std::int32_t> r{b.x, b.y + b.height, mPopupWidth, mPopupHeight};
-    const ui::RectT<float> monitor =
-        ui::GetMonitorRectFromRect({static_cast<float>(r.x), static_cast<float>(r.y),
-                                    static_cast<float>(r.width), static_cast<float>(r.height)});
-    const auto bottom = static_cast<std::int32_t>(monitor.y + monitor.height);
-    if (bottom < b.y + b.height + mPopupHeight) {
-        if (b.y - mPopupHeight > 0)
-            r.y = b.y - mPopupHeight;
-        else
-            r.height = std::max(1, bottom - r.y); // cut at the monitor's bottom, never empty
-    }
+    ui::RectT<std::int32_t> r = DropDownPlacement(b, mPopupWidth, mPopupHeight);
     if (!mWindow) MakeWindow(r);
     mWindow->UI_SetGlobalStructureRect(r);
     ScalePopupRect(r);
