@@ -209,6 +209,7 @@ private:
                 }
             }
             emit(op_t::call, name_constant);
+            program_m.calls = true;
             return true;
         }
         if (handler == &op_array || handler == &op_dictionary) {
@@ -772,6 +773,7 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
         program->code.clear();
         program->constants.clear();
         program->variables.clear();
+        program->calls = false;
     }
     if (program->code.size() <= vm_detail::program_t::small_size) {
         std::copy(program->code.begin(), program->code.end(), program->small);

@@ -82,6 +82,7 @@ struct program_t {
     const instruction_t* code_begin = nullptr; // the translation: in `small` when it fits, else `code`
     std::uint32_t code_size = 0;
     bool translated = false;         // whether there is a translation
+    bool calls = false;              // whether the translation calls a function of the machine
     instruction_t small[small_size]; // short code, kept beside the rest of the record
     std::vector<instruction_t> code; // longer code; ends with the result on top
     array_t constants;               // values pushed by reference, names of keys and functions

@@ -69,9 +69,14 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<i
     }
 }
 
+void sheet_t::implementation_t::note_expression(const expression_t& expression) {
+    if (expression.program && (!expression.translated || expression.program->calls)) host_code = true;
+}
+
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                const array_t& expression) {
     std::optional<expression_t> calculator = make_expression(position, expression);
+    note_expression(*calculator);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
@@ -148,6 +153,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
     std::optional<expression_t> define;
     if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
+    if (define) self.note_expression(*define);
     const calculator_kind_t initialize_kind =
         initialize ? calculator_kind_t::expression : calculator_kind_t::none;
     const calculator_kind_t define_kind =
@@ -192,9 +198,11 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     }
 
     relate_clause_t& clause = self.clauses.emplace_back(position, conditional);
+    self.note_expression(clause.conditional);
     clause.relations.reserve(static_cast<std::size_t>(last - first));
     for (const relation_t* r = first; r != last; ++r) {
         relation_record_t& relation = clause.relations.emplace_back(*r);
+        self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
             relation.cells.push_back(implementation_t::find(self.monitorable_index, name));

@@ -187,6 +187,7 @@ struct sheet_t::cell_t {
     bool resolved = false;                          // recalculation: the value source is fixed
     bool linked = false;                            // interface input half: takes the output half's value
     bool invariant_state = false;                   // the state last reported to the invariant monitors
+    bool demanded = false;                          // computed ahead: a lookup asked for it since
     calculator_kind_t calculator;                   // how the value is computed
     cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
@@ -282,6 +283,7 @@ struct sheet_t::implementation_t {
         std::uint32_t aside_words = 0; // words of the accumulator it set aside
     };
     class source_t;
+    class ready_source_t;
 
     std::deque<frame_t> frames;        // running expressions, innermost last; never move
     vm_detail::slot_stack_t slots;     // their values
@@ -303,6 +305,32 @@ struct sheet_t::implementation_t {
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);
     void compute(cell_t& cell);
+    bool ready(cell_t& cell);
+    void compute_ready(cell_t& cell);
+    void compute_ahead();
+    void compute_monitorables(const std::vector<cell_t*>& monitorables);
+    void settle_ahead(bool passed);
+    void note_expression(const expression_t& expression);
+
+    // Computing ahead (sheet_recalculate.cpp). The cells the last pass computed, in the order
+    // their computations ended, are computed again in that order before the monitorable cells,
+    // each once the cells it reads are computed, without frames.
+    bool host_code = false;          // some expression calls a function or is interpreted
+    bool recording = false;          // the monitorable cells are being computed
+    std::vector<cell_t*> finished;   // this pass: cells in the order their computations ended
+    std::vector<cell_t*> last_order; // the same of the last pass that got that far
+    cell_t* ahead_cell = nullptr;    // the cell being computed ahead, if any
+    std::vector<std::pair<cell_t*, cell_t*>> ahead_reads; // (cell computed ahead, cell it read)
+    // What a cell computed ahead held before, in the order computed: its value, and its
+    // contributing cells at [words_at, words_at + words) of `ahead_words`.
+    struct ahead_t {
+        cell_t* cell;
+        any_regular_t value;
+        std::uint32_t words_at;
+        std::uint32_t words;
+    };
+    std::vector<ahead_t> ahead;
+    std::vector<std::uint64_t> ahead_words;
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
 

@@ -63,6 +63,44 @@ private:
     implementation_t& sheet_m;
 };
 
+/*
+    The source of a cell expression whose variables all name cells already computed in this pass
+    (see `ready`): each lookup has the effect of start_lookup on a computed cell and never has to
+    suspend the expression, so the expression runs to its end without a frame of its own.
+*/
+class sheet_t::implementation_t::ready_source_t final : public vm_detail::variable_source_t {
+public:
+    ready_source_t(implementation_t& sheet, expression_t& expression)
+        : sheet_m(sheet), expression_m(expression) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
+        cell_t& cell = **expression_m.cell_of(index);
+        if (cell.input_half && !sheet_m.interface_stack.empty() &&
+            sheet_m.interface_stack.back().first == frame.program->variables[index]) {
+            // The interface being computed named by its own name, with no relate term to run.
+            cell_t& half = *cell.input_half;
+            sheet_m.self_read.set(half.ordinal);
+            sheet_m.accumulator.join(half.contributing);
+            sheet_m.push_value(half.value);
+            return true;
+        }
+        // A lookup of a computed cell; the entry it would put on the interface stack is taken
+        // off again at once, and the lookup depth comes back to where it was.
+        if (sheet_m.ahead_cell)
+            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
+        else
+            cell.demanded = true;
+        sheet_m.accumulator.join(cell.contributing);
+        if (cell.kind != input && cell.kind != constant)
+            cell.contributing.join(sheet_m.conditional_contributing);
+        sheet_m.push_value(cell.value);
+        return true;
+    }
+
+private:
+    implementation_t& sheet_m;
+    expression_t& expression_m;
+};
+
 /**************************************************************************************************/
 
 std::int32_t sheet_t::implementation_t::next_stamp() {
@@ -158,6 +196,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
         return true;
     }
 
+    cell->demanded = true;
     const bool pushed = cell->kind == interface_output;
     if (pushed) interface_stack.emplace_back(name, false);
     if (cell->evaluated) {
@@ -242,6 +281,7 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         cell->changed = !(value == cell->value);
         store_value(*cell, std::move(value), false);
         cell->evaluated = true;
+        if (recording) finished.push_back(cell);
     }
     deliver(std::move(value));
     return true;
@@ -260,6 +300,7 @@ void sheet_t::implementation_t::complete_number(const completion_t& completion, 
         store_value(cell, any_regular_t(number), false);
     }
     cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
     deliver(any_regular_t());
 }
 
@@ -369,6 +410,148 @@ void sheet_t::implementation_t::compute(cell_t& cell) {
     run_root(wait_t::none, [&] { return start_calculation(cell); });
 }
 
+// Whether the cell's computation can run without frames: its calculator is a translated
+// expression, the cell is free of relate clauses, and every variable names a cell computed in
+// this pass (and none names the interface being computed while its relate term is still to run).
+bool sheet_t::implementation_t::ready(cell_t& cell) {
+    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0 || !own_lookup)
+        return false;
+    expression_t& expression = *cell.expression;
+    if (!expression.program || !expression.translated) return false;
+    const std::vector<name_t>& variables = expression.program->variables;
+    for (std::size_t i = 0; i != variables.size(); ++i) {
+        const cell_t* read = *expression.cell_of(i);
+        if (!read || !read->evaluated) return false;
+        if (read->input_half && read->term && !interface_stack.empty() &&
+            interface_stack.back().first == variables[i] && !interface_stack.back().second)
+            return false;
+    }
+    return true;
+}
+
+// compute() of a cell that is `ready`, with the same effects.
+void sheet_t::implementation_t::compute_ready(cell_t& cell) {
+    expression_t& expression = *cell.expression;
+    ready_source_t source(*this, expression);
+    vm_detail::exec_frame_t frame;
+    frame.program = expression.program;
+    frame.base = static_cast<std::uint32_t>(slots.size());
+    try {
+        vm_detail::execute(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
+    } catch (const std::exception& error) {
+        slots.truncate(frame.base);
+        throw stream_error_t(error, stream_error_t::position_set_t{expression.position});
+    } catch (...) {
+        slots.truncate(frame.base);
+        throw;
+    }
+    vm_detail::slot_t& result = slots[frame.base];
+    double old;
+    if (result.tag == vm_detail::slot_t::number_tag && cell.value.cast(old)) {
+        // Stored in place, as complete_number does.
+        cell.changed = !(old == result.number);
+        cell.value.cast<double>() = result.number;
+        slots.truncate(frame.base);
+    } else {
+        any_regular_t value = result.take_value();
+        slots.truncate(frame.base);
+        cell.changed = !(value == cell.value);
+        store_value(cell, std::move(value), false);
+    }
+    cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+}
+
+/*
+    Computing ahead. A cell that the last pass computed is computed here once every cell it reads
+    is computed, in the order the last pass ended the computations, at the top level. It takes the
+    value, contributing cells and changed state its computation on demand would give it, since that
+    computation would read the same cells with the same values: only expressions free of host
+    code are computed ahead (none runs while this does, and nothing else changes a computed cell
+    during a pass), cells other than interface cells only when they name no interface cell (the
+    one lookup whose result depends on where the computation nests), and interface cells with
+    their own entry on the interface stack, as a lookup puts it there. A computation that fails
+    is left to the pass, which repeats it where it nests and reports the failure as it does.
+    A cell computed ahead that nothing in the pass asks for before it ends (a logic cell no lookup
+    reads, or any cell when the pass fails before it gets there) takes back what it held and is
+    left uncomputed (settle_ahead).
+*/
+void sheet_t::implementation_t::compute_ahead() {
+    ahead_reads.clear();
+    for (cell_t* cell : last_order) {
+        if (cell->evaluated || cell->calculator != calculator_kind_t::expression) continue;
+        const bool pushed = cell->kind == interface_output;
+        if (!pushed && cell->expression->program) {
+            bool names_interface = false;
+            const std::size_t count = cell->expression->program->variables.size();
+            for (std::size_t i = 0; i != count && !names_interface; ++i) {
+                const cell_t* read = *cell->expression->cell_of(i);
+                names_interface = read && read->input_half;
+            }
+            if (names_interface) continue;
+        }
+        if (pushed) interface_stack.emplace_back(cell->name, false);
+        if (!ready(*cell)) {
+            if (pushed) interface_stack.pop_back();
+            continue;
+        }
+        ahead_t& saved = ahead.emplace_back();
+        saved.cell = cell;
+        saved.value = cell->value;
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        saved.words = static_cast<std::uint32_t>(cell->contributing.words());
+        ahead_words.insert(ahead_words.end(), cell->contributing.data(),
+                           cell->contributing.data() + cell->contributing.words());
+        accumulator.reset();
+        ahead_cell = cell;
+        try {
+            compute_ready(*cell);
+        } catch (...) {
+            ahead_cell = nullptr;
+            if (pushed) interface_stack.pop_back();
+            ahead.pop_back();
+            ahead_words.resize(saved.words_at);
+            break;
+        }
+        ahead_cell = nullptr;
+        if (pushed) interface_stack.pop_back();
+        cell->contributing = accumulator;
+        cell->contributing.join(conditional_contributing);
+        cell->demanded = false;
+    }
+}
+
+// Ends computing ahead; after a pass that computed every monitorable cell the cells computed
+// ahead that stay computed and those the pass computed make the order for the next pass.
+void sheet_t::implementation_t::settle_ahead(bool passed) {
+    // A cell computed ahead is asked for when a lookup of the pass reads it, when the pass reaches
+    // it as a monitorable cell, or when a cell computed ahead that is asked for read it; the latter
+    // come after the cells they read.
+    for (std::size_t i = ahead_reads.size(); i-- > 0;) {
+        const auto& read = ahead_reads[i];
+        if (read.first->demanded) read.second->demanded = true;
+    }
+    last_order.clear();
+    for (ahead_t& saved : ahead) {
+        cell_t& cell = *saved.cell;
+        if (cell.demanded) {
+            last_order.push_back(&cell);
+            continue;
+        }
+        cell.value = std::move(saved.value);
+        cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
+        cell.evaluated = false;
+    }
+    ahead_reads.clear();
+    ahead.clear();
+    ahead_words.clear();
+    if (passed)
+        last_order.insert(last_order.end(), finished.begin(), finished.end());
+    else
+        last_order.clear();
+    finished.clear();
+}
+
 /**************************************************************************************************/
 
 void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
@@ -422,6 +605,30 @@ void sheet_t::recalculate() {
     } while (self.recalculate_requested);
 }
 
+void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>& monitorables) {
+    for (cell_t* cell : monitorables) {
+        cell->demanded = true;
+        if (!cell->evaluated) {
+            accumulator.reset();
+            const bool pushed = cell->kind == interface_output;
+            if (pushed) interface_stack.emplace_back(cell->name, false);
+            try {
+                if (ready(*cell))
+                    compute_ready(*cell);
+                else
+                    compute(*cell);
+            } catch (...) {
+                if (pushed) interface_stack.pop_back();
+                throw;
+            }
+            if (pushed) interface_stack.pop_back();
+            cell->contributing = accumulator;
+            cell->contributing.join(conditional_contributing);
+        }
+        if (cell->input_half && cell->input_half->linked) store_value(*cell->input_half, cell->value, false);
+    }
+}
+
 void sheet_t::implementation_t::recalculate_pass() {
     check_own_lookup();
     // Expressions of this sheet still running (a host function recalculates from within one) keep
@@ -465,23 +672,18 @@ void sheet_t::implementation_t::recalculate_pass() {
     monitorables.reserve(monitorable_index.size());
     for (auto& entry : monitorable_index) monitorables.push_back(entry.second);
 
-    for (cell_t* cell : monitorables) {
-        if (!cell->evaluated) {
-            accumulator.reset();
-            const bool pushed = cell->kind == interface_output;
-            if (pushed) interface_stack.emplace_back(cell->name, false);
-            try {
-                compute(*cell);
-            } catch (...) {
-                if (pushed) interface_stack.pop_back();
-                throw;
-            }
-            if (pushed) interface_stack.pop_back();
-            cell->contributing = accumulator;
-            cell->contributing.join(conditional_contributing);
-        }
-        if (cell->input_half && cell->input_half->linked) store_value(*cell->input_half, cell->value, false);
+    if (!host_code && own_lookup) compute_ahead();
+    finished.clear();
+    recording = true;
+    try {
+        compute_monitorables(monitorables);
+    } catch (...) {
+        recording = false;
+        settle_ahead(false);
+        throw;
     }
+    recording = false;
+    settle_ahead(true);
 
     // Failing invariants: the cells they depend on.
     bits_t failing;

@@ -222,11 +222,14 @@ public:
         }
     }
 
+    // `skip`: every how many-th name goes unwatched (0: none).
     void watch(const std::vector<std::string>& names, const std::vector<std::string>& settable,
-               const dictionary_t& reference) {
+               const dictionary_t& reference, std::size_t skip = 0) {
+        std::size_t count = 0;
         for (const std::string& n : names) {
             const name_t name(n);
             if (!sheet.has_monitorable_cell(name)) continue;
+            if (skip && ++count % skip == 0) continue;
             keep(sheet.monitor_cell_value(
                 name, [this, n](const any_regular_t& v) { log.push_back("value " + n + "=" + text_of(v)); }));
             keep(sheet.monitor_invariant_state(
@@ -255,6 +258,14 @@ public:
                    [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
         record("contributing_to_outputs",
                [&] { log.push_back("outputs " + text_of(sheet.contributing_to_outputs())); });
+    }
+
+    void lookup(const std::string& n) {
+        record("lookup " + n, [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
+    }
+    void contributing(const std::string& n) {
+        record("contributing " + n,
+               [&] { log.push_back("of " + n + " " + text_of(sheet.contributing_to_cell(name_t(n)))); });
     }
 
 private:
@@ -315,6 +326,75 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
         ++compared;
     }
     EXPECT_EQ(compared, 399);
+}
+
+// Many rounds on one sheet, each a change and a recalculation, so that every pass follows
+// another: values set again unchanged, of another type or to minus zero, cells read between
+// passes (also after setting a cell without recalculating) and the contributing values of cells.
+TEST(sheet_differential, passes_after_passes_match_the_reference) {
+    int compared = 0;
+    for (std::uint32_t seed = 1000; seed != 1400; ++seed) {
+        random_t r(seed);
+        std::vector<std::string> settable, everything;
+        const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        fast.build(declarations);
+        foreign.build(declarations);
+        reference.build(declarations);
+
+        dictionary_t reference_values;
+        if (r.chance(2) && !settable.empty()) reference_values[name_t(settable[0])] = any_regular_t(1);
+        const std::size_t skip = r.next(4);
+        fast.watch(everything, settable, reference_values, skip);
+        foreign.watch(everything, settable, reference_values, skip);
+        reference.watch(everything, settable, reference_values, skip);
+
+        any_regular_t last(0.0);
+        for (int round = 0; round != 16; ++round) {
+            const std::string target =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const std::string other =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const std::string read = everything[r.next(std::uint32_t(everything.size()))];
+            const std::uint32_t action = r.next(8);
+            any_regular_t value(double(r.next(6)));
+            if (action == 4) value = last;
+            if (action == 5) value = any_regular_t(-0.0);
+            if (action == 6) value = any_regular_t(std::string("text"));
+            last = value;
+            const bool recalculate = !r.chance(6);
+            const bool read_after = r.chance(3);
+            const bool contributing = r.chance(3);
+            const auto step = [&](auto& s) {
+                s.record("change", [&] {
+                    if (action == 7) {
+                        const name_t names[] = {name_t(target), name_t(other)};
+                        s.sheet.touch_cells(names, names + 2);
+                    } else {
+                        s.sheet.set_input_cell(name_t(target), value);
+                    }
+                });
+                if (recalculate) s.record("recalculate", [&] { s.sheet.recalculate(); });
+                if (read_after) s.lookup(read);
+                if (contributing && s.sheet.has_monitorable_cell(name_t(read))) s.contributing(read);
+                s.log.push_back("round");
+            };
+            step(fast);
+            step(foreign);
+            step(reference);
+        }
+        fast.values(everything);
+        foreign.values(everything);
+        reference.values(everything);
+
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(fast.log, reference.log);
+        EXPECT_EQ(foreign.log, reference.log);
+        if (HasFailure()) break;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 400);
 }
 
 } // namespace
