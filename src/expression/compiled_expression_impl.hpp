@@ -92,7 +92,10 @@ struct program_t {
 
 /// Whether x holds a double: by the address of the record first, so that a value of another type
 /// is told apart without comparing names.
-bool holds_double(const any_regular_t& x) noexcept;
+inline bool holds_double(const any_regular_t& x) noexcept {
+    // A double of another module (another record) is taken as a value like any other.
+    return x.holds_local<double>() || &x.type_info().record() == &type_record<double>::value;
+}
 
 /// One value of the running translated form: numbers and bools unboxed, constants and cell values
 /// by reference, computed values of other types owned.

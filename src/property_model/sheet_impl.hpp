@@ -62,7 +62,10 @@ public:
     cell_bits_t() noexcept : words_m(1), inline_m(0) {}
     cell_bits_t(const cell_bits_t& x) : cell_bits_t() { assign(x.data(), x.words()); }
     cell_bits_t& operator=(const cell_bits_t& x) {
-        if (this != &x) assign(x.data(), x.words());
+        if (words_m == 1 && x.words_m == 1)
+            inline_m = x.inline_m;
+        else if (this != &x)
+            assign(x.data(), x.words());
         return *this;
     }
     ~cell_bits_t() {
@@ -83,7 +86,12 @@ public:
         words_m = static_cast<std::uint32_t>(words);
     }
 
-    void reset() noexcept { std::memset(data(), 0, words_m * sizeof(std::uint64_t)); }
+    void reset() noexcept {
+        if (words_m == 1)
+            inline_m = 0;
+        else
+            std::memset(heap_m, 0, words_m * sizeof(std::uint64_t));
+    }
     void set(std::size_t i) {
         widen(i / 64 + 1);
         data()[i / 64] |= std::uint64_t(1) << (i % 64);
@@ -100,6 +108,10 @@ public:
     bool none() const noexcept { return !any(); }
 
     void assign(const std::uint64_t* words, std::size_t count) {
+        if (words_m == 1 && count == 1) {
+            inline_m = *words;
+            return;
+        }
         widen(count);
         std::uint64_t* d = data();
         std::memcpy(d, words, count * sizeof(std::uint64_t));
@@ -305,8 +317,8 @@ struct sheet_t::implementation_t {
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);
     void compute(cell_t& cell);
-    bool ready(cell_t& cell);
-    void compute_ready(cell_t& cell);
+    bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ahead();
     void compute_monitorables(const std::vector<cell_t*>& monitorables);
     void settle_ahead(bool passed);
@@ -321,16 +333,21 @@ struct sheet_t::implementation_t {
     std::vector<cell_t*> last_order; // the same of the last pass that got that far
     cell_t* ahead_cell = nullptr;    // the cell being computed ahead, if any
     std::vector<std::pair<cell_t*, cell_t*>> ahead_reads; // (cell computed ahead, cell it read)
-    // What a cell computed ahead held before, in the order computed: its value, and its
-    // contributing cells at [words_at, words_at + words) of `ahead_words`.
+    // What a cell computed ahead held before, in the order computed: its value (a number here,
+    // any other value in `ahead_values`), and its contributing cells (one word here, more at
+    // [words_at, words_at + words) of `ahead_words`).
     struct ahead_t {
         cell_t* cell;
-        any_regular_t value;
+        double number;
+        std::uint64_t word;
         std::uint32_t words_at;
         std::uint32_t words;
+        bool is_number;
     };
     std::vector<ahead_t> ahead;
+    std::vector<std::pair<std::size_t, any_regular_t>> ahead_values; // (index in `ahead`, value)
     std::vector<std::uint64_t> ahead_words;
+    std::size_t ahead_logic = 0; // logic cells among them
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
 

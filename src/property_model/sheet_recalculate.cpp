@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expression/compiled_expression_impl.hpp"
+#include "expression/compiled_expression_loop.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"
@@ -68,14 +69,14 @@ private:
     (see `ready`): each lookup has the effect of start_lookup on a computed cell and never has to
     suspend the expression, so the expression runs to its end without a frame of its own.
 */
-class sheet_t::implementation_t::ready_source_t final : public vm_detail::variable_source_t {
+class sheet_t::implementation_t::ready_source_t {
 public:
-    ready_source_t(implementation_t& sheet, expression_t& expression)
-        : sheet_m(sheet), expression_m(expression) {}
-    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
+    // `top`: the top of the interface stack (null: empty) as the lookups would find it.
+    ready_source_t(implementation_t& sheet, expression_t& expression, const std::pair<name_t, bool>* top)
+        : sheet_m(sheet), expression_m(expression), top_m(top) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
         cell_t& cell = **expression_m.cell_of(index);
-        if (cell.input_half && !sheet_m.interface_stack.empty() &&
-            sheet_m.interface_stack.back().first == frame.program->variables[index]) {
+        if (cell.input_half && top_m && top_m->first == frame.program->variables[index]) {
             // The interface being computed named by its own name, with no relate term to run.
             cell_t& half = *cell.input_half;
             sheet_m.self_read.set(half.ordinal);
@@ -85,10 +86,10 @@ public:
         }
         // A lookup of a computed cell; the entry it would put on the interface stack is taken
         // off again at once, and the lookup depth comes back to where it was.
-        if (sheet_m.ahead_cell)
-            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
-        else
+        if (!sheet_m.ahead_cell)
             cell.demanded = true;
+        else if (!cell.demanded)
+            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
         sheet_m.accumulator.join(cell.contributing);
         if (cell.kind != input && cell.kind != constant)
             cell.contributing.join(sheet_m.conditional_contributing);
@@ -99,6 +100,7 @@ public:
 private:
     implementation_t& sheet_m;
     expression_t& expression_m;
+    const std::pair<name_t, bool>* top_m;
 };
 
 /**************************************************************************************************/
@@ -413,7 +415,7 @@ void sheet_t::implementation_t::compute(cell_t& cell) {
 // Whether the cell's computation can run without frames: its calculator is a translated
 // expression, the cell is free of relate clauses, and every variable names a cell computed in
 // this pass (and none names the interface being computed while its relate term is still to run).
-bool sheet_t::implementation_t::ready(cell_t& cell) {
+bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool>* top) {
     if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0 || !own_lookup)
         return false;
     expression_t& expression = *cell.expression;
@@ -422,22 +424,20 @@ bool sheet_t::implementation_t::ready(cell_t& cell) {
     for (std::size_t i = 0; i != variables.size(); ++i) {
         const cell_t* read = *expression.cell_of(i);
         if (!read || !read->evaluated) return false;
-        if (read->input_half && read->term && !interface_stack.empty() &&
-            interface_stack.back().first == variables[i] && !interface_stack.back().second)
-            return false;
+        if (read->input_half && read->term && top && top->first == variables[i] && !top->second) return false;
     }
     return true;
 }
 
 // compute() of a cell that is `ready`, with the same effects.
-void sheet_t::implementation_t::compute_ready(cell_t& cell) {
+void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name_t, bool>* top) {
     expression_t& expression = *cell.expression;
-    ready_source_t source(*this, expression);
+    ready_source_t source(*this, expression, top);
     vm_detail::exec_frame_t frame;
     frame.program = expression.program;
     frame.base = static_cast<std::uint32_t>(slots.size());
     try {
-        vm_detail::execute(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
+        vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
     } catch (const std::exception& error) {
         slots.truncate(frame.base);
         throw stream_error_t(error, stream_error_t::position_set_t{expression.position});
@@ -478,43 +478,49 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell) {
 */
 void sheet_t::implementation_t::compute_ahead() {
     ahead_reads.clear();
+    ahead_logic = 0;
     for (cell_t* cell : last_order) {
-        if (cell->evaluated || cell->calculator != calculator_kind_t::expression) continue;
-        const bool pushed = cell->kind == interface_output;
-        if (!pushed && cell->expression->program) {
-            bool names_interface = false;
+        if (cell->evaluated) continue;
+        // An interface cell is computed with its own entry on top of the interface stack.
+        const std::pair<name_t, bool> own(cell->name, false);
+        const bool interface = cell->kind == interface_output;
+        if (!ready(*cell, interface ? &own : nullptr)) continue;
+        if (!interface) {
             const std::size_t count = cell->expression->program->variables.size();
-            for (std::size_t i = 0; i != count && !names_interface; ++i) {
-                const cell_t* read = *cell->expression->cell_of(i);
-                names_interface = read && read->input_half;
-            }
+            bool names_interface = false;
+            for (std::size_t i = 0; i != count && !names_interface; ++i)
+                names_interface = (*cell->expression->cell_of(i))->input_half != nullptr;
             if (names_interface) continue;
         }
-        if (pushed) interface_stack.emplace_back(cell->name, false);
-        if (!ready(*cell)) {
-            if (pushed) interface_stack.pop_back();
-            continue;
-        }
+
+        const std::size_t at = ahead.size();
         ahead_t& saved = ahead.emplace_back();
         saved.cell = cell;
-        saved.value = cell->value;
-        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        saved.is_number = cell->value.cast(saved.number);
+        if (!saved.is_number) ahead_values.emplace_back(at, cell->value);
         saved.words = static_cast<std::uint32_t>(cell->contributing.words());
-        ahead_words.insert(ahead_words.end(), cell->contributing.data(),
-                           cell->contributing.data() + cell->contributing.words());
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        if (saved.words == 1)
+            saved.word = *cell->contributing.data();
+        else
+            ahead_words.insert(ahead_words.end(), cell->contributing.data(),
+                               cell->contributing.data() + saved.words);
+        if (cell->kind == logic) ++ahead_logic;
+
         accumulator.reset();
         ahead_cell = cell;
         try {
-            compute_ready(*cell);
+            compute_ready(*cell, interface ? &own : nullptr);
         } catch (...) {
+            // Left to the pass; the cell holds what it held.
             ahead_cell = nullptr;
-            if (pushed) interface_stack.pop_back();
             ahead.pop_back();
+            if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
             ahead_words.resize(saved.words_at);
+            if (cell->kind == logic) --ahead_logic;
             break;
         }
         ahead_cell = nullptr;
-        if (pushed) interface_stack.pop_back();
         cell->contributing = accumulator;
         cell->contributing.join(conditional_contributing);
         cell->demanded = false;
@@ -526,24 +532,38 @@ void sheet_t::implementation_t::compute_ahead() {
 void sheet_t::implementation_t::settle_ahead(bool passed) {
     // A cell computed ahead is asked for when a lookup of the pass reads it, when the pass reaches
     // it as a monitorable cell, or when a cell computed ahead that is asked for read it; the latter
-    // come after the cells they read.
-    for (std::size_t i = ahead_reads.size(); i-- > 0;) {
-        const auto& read = ahead_reads[i];
-        if (read.first->demanded) read.second->demanded = true;
+    // come after the cells they read. After a pass that got through, only logic cells can have
+    // been left out.
+    const bool some_left_out = !passed || ahead_logic != 0;
+    if (some_left_out) {
+        for (std::size_t i = ahead_reads.size(); i-- > 0;) {
+            const auto& read = ahead_reads[i];
+            if (read.first->demanded) read.second->demanded = true;
+        }
     }
     last_order.clear();
-    for (ahead_t& saved : ahead) {
+    std::size_t next_value = 0;
+    for (std::size_t i = 0; i != ahead.size(); ++i) {
+        const ahead_t& saved = ahead[i];
         cell_t& cell = *saved.cell;
-        if (cell.demanded) {
+        if (!saved.is_number) ++next_value;
+        if (!some_left_out || cell.demanded) {
             last_order.push_back(&cell);
             continue;
         }
-        cell.value = std::move(saved.value);
-        cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
+        if (saved.is_number)
+            cell.value = any_regular_t(saved.number);
+        else
+            cell.value = std::move(ahead_values[next_value - 1].second);
+        if (saved.words == 1)
+            cell.contributing.assign(&saved.word, 1);
+        else
+            cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
         cell.evaluated = false;
     }
     ahead_reads.clear();
     ahead.clear();
+    ahead_values.clear();
     ahead_words.clear();
     if (passed)
         last_order.insert(last_order.end(), finished.begin(), finished.end());
@@ -613,8 +633,10 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
             const bool pushed = cell->kind == interface_output;
             if (pushed) interface_stack.emplace_back(cell->name, false);
             try {
-                if (ready(*cell))
-                    compute_ready(*cell);
+                const std::pair<name_t, bool>* top =
+                    interface_stack.empty() ? nullptr : &interface_stack.back();
+                if (ready(*cell, top))
+                    compute_ready(*cell, top);
                 else
                     compute(*cell);
             } catch (...) {
