@@ -41,6 +41,10 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
     const bool is_settable = kind == input || kind == interface_input;
     if (is_settable) settable.reserve(settable.size() + 1);
     cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
+    // The sheet's shape changes: the next pass computes everything.
+    trace_valid = false;
+    monitorable_count = static_cast<std::size_t>(-1);
+    if (versions.size() < cells.size()) versions.resize(cells.size(), 0);
     if (is_settable) {
         cell.ordinal = static_cast<std::uint32_t>(settable.size());
         settable.push_back(&cell);
@@ -53,6 +57,8 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
 void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
     // The name was absent from these indices before the cell was entered (checked by the adders).
     cell_t& cell = cells.back();
+    trace_valid = false;
+    monitorable_count = static_cast<std::size_t>(-1);
     for (index_t* index : indices) index->erase(cell.name);
     if (!settable.empty() && settable.back() == &cell) settable.pop_back();
     cells.pop_back();
@@ -89,6 +95,7 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
 }
 
 void sheet_t::implementation_t::initialize_interface(cell_t& half) {
+    trace_valid = false;
     accumulator.reset();
     half.value = run_initializer(*half.expression);
     half.stamp = next_stamp();
@@ -198,6 +205,8 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     }
 
     relate_clause_t& clause = self.clauses.emplace_back(position, conditional);
+    self.trace_valid = false;
+    if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
     clause.relations.reserve(static_cast<std::size_t>(last - first));
     for (const relation_t* r = first; r != last; ++r) {

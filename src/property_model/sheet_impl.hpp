@@ -163,6 +163,16 @@ private:
     };
 };
 
+// Whether a stored value is bit for bit the one that was there (false when unsure).
+inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
+    if (x.holds_local<double>() && y.holds_local<double>()) {
+        const double a = x.cast<double>(), b = y.cast<double>();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    if (x.holds_local<bool>() && y.holds_local<bool>()) return x.cast<bool>() == y.cast<bool>();
+    return false;
+}
+
 } // namespace sheet_detail
 
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
@@ -200,6 +210,7 @@ struct sheet_t::cell_t {
     bool linked = false;                            // interface input half: takes the output half's value
     bool invariant_state = false;                   // the state last reported to the invariant monitors
     bool demanded = false;                          // computed ahead: a lookup asked for it since
+    bool watched = false;                           // in the list of cells with contributing monitors
     calculator_kind_t calculator;                   // how the value is computed
     cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
@@ -319,9 +330,10 @@ struct sheet_t::implementation_t {
     void compute(cell_t& cell);
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
-    void compute_ahead();
+    void compute_ahead(const std::vector<cell_t*>& order);
     void compute_monitorables(const std::vector<cell_t*>& monitorables);
-    void settle_ahead(bool passed);
+    void compute_monitorable(cell_t& cell);
+    bool settle_ahead(bool passed);
     void note_expression(const expression_t& expression);
 
     // Computing ahead (sheet_recalculate.cpp). The cells the last pass computed, in the order
@@ -381,6 +393,70 @@ struct sheet_t::implementation_t {
 
     // Relate resolution (sheet_relate.cpp).
     bits_t resolve_relations();
+    std::vector<cell_t*> resolved_order; // last resolution: the work list, most recent last
+    std::vector<cell_t*> restamped;      // last resolution: linked halves restamped, in order
+
+    /*
+        Passes that recompute only what a change reaches (sheet_incremental.cpp). A pass that
+        traces records, for every cell it computes, the cells its computation read and the
+        version each had then; the entries come in the order the computations ended, so every
+        cell read comes before the cells that read it. A version changes whenever a cell's
+        value or contributing cells may have changed.
+    */
+    struct trace_read_t {
+        static constexpr std::uint32_t none = 0xffffffffu;
+        std::uint32_t index;        // position of the cell read (an input half for its own interface)
+        std::uint32_t version;      // its version when read
+        std::uint32_t half_ordinal; // an input half: its ordinal (the read marks it self-read); else none
+    };
+    struct trace_entry_t {
+        cell_t* cell;
+        std::uint32_t reads_begin; // its reads: [reads_begin, reads_end) of the reads
+        std::uint32_t reads_end;
+        bool context_bound; // read an input half without being its interface: always recomputed
+        bool self_unequal;  // its value is not equal to itself (a NaN): computing it again
+                            // always counts as a change
+    };
+    bool tracing = false;                  // this pass records a trace
+    bool trace_valid = false;              // the trace describes the last pass
+    bool trace_spoiled = false;            // this pass: a cell was computed outside the trace
+    std::vector<trace_entry_t> trace;      // the last pass's computations
+    std::vector<trace_read_t> trace_reads; // their reads
+    std::vector<trace_entry_t> next_trace; // being recorded
+    std::vector<trace_read_t> next_reads;
+    std::vector<trace_read_t> read_scratch;                   // reads of computations still running
+    std::vector<std::pair<cell_t*, std::uint32_t>> computing; // (cell, its first read in the scratch)
+    std::vector<std::uint32_t> versions;                      // by cell position
+    std::vector<cell_t*> changed_cells;        // cells whose `changed` was set since the last pass began
+    std::vector<cell_t*> stamped;              // settable cells set or touched since the last pass
+    std::vector<cell_t*> monitorable_list;     // monitorable cells in the order of the index
+    std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list
+    std::size_t monitorable_count = 0;         // size of the index when the list was made
+    bool states_all_true = false;              // every monitorable cell last reported state true
+    bool has_conditions = false;               // a relate clause has a condition
+    bits_t enabling_next;                      // the enabled set for the monitors of the running pass
+    std::vector<cell_t*> contributing_watched; // cells that had a contributing monitor, once each
+    std::uint64_t monitor_connections = 0;     // connections made, to notice one made by a monitor
+
+    const std::vector<cell_t*>& monitorables_in_order();
+    bool traceable() const;
+    void begin_computation(cell_t& cell) {
+        if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
+    }
+    void end_computation(cell_t& cell);
+    void note_read(const cell_t& cell) {
+        if (!tracing || computing.empty()) return;
+        const std::uint32_t half = cell.kind == interface_input ? cell.ordinal : trace_read_t::none;
+        read_scratch.push_back({static_cast<std::uint32_t>(cell.index), versions[cell.index], half});
+    }
+    void note_value(cell_t& cell, bool same) {
+        if (!same) ++versions[cell.index];
+    }
+    void invalidate_trace() noexcept { trace_valid = false; }
+    bool same_resolution();
+    bool recalculate_changes();
+    void call_monitors(const std::vector<cell_t*>& monitorables, const bits_t& involved,
+                       const std::vector<std::uint8_t>* visit);
 
     // Monitors and queries (sheet_monitor.cpp).
     dictionary_t contributing_values(const bits_t& set, const dictionary_t& reference) const;

@@ -32,6 +32,8 @@ namespace tolvu {
     on the machine as nested calls.
 */
 
+using sheet_detail::identical_value;
+
 namespace {
 
 // Queued passes in a row after which monitors that keep asking for one are stopped.
@@ -81,6 +83,7 @@ public:
             cell_t& half = *cell.input_half;
             sheet_m.self_read.set(half.ordinal);
             sheet_m.accumulator.join(half.contributing);
+            sheet_m.note_read(half);
             sheet_m.push_value(half.value);
             return true;
         }
@@ -93,6 +96,7 @@ public:
         sheet_m.accumulator.join(cell.contributing);
         if (cell.kind != input && cell.kind != constant)
             cell.contributing.join(sheet_m.conditional_contributing);
+        sheet_m.note_read(cell);
         sheet_m.push_value(cell.value);
         return true;
     }
@@ -194,6 +198,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
         self_read.set(half.ordinal);
         accumulator.join(half.contributing);
         --lookup_depth;
+        note_read(half);
         push_value(half.value);
         return true;
     }
@@ -204,6 +209,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     if (cell->evaluated) {
         accumulator.join(cell->contributing);
         end_lookup(*cell, pushed);
+        note_read(*cell);
         push_value(cell->value);
         return true;
     }
@@ -220,6 +226,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
 
 bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     if (cell.pending_clauses != 0) throw_unresolved(cell.name);
+    begin_computation(cell);
     if (cell.calculator == calculator_kind_t::expression) {
         completion_t completion;
         completion.calculated = &cell;
@@ -241,6 +248,7 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     self_read.set(half.ordinal);
     accumulator.join(half.contributing);
     --lookup_depth;
+    note_read(half);
     completion_t completion;
     completion.calculated = &cell;
     return complete(completion, any_regular_t(half.value));
@@ -284,6 +292,7 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         store_value(*cell, std::move(value), false);
         cell->evaluated = true;
         if (recording) finished.push_back(cell);
+        end_computation(*cell);
     }
     deliver(std::move(value));
     return true;
@@ -303,6 +312,7 @@ void sheet_t::implementation_t::complete_number(const completion_t& completion, 
     }
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
+    end_computation(cell);
     deliver(any_regular_t());
 }
 
@@ -322,6 +332,7 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
         accumulator.join(asides.data() + asides.size() - words, words);
         asides.resize(asides.size() - words);
         end_lookup(cell, issuer.wait_pushed);
+        note_read(cell);
         push_value(cell.value);
         break;
     }
@@ -436,13 +447,22 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
     vm_detail::exec_frame_t frame;
     frame.program = expression.program;
     frame.base = static_cast<std::uint32_t>(slots.size());
+    const std::size_t reads = read_scratch.size();
+    begin_computation(cell);
+    const auto abandon = [&] {
+        slots.truncate(frame.base);
+        if (tracing) {
+            computing.pop_back();
+            read_scratch.resize(reads);
+        }
+    };
     try {
         vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
     } catch (const std::exception& error) {
-        slots.truncate(frame.base);
+        abandon();
         throw stream_error_t(error, stream_error_t::position_set_t{expression.position});
     } catch (...) {
-        slots.truncate(frame.base);
+        abandon();
         throw;
     }
     vm_detail::slot_t& result = slots[frame.base];
@@ -460,6 +480,7 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
     }
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
+    end_computation(cell);
 }
 
 /*
@@ -476,10 +497,10 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
     reads, or any cell when the pass fails before it gets there) takes back what it held and is
     left uncomputed (settle_ahead).
 */
-void sheet_t::implementation_t::compute_ahead() {
+void sheet_t::implementation_t::compute_ahead(const std::vector<cell_t*>& order) {
     ahead_reads.clear();
     ahead_logic = 0;
-    for (cell_t* cell : last_order) {
+    for (cell_t* cell : order) {
         if (cell->evaluated) continue;
         // An interface cell is computed with its own entry on top of the interface stack.
         const std::pair<name_t, bool> own(cell->name, false);
@@ -529,7 +550,8 @@ void sheet_t::implementation_t::compute_ahead() {
 
 // Ends computing ahead; after a pass that computed every monitorable cell the cells computed
 // ahead that stay computed and those the pass computed make the order for the next pass.
-void sheet_t::implementation_t::settle_ahead(bool passed) {
+bool sheet_t::implementation_t::settle_ahead(bool passed) {
+    bool reverted = false;
     // A cell computed ahead is asked for when a lookup of the pass reads it, when the pass reaches
     // it as a monitorable cell, or when a cell computed ahead that is asked for read it; the latter
     // come after the cells they read. After a pass that got through, only logic cells can have
@@ -551,6 +573,7 @@ void sheet_t::implementation_t::settle_ahead(bool passed) {
             last_order.push_back(&cell);
             continue;
         }
+        reverted = true;
         if (saved.is_number)
             cell.value = any_regular_t(saved.number);
         else
@@ -570,6 +593,7 @@ void sheet_t::implementation_t::settle_ahead(bool passed) {
     else
         last_order.clear();
     finished.clear();
+    return reverted;
 }
 
 /**************************************************************************************************/
@@ -580,7 +604,10 @@ void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
     any_regular_t copy(value);
     cell->stamp = self.next_stamp();
+    const bool same = identical_value(cell->value, copy);
     self.store_value(*cell, std::move(copy), true);
+    self.note_value(*cell, same);
+    self.stamped.push_back(cell);
     if (cell->kind == input) self.changed_inputs.set(cell->ordinal);
 }
 
@@ -596,7 +623,10 @@ void sheet_t::touch_cells(const name_t* first, const name_t* last) {
     }
     std::stable_sort(touched.begin(), touched.end(),
                      [](const cell_t* a, const cell_t* b) { return a->stamp < b->stamp; });
-    for (cell_t* cell : touched) cell->stamp = self.next_stamp();
+    for (cell_t* cell : touched) {
+        cell->stamp = self.next_stamp();
+        self.stamped.push_back(cell);
+    }
 }
 
 void sheet_t::recalculate() {
@@ -625,29 +655,36 @@ void sheet_t::recalculate() {
     } while (self.recalculate_requested);
 }
 
+void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
+    cell.demanded = true;
+    if (cell.evaluated) return;
+    accumulator.reset();
+    const bool pushed = cell.kind == interface_output;
+    if (pushed) interface_stack.emplace_back(cell.name, false);
+    try {
+        const std::pair<name_t, bool>* top = interface_stack.empty() ? nullptr : &interface_stack.back();
+        if (ready(cell, top))
+            compute_ready(cell, top);
+        else
+            compute(cell);
+    } catch (...) {
+        if (pushed) interface_stack.pop_back();
+        throw;
+    }
+    if (pushed) interface_stack.pop_back();
+    cell.contributing = accumulator;
+    cell.contributing.join(conditional_contributing);
+}
+
 void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>& monitorables) {
     for (cell_t* cell : monitorables) {
-        cell->demanded = true;
-        if (!cell->evaluated) {
-            accumulator.reset();
-            const bool pushed = cell->kind == interface_output;
-            if (pushed) interface_stack.emplace_back(cell->name, false);
-            try {
-                const std::pair<name_t, bool>* top =
-                    interface_stack.empty() ? nullptr : &interface_stack.back();
-                if (ready(*cell, top))
-                    compute_ready(*cell, top);
-                else
-                    compute(*cell);
-            } catch (...) {
-                if (pushed) interface_stack.pop_back();
-                throw;
-            }
-            if (pushed) interface_stack.pop_back();
-            cell->contributing = accumulator;
-            cell->contributing.join(conditional_contributing);
+        compute_monitorable(*cell);
+        if (cell->input_half && cell->input_half->linked) {
+            cell_t& half = *cell->input_half;
+            const bool same = identical_value(half.value, cell->value);
+            store_value(half, cell->value, false);
+            note_value(half, same);
         }
-        if (cell->input_half && cell->input_half->linked) store_value(*cell->input_half, cell->value, false);
     }
 }
 
@@ -662,6 +699,23 @@ void sheet_t::implementation_t::recalculate_pass() {
         std::size_t value;
         ~restore_t() { target = value; }
     } restore{foreign_slots, outer_foreign};
+
+    // The last pass traced its computations: recompute only what the changes since reach.
+    const bool traced = trace_valid;
+    trace_valid = false;
+    trace_spoiled = false;
+    if (traced && recalculate_changes()) {
+        trace_valid = !trace_spoiled;
+        return;
+    }
+    trace_spoiled = false;
+    const bool trace_this = traceable();
+    changed_cells.clear();
+    stamped.clear();
+    next_trace.clear();
+    next_reads.clear();
+    computing.clear();
+    read_scratch.clear();
 
     // Reset: the state of the previous pass goes.
     conditional_contributing.reset();
@@ -688,53 +742,40 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Relate resolution: which relation computes which cell.
     const bits_t involved = resolve_relations();
 
-    // Computation of every monitorable cell. The snapshot keeps the walk stable should a monitor
-    // add cells while the monitors are called.
-    std::vector<cell_t*> monitorables;
-    monitorables.reserve(monitorable_index.size());
-    for (auto& entry : monitorable_index) monitorables.push_back(entry.second);
-
-    if (!host_code && own_lookup) compute_ahead();
+    // Computation of every monitorable cell, in the order of the index when the pass began.
+    const std::vector<cell_t*>& monitorables = monitorables_in_order();
+    tracing = trace_this;
+    if (!host_code && own_lookup) compute_ahead(last_order);
     finished.clear();
     recording = true;
     try {
         compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
+        tracing = false;
         settle_ahead(false);
         throw;
     }
     recording = false;
-    settle_ahead(true);
-
-    // Failing invariants: the cells they depend on.
-    bits_t failing;
-    bool any_failing = false;
-    for (cell_t* cell : invariants) {
-        if (!cell->value.cast<bool>()) {
-            failing.join(cell->contributing);
-            any_failing = true;
-        }
+    tracing = false;
+    if (settle_ahead(true)) {
+        // Cells computed ahead that the pass did not ask for are not computed in it.
+        std::size_t out = 0;
+        for (const trace_entry_t& entry : next_trace)
+            if (entry.cell->evaluated) next_trace[out++] = entry;
+        next_trace.resize(out);
+    }
+    if (trace_this) {
+        trace.swap(next_trace);
+        trace_reads.swap(next_reads);
     }
 
-    // Cell monitors, only now that every cell is computed.
-    bits_t enabled = involved;
-    for (cell_t* cell : monitorables) {
-        const bool state = !any_failing || !failing.intersects(cell->contributing);
-        if (state != cell->invariant_state) {
-            cell->invariant_signal(state);
-            cell->invariant_state = state;
-        }
-        if (cell->changed) cell->value_signal(cell->value);
-        cell->contributing_signal(*cell);
+    enabling_next = involved;
+    for (const cell_t* cell : monitorables)
         if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
-            enabled.join(cell->contributing);
-    }
-
-    // Enablement monitors: they compare against the sets of the last pass, so these are stored after.
-    enablement_signal(involved, enabled);
-    relate_involved = involved;
-    enabling = enabled;
+            enabling_next.join(cell->contributing);
+    call_monitors(monitorables, involved, nullptr);
+    trace_valid = trace_this && !trace_spoiled;
 }
 
 any_regular_t sheet_t::lookup_variable(name_t name) {

@@ -13,6 +13,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     // Work list: the cells of the active clauses, each once, in clause order. A cell takes part
     // in an active clause exactly when its count of pending clauses is not zero.
     std::vector<std::pair<std::int64_t, cell_t*>> work;
+    resolved_order.clear();
+    restamped.clear();
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
@@ -32,6 +34,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
     }
     std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : work) resolved_order.push_back(entry.second);
 
     // Relate-involved: the input halves of every cell of the work list.
     bits_t involved;
@@ -84,6 +87,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                     linked_counter =
                         static_cast<std::int32_t>(static_cast<std::uint32_t>(linked_counter) - 1u);
                     cell->input_half->stamp = linked_counter;
+                    restamped.push_back(cell->input_half);
                 }
                 if (cell->pending_clauses != 0)
                     pending.push_back(cell);

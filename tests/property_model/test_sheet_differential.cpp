@@ -144,6 +144,18 @@ std::vector<declaration_t> random_sheet(random_t& r, std::vector<std::string>& s
     return d;
 }
 
+// The first entry where two logs part, with the entries around it, for a readable failure.
+std::string first_difference(const std::vector<std::string>& x, const std::vector<std::string>& y) {
+    std::size_t i = 0;
+    while (i != x.size() && i != y.size() && x[i] == y[i]) ++i;
+    if (i == x.size() && i == y.size()) return "";
+    std::string text = "entry " + std::to_string(i) + ":";
+    for (std::size_t k = i > 3 ? i - 3 : 0; k != i + 3; ++k) {
+        text += "\n  " + std::string(k < x.size() ? x[k] : "-") + "  |  " + (k < y.size() ? y[k] : "-");
+    }
+    return text;
+}
+
 std::string error_text(const std::exception& e) {
     std::string text = std::string(typeid(e).name()) + " " + e.what();
     if (const auto* located = dynamic_cast<const stream_error_t*>(&e)) {
@@ -170,6 +182,7 @@ public:
 
     Sheet sheet;
     std::vector<std::string> log;
+    std::vector<boost::signals2::scoped_connection> hooks; // connections made by the test's steps
 
     template <typename F> void record(const std::string& what, F f) {
         try {
@@ -320,8 +333,8 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
         reference.values(everything);
 
         SCOPED_TRACE("seed " + std::to_string(seed));
-        EXPECT_EQ(fast.log, reference.log);
-        EXPECT_EQ(foreign.log, reference.log);
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        EXPECT_EQ(first_difference(foreign.log, reference.log), "");
         if (HasFailure()) break;
         ++compared;
     }
@@ -389,12 +402,135 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
         reference.values(everything);
 
         SCOPED_TRACE("seed " + std::to_string(seed));
-        EXPECT_EQ(fast.log, reference.log);
-        EXPECT_EQ(foreign.log, reference.log);
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        EXPECT_EQ(first_difference(foreign.log, reference.log), "");
         if (HasFailure()) break;
         ++compared;
     }
     EXPECT_EQ(compared, 400);
+}
+
+// Sheets made for the passes that recompute only what changed, each run through a list of steps:
+// "x=5" sets and recalculates, "x=5!" only sets, "?l" reads a cell, "+" connects every monitor
+// again (also from within a monitor, with "+!", so that a monitor connects others while the
+// pass calls them).
+struct scripted_t {
+    std::vector<declaration_t> declarations;
+    std::vector<std::string> steps;
+};
+
+template <typename Sheet>
+void run_steps(subject_t<Sheet>& s, const scripted_t& script, const std::vector<std::string>& names,
+               const std::vector<std::string>& settable) {
+    s.build(script.declarations);
+    // Every second cell is left unwatched at first.
+    s.watch(names, settable, dictionary_t(), 2);
+    bool connect_from_monitor = false;
+    for (const std::string& step : script.steps) {
+        s.log.push_back("step " + step);
+        if (step == "+") {
+            s.watch(names, settable, dictionary_t());
+        } else if (step == "+!") {
+            // The first value monitor called in the next pass connects the monitors of every cell
+            // (not the calls made while connecting).
+            connect_from_monitor = false;
+            for (const std::string& n : names) {
+                if (!s.sheet.has_monitorable_cell(name_t(n))) continue;
+                s.hooks.emplace_back(s.sheet.monitor_cell_value(
+                    name_t(n), [&s, &names, &settable, &connect_from_monitor](const any_regular_t&) {
+                        if (!connect_from_monitor) return;
+                        connect_from_monitor = false;
+                        s.watch(names, settable, dictionary_t());
+                    }));
+            }
+            connect_from_monitor = true;
+        } else if (step[0] == '?') {
+            s.lookup(step.substr(1));
+        } else {
+            const std::size_t equals = step.find('=');
+            const bool recalculate = step.back() != '!';
+            const std::string value =
+                step.substr(equals + 1, step.size() - equals - 1 - (recalculate ? 0 : 1));
+            s.record("set", [&] {
+                s.sheet.set_input_cell(name_t(step.substr(0, equals)), any_regular_t(std::stod(value)));
+            });
+            if (recalculate) s.record("recalculate", [&] { s.sheet.recalculate(); });
+        }
+    }
+}
+
+TEST(sheet_differential, scripted_passes_match_the_reference) {
+    using d = declaration_t;
+    const std::vector<scripted_t> scripts = {
+        // A logic cell named by an interface cell that it names: its value depends on where its
+        // computation nests, so it is recomputed wherever it is asked for first.
+        {{{d::input, "x", "1"},
+          {d::interface, "i", "1", "x > 0 ? l : 7"},
+          {d::logic, "l", "i * 10"},
+          {d::output, "o", "x > 5 ? l : 0"},
+          {d::output, "p", "x > 5 ? 0 : l"}},
+         {"x=1", "x=6", "x=1", "x=6", "x=0", "x=6", "x=3", "?l"}},
+        {{{d::input, "x", "1"},
+          {d::output, "o", "x > 5 ? l : 0"},
+          {d::logic, "l", "i * 10"},
+          {d::interface, "i", "1", "x > 0 ? l + 1 : 7"}},
+         {"x=1", "x=6", "?l", "x=1", "x=6", "x=0", "?l", "x=6"}},
+        {{{d::input, "x", "1"},
+          {d::logic, "l", "i + x * 0"},
+          {d::output, "a", "x > 2 ? l : 1"},
+          {d::interface, "i", "3", "x > 4 ? 2 : l"},
+          {d::output, "b", "x > 3 ? l : 2"}},
+         {"x=1", "x=6", "x=1", "x=3", "x=5", "x=4", "x=1", "x=3"}},
+        // A logic cell that a pass no longer asks for is left uncomputed: reading it after a
+        // set without a recalculation computes it from the new value.
+        {{{d::input, "x", "5"},
+          {d::input, "y", "1"},
+          {d::logic, "l", "y * 2"},
+          {d::output, "o", "x > 2 ? l : 0"}},
+         {"x=5", "x=1", "y=7!", "?l", "x=5", "y=3", "x=1", "?l", "y=4!", "?l", "?o"}},
+        // An invariant that fails and holds again while the cells it fails do not change.
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", ""},
+          {d::invariant, "v", "i > x"},
+          {d::output, "o", "i * 2"},
+          {d::output, "p", "x + 1"}},
+         {"x=0", "x=5", "x=0", "+", "x=5", "i=9", "x=0", "+", "x=20", "x=1", "+"}},
+        // Monitors connected between passes and from within a monitor; the enabled state of
+        // inputs read through their own interface name.
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", "i + x"},
+          {d::interface, "j", "4", ""},
+          {d::relate, "c", "", "", false, {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}},
+          {d::output, "o", "x + 1"}},
+         {"x=1", "+", "x=2", "j=5", "+!", "x=3", "x=3", "i=2", "+", "x=4", "j=1", "x=2"}},
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", "i + x"},
+          {d::interface, "j", "4", ""},
+          {d::interface, "k", "4", ""},
+          {d::relate, "c", "", "", false, {{{"k"}, "j * 2"}, {{"j"}, "k / 2"}}},
+          {d::output, "o", "x + 1"},
+          {d::output, "p", "j + 1"}},
+         {"x=1", "j=5", "+", "j=6", "+", "k=2", "x=2", "+!", "j=1", "k=3", "+"}},
+        {{{d::input, "x", "0"},
+          {d::input, "y", "0"},
+          {d::output, "a", "y + 1"},
+          {d::output, "b", "y + 2"},
+          {d::output, "o", "x + 1"},
+          {d::output, "p", "y + 3"},
+          {d::output, "l", "y + 4"},
+          {d::output, "v", "y + 5"}},
+         {"x=1", "+!", "x=2", "x=3", "+!", "y=1", "+!", "x=4"}},
+    };
+    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
+    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
+    for (std::size_t n = 0; n != scripts.size(); ++n) {
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        run_steps(fast, scripts[n], names, settable);
+        run_steps(reference, scripts[n], names, settable);
+        SCOPED_TRACE("script " + std::to_string(n));
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+    }
 }
 
 } // namespace
