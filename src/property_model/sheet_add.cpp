@@ -48,6 +48,8 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
     if (is_settable) {
         cell.ordinal = static_cast<std::uint32_t>(settable.size());
         settable.push_back(&cell);
+        if (stamps.size() < settable.size()) stamps.resize(settable.size());
+        stamps[cell.ordinal] = 0;
         (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
     }
     return cell;
@@ -98,7 +100,7 @@ void sheet_t::implementation_t::initialize_interface(cell_t& half) {
     trace_valid = false;
     accumulator.reset();
     half.value = run_initializer(*half.expression);
-    half.stamp = next_stamp();
+    stamps[half.ordinal] = next_stamp();
     half.initial_contributing.join(accumulator);
 }
 
@@ -239,7 +241,7 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
     half.linked = true;
     half.value = value;
-    half.stamp = self.next_stamp();
+    self.stamps[half.ordinal] = self.next_stamp();
     self.enter_cell(half, {&self.settable_index});
     try {
         cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);

@@ -225,7 +225,6 @@ struct sheet_t::cell_t {
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
     name_t name;                                    // the cell's name
     std::uint64_t index;                            // position in the cell list
-    std::int32_t stamp = 0;                         // order of the last set or touch; greater is newer
     std::vector<relate_clause_t*> clauses;          // clauses naming this cell, in the order added
     sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
     sheet_detail::signal_t<void(const cell_t&)> contributing_signal;
@@ -255,15 +254,17 @@ struct sheet_t::implementation_t {
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}
 
-    index_t name_index;              // every cell except interface input halves
-    index_t settable_index;          // input cells and interface input halves
-    index_t monitorable_index;       // output, invariant and interface output cells
-    std::vector<cell_t*> invariants; // in the order added
-    std::vector<cell_t*> settable;   // settable cells by ordinal
-    std::int32_t stamp_counter = 0;  // raised before each stamp is handed out
-    std::int32_t linked_counter = 0; // lowered before each stamp given to a linked interface
-    bits_t conditional_contributing; // interface input halves read by the relate conditions
-    sheet_t* owner;                  // whose machine runs every expression
+    index_t name_index;               // every cell except interface input halves
+    index_t settable_index;           // input cells and interface input halves
+    index_t monitorable_index;        // output, invariant and interface output cells
+    std::vector<cell_t*> invariants;  // in the order added
+    std::vector<cell_t*> settable;    // settable cells by ordinal
+    std::int32_t stamp_counter = 0;   // raised before each stamp is handed out
+    std::vector<std::int32_t> stamps; // settable cells by ordinal: order of the last set or touch;
+                                      // greater is newer
+    std::int32_t linked_counter = 0;  // lowered before each stamp given to a linked interface
+    bits_t conditional_contributing;  // interface input halves read by the relate conditions
+    sheet_t* owner;                   // whose machine runs every expression
     std::vector<std::pair<name_t, bool>> interface_stack; // interface output halves being computed
     std::uint64_t lookup_depth = 0;                       // nesting of variable lookups, for the cycle check
     bits_t changed_inputs;                                // plain input cells set since the last update
@@ -393,8 +394,13 @@ struct sheet_t::implementation_t {
 
     // Relate resolution (sheet_relate.cpp).
     bits_t resolve_relations();
-    std::vector<cell_t*> resolved_order; // last resolution: the work list, most recent last
-    std::vector<cell_t*> restamped;      // last resolution: linked halves restamped, in order
+    std::vector<cell_t*> resolved_order;          // last resolution: the work list, most recent last
+    std::vector<std::uint32_t> resolved_ordinals; // the ordinals of their input halves
+    std::vector<std::uint32_t> restamped; // last resolution: ordinals of linked halves restamped, in order
+    std::vector<std::uint8_t> resolution_marks;   // scratch of same_resolution
+    std::vector<std::uint32_t> resolution_recent; // scratch of same_resolution
+    std::vector<std::uint8_t> visit_marks;        // scratch of recalculate_changes
+    std::vector<cell_t*> recompute_order;         // scratch of recalculate_changes
 
     /*
         Passes that recompute only what a change reaches (sheet_incremental.cpp). A pass that
@@ -414,6 +420,7 @@ struct sheet_t::implementation_t {
         std::uint32_t reads_begin; // its reads: [reads_begin, reads_end) of the reads
         std::uint32_t reads_end;
         bool context_bound; // read an input half without being its interface: always recomputed
+        bool half_reads;    // some read is of an input half
         bool self_unequal;  // its value is not equal to itself (a NaN): computing it again
                             // always counts as a change
     };

@@ -75,11 +75,10 @@ void sheet_t::implementation_t::end_computation(cell_t& cell) {
                                                           : !(cell.value == cell.value);
     // A cell other than an interface cell reads an input half only when its computation nests in
     // that interface cell's: elsewhere the same lookup would compute the interface cell.
-    entry.context_bound = false;
-    if (cell.kind != interface_output) {
-        for (auto r = read_scratch.begin() + first; r != read_scratch.end() && !entry.context_bound; ++r)
-            entry.context_bound = r->half_ordinal != trace_read_t::none;
-    }
+    entry.half_reads = false;
+    for (auto r = read_scratch.begin() + first; r != read_scratch.end() && !entry.half_reads; ++r)
+        entry.half_reads = r->half_ordinal != trace_read_t::none;
+    entry.context_bound = entry.half_reads && cell.kind != interface_output;
     entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
     next_reads.insert(next_reads.end(), read_scratch.begin() + first, read_scratch.end());
     read_scratch.resize(first);
@@ -91,33 +90,34 @@ void sheet_t::implementation_t::end_computation(cell_t& cell) {
 // restamped), then the others in their old order, then those set or touched since, in the
 // order they were.
 bool sheet_t::implementation_t::same_resolution() {
-    if (resolved_order.empty()) return true;
+    if (resolved_ordinals.empty()) return true;
     if (stamped.size() > 4 * settable.size() + 64) return false;
     // 1: set or touched since; 2: restamped by the last resolution; 4: in the work list.
-    std::vector<std::uint8_t> mark(settable.size(), 0);
-    for (const cell_t* cell : resolved_order) mark[cell->input_half->ordinal] = 4;
-    std::vector<cell_t*> recent;
+    std::vector<std::uint8_t>& mark = resolution_marks;
+    mark.assign(settable.size(), 0);
+    for (const std::uint32_t ordinal : resolved_ordinals) mark[ordinal] = 4;
+    std::vector<std::uint32_t>& recent = resolution_recent;
+    recent.clear();
     for (std::size_t i = stamped.size(); i-- > 0;) {
-        cell_t* half = stamped[i];
-        if (mark[half->ordinal] & 1) continue;
-        mark[half->ordinal] |= 1;
-        if (mark[half->ordinal] & 4) recent.push_back(half);
+        const std::uint32_t ordinal = stamped[i]->ordinal;
+        if (mark[ordinal] & 1) continue;
+        mark[ordinal] |= 1;
+        if (mark[ordinal] & 4) recent.push_back(ordinal);
     }
-    std::reverse(recent.begin(), recent.end());
-    for (cell_t* half : restamped)
-        if (!(mark[half->ordinal] & 1)) mark[half->ordinal] |= 2;
+    for (const std::uint32_t ordinal : restamped)
+        if (!(mark[ordinal] & 1)) mark[ordinal] |= 2;
 
     std::size_t at = 0;
-    const auto next_is = [&](const cell_t* half) {
-        return at != resolved_order.size() && resolved_order[at++]->input_half == half;
+    const auto next_is = [&](std::uint32_t ordinal) {
+        return at != resolved_ordinals.size() && resolved_ordinals[at++] == ordinal;
     };
     for (std::size_t i = restamped.size(); i-- > 0;)
-        if ((mark[restamped[i]->ordinal] & 2) && !next_is(restamped[i])) return false;
-    for (const cell_t* cell : resolved_order)
-        if (mark[cell->input_half->ordinal] == 4 && !next_is(cell->input_half)) return false;
-    for (const cell_t* half : recent)
-        if (!next_is(half)) return false;
-    return at == resolved_order.size();
+        if ((mark[restamped[i]] & 2) && !next_is(restamped[i])) return false;
+    for (const std::uint32_t ordinal : resolved_ordinals)
+        if (mark[ordinal] == 4 && !next_is(ordinal)) return false;
+    for (std::size_t i = recent.size(); i-- > 0;) // `recent` runs newest first
+        if (!next_is(recent[i])) return false;
+    return at == resolved_ordinals.size();
 }
 
 // The pass after a traced one; false (having changed nothing a full pass depends on) when a
@@ -129,63 +129,76 @@ bool sheet_t::implementation_t::recalculate_changes() {
     if (!same_resolution()) return false;
     const std::vector<cell_t*>& monitorables = monitorables_in_order();
 
-    // Which computations would read something else than last time.
-    std::vector<std::uint8_t> dirty(trace.size(), 0);
-    std::vector<cell_t*> order; // the cells to recompute, in the order of the trace
-    for (std::size_t i = 0; i != trace.size(); ++i) {
-        const trace_entry_t& entry = trace[i];
+    // Which computations would read something else than last time. The trace is worked on in
+    // place: the entries of cells to recompute go, those of their new computations are appended.
+    next_trace.swap(trace);
+    next_reads.swap(trace_reads);
+    self_read.reset();
+    for (cell_t* cell : changed_cells) cell->changed = false;
+    changed_cells.clear();
+    std::vector<std::uint8_t>& visit = visit_marks;
+    visit.assign(monitorables.size(), 0);
+    std::vector<cell_t*>& order = recompute_order; // the cells to recompute, in the order of the trace
+    order.clear();
+    bool sources_recomputed = false, kept_logic = false;
+    std::size_t live = 0;
+    for (std::size_t i = 0; i != next_trace.size(); ++i) {
+        trace_entry_t& entry = next_trace[i];
+        if (!entry.cell) continue;
+        cell_t& cell = *entry.cell;
         bool stale = entry.context_bound;
         for (std::uint32_t r = entry.reads_begin; r != entry.reads_end && !stale; ++r)
-            stale = versions[trace_reads[r].index] != trace_reads[r].version;
-        if (!stale) continue;
-        dirty[i] = 1;
-        order.push_back(entry.cell);
-        ++versions[entry.cell->index];
-        // With most of a large sheet to recompute, a full pass costs less.
-        if (trace.size() >= 64 && 2 * order.size() > i + 64) return false;
+            stale = versions[next_reads[r].index] != next_reads[r].version;
+        if (!stale) {
+            ++live;
+            if (entry.half_reads) {
+                for (std::uint32_t r = entry.reads_begin; r != entry.reads_end; ++r)
+                    if (next_reads[r].half_ordinal != trace_read_t::none)
+                        self_read.set(next_reads[r].half_ordinal);
+            }
+            kept_logic = kept_logic || cell.kind == logic;
+            if (entry.self_unequal) {
+                cell.changed = true;
+                changed_cells.push_back(&cell);
+                if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
+            }
+            continue;
+        }
+        order.push_back(&cell);
+        ++versions[cell.index];
+        entry.cell = nullptr;
+        cell.evaluated = false;
+        if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
+        if (cell.kind == output || (cell.kind == interface_output && !has_outputs)) sources_recomputed = true;
+        // With most of a large sheet to recompute, a full pass costs less (it resets what this
+        // changed and traces anew).
+        if (next_trace.size() >= 64 && 2 * order.size() > i + 64) return false;
     }
+    if (2 * live < next_trace.size()) {
+        // More gone than kept: the trace is made compact.
+        trace.clear();
+        trace_reads.clear();
+        for (const trace_entry_t& entry : next_trace) {
+            if (!entry.cell) continue;
+            trace_entry_t& kept = trace.emplace_back(entry);
+            kept.reads_begin = static_cast<std::uint32_t>(trace_reads.size());
+            trace_reads.insert(trace_reads.end(), next_reads.begin() + entry.reads_begin,
+                               next_reads.begin() + entry.reads_end);
+            kept.reads_end = static_cast<std::uint32_t>(trace_reads.size());
+        }
+        next_trace.swap(trace);
+        next_reads.swap(trace_reads);
+    }
+
     // Undo of what the pass changes outside the cells it recomputes, should it fail.
     const std::int32_t linked_before = linked_counter;
     std::vector<std::int32_t> stamps_before;
     stamps_before.reserve(restamped.size());
-    for (const cell_t* half : restamped) stamps_before.push_back(half->stamp);
+    for (const std::uint32_t ordinal : restamped) stamps_before.push_back(stamps[ordinal]);
     std::vector<std::pair<cell_t*, any_regular_t>> stored;
-
-    for (cell_t* cell : changed_cells) cell->changed = false;
-    changed_cells.clear();
-    self_read.reset();
-    next_trace.clear();
-    next_reads.clear();
-    std::vector<std::uint8_t> visit(monitorables.size(), 0);
-    bool sources_recomputed = false, kept_logic = false;
-    for (std::size_t i = 0; i != trace.size(); ++i) {
-        const trace_entry_t& entry = trace[i];
-        cell_t& cell = *entry.cell;
-        if (dirty[i]) {
-            cell.evaluated = false;
-            if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
-            if (cell.kind == output || (cell.kind == interface_output && !has_outputs))
-                sources_recomputed = true;
-            continue;
-        }
-        trace_entry_t& kept = next_trace.emplace_back(entry);
-        kept.reads_begin = static_cast<std::uint32_t>(next_reads.size());
-        for (std::uint32_t r = entry.reads_begin; r != entry.reads_end; ++r) {
-            const trace_read_t& read = trace_reads[r];
-            next_reads.push_back(read);
-            if (read.half_ordinal != trace_read_t::none) self_read.set(read.half_ordinal);
-        }
-        kept.reads_end = static_cast<std::uint32_t>(next_reads.size());
-        kept_logic = kept_logic || cell.kind == logic;
-        if (entry.self_unequal) {
-            cell.changed = true;
-            changed_cells.push_back(&cell);
-            if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
-        }
-    }
-    for (cell_t* half : restamped) {
+    for (const std::uint32_t ordinal : restamped) {
         linked_counter = static_cast<std::int32_t>(static_cast<std::uint32_t>(linked_counter) - 1u);
-        half->stamp = linked_counter;
+        stamps[ordinal] = linked_counter;
     }
 
     // The recomputation, in the order of the monitorable cells.
@@ -225,7 +238,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         last_order.swap(full_order);
         for (std::size_t i = stored.size(); i-- > 0;) stored[i].first->value = std::move(stored[i].second);
         linked_counter = linked_before;
-        for (std::size_t i = 0; i != restamped.size(); ++i) restamped[i]->stamp = stamps_before[i];
+        for (std::size_t i = 0; i != restamped.size(); ++i) stamps[restamped[i]] = stamps_before[i];
         trace_valid = false;
         return false;
     }
@@ -234,7 +247,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
     if (settle_ahead(true)) {
         std::size_t out = 0;
         for (const trace_entry_t& entry : next_trace)
-            if (entry.cell->evaluated) next_trace[out++] = entry;
+            if (entry.cell && entry.cell->evaluated) next_trace[out++] = entry;
         next_trace.resize(out);
     }
     last_order.swap(full_order);
@@ -244,13 +257,14 @@ bool sheet_t::implementation_t::recalculate_changes() {
         std::vector<std::uint8_t> asked(cells.size(), 0);
         for (std::size_t i = next_trace.size(); i-- > 0;) {
             const trace_entry_t& entry = next_trace[i];
-            if (entry.cell->kind == logic && !asked[entry.cell->index]) continue;
+            if (!entry.cell || (entry.cell->kind == logic && !asked[entry.cell->index])) continue;
             for (std::uint32_t r = entry.reads_begin; r != entry.reads_end; ++r)
                 asked[next_reads[r].index] = 1;
         }
         std::size_t out = 0;
         for (std::size_t i = 0; i != next_trace.size(); ++i) {
             const trace_entry_t& entry = next_trace[i];
+            if (!entry.cell) continue;
             if (entry.cell->kind == logic && !asked[entry.cell->index]) {
                 entry.cell->evaluated = false;
                 continue;

@@ -161,7 +161,7 @@ any_regular_t sheet_t::evaluate_expression(const array_t& expression) {
 std::int32_t sheet_t::input_stamp(name_t name) const {
     const cell_t* cell = implementation_t::find(implementation_m->settable_index, name);
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
-    return cell->stamp;
+    return implementation_m->stamps[cell->ordinal];
 }
 
 } // namespace tolvu

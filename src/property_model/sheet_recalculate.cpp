@@ -603,7 +603,7 @@ void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
     any_regular_t copy(value);
-    cell->stamp = self.next_stamp();
+    self.stamps[cell->ordinal] = self.next_stamp();
     const bool same = identical_value(cell->value, copy);
     self.store_value(*cell, std::move(copy), true);
     self.note_value(*cell, same);
@@ -621,10 +621,11 @@ void sheet_t::touch_cells(const name_t* first, const name_t* last) {
     for (; first != last; ++first) {
         if (cell_t* cell = implementation_t::find(self.settable_index, *first)) touched.push_back(cell);
     }
-    std::stable_sort(touched.begin(), touched.end(),
-                     [](const cell_t* a, const cell_t* b) { return a->stamp < b->stamp; });
+    std::stable_sort(touched.begin(), touched.end(), [&self](const cell_t* a, const cell_t* b) {
+        return self.stamps[a->ordinal] < self.stamps[b->ordinal];
+    });
     for (cell_t* cell : touched) {
-        cell->stamp = self.next_stamp();
+        self.stamps[cell->ordinal] = self.next_stamp();
         self.stamped.push_back(cell);
     }
 }
