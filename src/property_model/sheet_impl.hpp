@@ -401,6 +401,12 @@ struct sheet_t::implementation_t {
     std::vector<std::uint32_t> resolution_recent; // scratch of same_resolution
     std::vector<std::uint8_t> visit_marks;        // scratch of recalculate_changes
     std::vector<cell_t*> recompute_order;         // scratch of recalculate_changes
+    struct source_set_t {
+        cell_t* cell;
+        std::size_t at, words; // its contributing cells before, in `source_words`
+    };
+    std::vector<source_set_t> source_sets; // scratch of recalculate_changes
+    std::vector<std::uint64_t> source_words;
 
     /*
         Passes that recompute only what a change reaches (sheet_incremental.cpp). A pass that

@@ -140,7 +140,9 @@ bool sheet_t::implementation_t::recalculate_changes() {
     visit.assign(monitorables.size(), 0);
     std::vector<cell_t*>& order = recompute_order; // the cells to recompute, in the order of the trace
     order.clear();
-    bool sources_recomputed = false, kept_logic = false;
+    bool kept_logic = false;
+    source_sets.clear();
+    source_words.clear();
     std::size_t live = 0;
     for (std::size_t i = 0; i != next_trace.size(); ++i) {
         trace_entry_t& entry = next_trace[i];
@@ -169,7 +171,12 @@ bool sheet_t::implementation_t::recalculate_changes() {
         entry.cell = nullptr;
         cell.evaluated = false;
         if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
-        if (cell.kind == output || (cell.kind == interface_output && !has_outputs)) sources_recomputed = true;
+        if (cell.kind == output || (cell.kind == interface_output && !has_outputs)) {
+            // Its contributing cells as they were, to tell whether the enabled set changes.
+            source_sets.push_back({&cell, source_words.size(), cell.contributing.words()});
+            source_words.insert(source_words.end(), cell.contributing.data(),
+                                cell.contributing.data() + cell.contributing.words());
+        }
         // With most of a large sheet to recompute, a full pass costs less (it resets what this
         // changed and traces anew).
         if (next_trace.size() >= 64 && 2 * order.size() > i + 64) return false;
@@ -279,7 +286,15 @@ bool sheet_t::implementation_t::recalculate_changes() {
 
     // Monitors: only cells recomputed or watched for their contributing values can call one.
     const bits_t involved = relate_involved;
-    if (sources_recomputed) {
+    bool sources_changed = false;
+    for (const source_set_t& set : source_sets) {
+        const bits_t& now = set.cell->contributing;
+        for (std::size_t w = 0; w != std::max(set.words, now.words()) && !sources_changed; ++w) {
+            const std::uint64_t before = w < set.words ? source_words[set.at + w] : 0;
+            sources_changed = before != (w < now.words() ? now.data()[w] : 0);
+        }
+    }
+    if (sources_changed) {
         bits_t enabled = involved;
         for (const cell_t* cell : monitorables)
             if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
