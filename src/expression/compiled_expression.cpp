@@ -183,6 +183,8 @@ private:
             if (depth < 2) return false;
             if (literal_name_at(last)) {
                 code()[last].op = op_t::index_name; // keeps its constant
+            } else if (last != npos && code()[last].op == op_t::push_number) {
+                code()[last].op = op_t::index_number; // keeps its number
             } else {
                 emit(op_t::index);
             }

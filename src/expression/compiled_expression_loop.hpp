@@ -74,6 +74,7 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
                                    &&op_jump,
                                    &&op_index_name,
                                    &&op_index,
+                                   &&op_index_number,
                                    &&op_make_array,
                                    &&op_make_dictionary,
                                    &&op_call,
@@ -268,6 +269,27 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             VM_CASE(index) {
                 index_into(stack[stack.size() - 2], stack.top());
                 stack.pop();
+                VM_NEXT();
+            }
+            VM_CASE(index_number) {
+                {
+                    slot_t& container = stack.top();
+                    const double position = ip->number;
+                    // A number read from an array of this module in place; anything else as .index does.
+                    const array_t* array = nullptr;
+                    if (container.tag == slot_t::borrowed_tag && container.borrowed->holds_local<array_t>())
+                        array = &container.borrowed->cast<array_t>();
+                    const any_regular_t* element = nullptr;
+                    if (array && position > -1.0 && position < static_cast<double>(array->size()))
+                        element = &(*array)[static_cast<std::size_t>(position)];
+                    if (element && element->holds_local<double>()) {
+                        container.set_number(element->cast<double>());
+                    } else {
+                        slot_t index;
+                        index.number = position;
+                        index_into(container, index);
+                    }
+                }
                 VM_NEXT();
             }
             VM_CASE(make_array) {
