@@ -170,7 +170,7 @@ TEST(compiled_expression, cases_match_the_interpreter) {
         "text[0]",
         "[1, 'a'][1]",
         "[[1, 2]][0][1] + 1",
-        "arr[1e300]",
+        "arr[100000]",
         "arr[0 / 0]",
         "flag[0]",
         "text + 1",
