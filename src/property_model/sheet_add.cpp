@@ -206,13 +206,13 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         linked.push_back(cell);
     }
 
-    relate_clause_t& clause = self.clauses.emplace_back(position, conditional);
+    relate_clause_t& clause = self.clauses.emplace_back(self.keep_position(position), conditional);
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
     clause.relations.reserve(static_cast<std::size_t>(last - first));
     for (const relation_t* r = first; r != last; ++r) {
-        relation_record_t& relation = clause.relations.emplace_back(*r);
+        relation_record_t& relation = clause.relations.emplace_back(*r, self.keep_position(r->position));
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)

@@ -178,7 +178,10 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
+    // `at` stays where it is while the expression lives (the sheet keeps its positions).
     expression_t(const line_position_t& at, array_t tokens);
+
+    const line_position_t& position() const noexcept { return *at; }
 
     /// Where the cell named by variable i of the translation is kept (null until found).
     cell_t** cell_of(std::size_t i) noexcept { return i < 2 ? &first_cells[i] : &more_cells[i - 2]; }
@@ -188,7 +191,7 @@ struct sheet_t::expression_t {
     cell_t* first_cells[2] = {nullptr, nullptr};
     std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
-    line_position_t position;
+    const line_position_t* at; // kept apart: errors alone read it
 };
 
 // What computes a cell during a recalculation.
@@ -232,7 +235,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(const relation_t& relation);
+    relation_record_t(const relation_t& relation, const line_position_t& at);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
@@ -366,8 +369,9 @@ struct sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    static std::optional<expression_t> make_expression(const line_position_t& position,
-                                                       const array_t& tokens);
+    std::deque<line_position_t> positions; // of every expression, where they never move
+    const line_position_t& keep_position(const line_position_t& position);
+    std::optional<expression_t> make_expression(const line_position_t& position, const array_t& tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
     // Positioned evaluation on the machine: errors become stream_error_t at the position.

@@ -148,7 +148,7 @@ any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& posi
 }
 
 any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expression) {
-    return evaluate_at(expression.position, expression.expression);
+    return evaluate_at(expression.position(), expression.expression);
 }
 
 /**************************************************************************************************/
@@ -266,7 +266,7 @@ bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion
 bool sheet_t::implementation_t::start_expression(expression_t& expression, const completion_t& completion) {
     if (!expression.program) return complete(completion, any_regular_t());
     if (!expression.translated || !own_lookup)
-        return complete(completion, evaluate_at(expression.position, expression.expression));
+        return complete(completion, evaluate_at(expression.position(), expression.expression));
     frame_t& frame = frames.emplace_back();
     frame.exec.program = expression.program;
     frame.exec.base = static_cast<std::uint32_t>(slots.size());
@@ -282,7 +282,7 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         const std::size_t count = completion.relation->names.size();
         if (elements.size() < count || completion.element >= elements.size())
             throw stream_error_t("relate expression yields fewer values than the cells it names.",
-                                 completion.relation->expression.position);
+                                 completion.relation->expression.position());
         any_regular_t element = elements[completion.element];
         value = std::move(element);
     }
@@ -369,7 +369,7 @@ void sheet_t::implementation_t::drive(std::size_t root) {
     } catch (const std::exception& error) {
         stream_error_t::position_set_t positions;
         for (std::size_t i = frames.size(); i-- > root + 1;)
-            positions.push_back(frames[i].expression->position);
+            positions.push_back(frames[i].expression->position());
         frames.resize(root + 1);
         if (positions.empty()) throw;
         throw stream_error_t(error, positions);
@@ -460,7 +460,7 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
     } catch (const std::exception& error) {
         abandon();
-        throw stream_error_t(error, stream_error_t::position_set_t{expression.position});
+        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
     } catch (...) {
         abandon();
         throw;
