@@ -314,7 +314,8 @@ bool sheet_t::implementation_t::recalculate_changes() {
     monitors. With `visit`, the pass calls only the cells marked there, since no other cell can
     call a monitor: no invariant fails and none did, and only marked cells changed or have a
     contributing monitor. Should a monitor connect another, the pass goes on through every cell.
-    `enabling_next` holds the enabled set for the enablement monitors.
+    `enabling_next` holds the enabled set for the enablement monitors: with `visit`, all of it;
+    without, `involved`, and the pass joins the contributing cells of the source cells to it.
 */
 void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monitorables,
                                               const bits_t& involved,
@@ -327,6 +328,7 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
             any_failing = true;
         }
     }
+    const bool join_sources = !visit;
     if (any_failing || !states_all_true) visit = nullptr;
     const std::uint64_t connections = monitor_connections;
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
@@ -340,6 +342,8 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
         }
         if (cell->changed) cell->value_signal(cell->value);
         cell->contributing_signal(*cell);
+        if (join_sources && (cell->kind == output || (cell->kind == interface_output && !has_outputs)))
+            enabling_next.join(cell->contributing);
     }
     states_all_true = !any_failing;
 

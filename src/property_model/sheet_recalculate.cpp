@@ -772,9 +772,6 @@ void sheet_t::implementation_t::recalculate_pass() {
     }
 
     enabling_next = involved;
-    for (const cell_t* cell : monitorables)
-        if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
-            enabling_next.join(cell->contributing);
     call_monitors(monitorables, involved, nullptr);
     trace_valid = trace_this && !trace_spoiled;
 }
