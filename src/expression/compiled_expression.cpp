@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "expression/compiled_expression_impl.hpp"
+#include "expression/compiled_expression_loop.hpp"
 #include "expression/lexer.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "values/type_info.hpp"
@@ -182,6 +183,8 @@ private:
             if (depth < 2) return false;
             if (literal_name_at(last)) {
                 code()[last].op = op_t::index_name; // keeps its constant
+            } else if (last != npos && code()[last].op == op_t::push_number) {
+                code()[last].op = op_t::index_number; // keeps its number
             } else {
                 emit(op_t::index);
             }
@@ -209,6 +212,7 @@ private:
                 }
             }
             emit(op_t::call, name_constant);
+            program_m.calls = true;
             return true;
         }
         if (handler == &op_array || handler == &op_dictionary) {
@@ -271,11 +275,6 @@ private:
 
 // Running the translated form.
 
-bool holds_double(const any_regular_t& x) noexcept {
-    // A double of another module (another record) is taken as a value like any other.
-    return &x.type_info().record() == &type_record<double>::value;
-}
-
 void slot_stack_t::grow() {
     const std::size_t capacity = capacity_m ? 2 * capacity_m : 64;
     slot_t* data = static_cast<slot_t*>(::operator new(capacity * sizeof(slot_t)));
@@ -296,10 +295,10 @@ void slot_stack_t::detach(const any_regular_t* value, std::size_t limit) {
     }
 }
 
-namespace {
+// The typed reads of the slots and the operations that the loop calls out of line.
 
 // The typed reads of the machine: the same results and the same bad_cast as any_regular_t's.
-double number_of(const slot_t& slot) {
+double number_of_slot(const slot_t& slot) {
     switch (slot.tag) {
     case slot_t::number_tag:
         return slot.number;
@@ -402,8 +401,6 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
     }
 }
 
-} // namespace
-
 bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
     if (machine_m.variable_reference_lookup_m) {
         // The value stays where it is until the evaluation ends.
@@ -426,324 +423,6 @@ bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, s
         slot.set_owned(std::move(result));
     return true;
 }
-
-namespace {
-
-// The loop, for a source known at compile time (the machine's own, inlined) or any source.
-template <typename Source>
-bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
-               Source& source) {
-    const program_t& program = *frame.program;
-    const instruction_t* code = program.code_begin;
-    const std::uint32_t end = program.code_size;
-    std::uint32_t pc = frame.pc;
-    const instruction_t* ip = nullptr;
-#if defined(__GNUC__)
-    // Threaded dispatch: every operation ends with a jump of its own to the next one, which
-    // predicts better than one shared jump. The table follows the order of op_t.
-    static void* const labels[] = {&&op_push_number,
-                                   &&op_push_bool,
-                                   &&op_push_constant,
-                                   &&op_load_variable,
-                                   &&op_add,
-                                   &&op_subtract,
-                                   &&op_multiply,
-                                   &&op_divide,
-                                   &&op_modulus,
-                                   &&op_less,
-                                   &&op_greater,
-                                   &&op_less_equal,
-                                   &&op_greater_equal,
-                                   &&op_equal,
-                                   &&op_not_equal,
-                                   &&op_logical_not,
-                                   &&op_negate,
-                                   &&op_add_number,
-                                   &&op_subtract_number,
-                                   &&op_multiply_number,
-                                   &&op_divide_number,
-                                   &&op_less_number,
-                                   &&op_greater_number,
-                                   &&op_less_equal_number,
-                                   &&op_greater_equal_number,
-                                   &&op_logical,
-                                   &&op_check_bool,
-                                   &&op_branch_false,
-                                   &&op_jump,
-                                   &&op_index_name,
-                                   &&op_index,
-                                   &&op_make_array,
-                                   &&op_make_dictionary,
-                                   &&op_call,
-                                   &&op_call_min,
-                                   &&op_call_max,
-                                   &&op_call_round,
-                                   &&op_call_typeof};
-    static_assert(sizeof(labels) / sizeof(labels[0]) == static_cast<std::size_t>(op_t::call_typeof) + 1);
-// A handler keeps its locals in a block of their own, ended before it jumps on.
-#define VM_CASE(name) op_##name:
-#define VM_NEXT()                                                                                            \
-    do {                                                                                                     \
-        if (pc == end) goto done;                                                                            \
-        ip = &code[pc++];                                                                                    \
-        goto* labels[static_cast<std::size_t>(ip->op)];                                                      \
-    } while (0)
-    VM_NEXT();
-    {
-        {
-#else
-#define VM_CASE(name) case op_t::name:
-#define VM_NEXT() break
-    for (;;) {
-        if (pc == end) goto done;
-        ip = &code[pc++];
-        switch (ip->op) {
-#endif
-            VM_CASE(push_number)
-            stack.push().number = ip->number;
-            VM_NEXT();
-            VM_CASE(push_bool)
-            stack.push().set_bool(ip->a != 0);
-            VM_NEXT();
-            VM_CASE(push_constant)
-            stack.push().set_borrowed(&program.constants[ip->a]);
-            VM_NEXT();
-            VM_CASE(load_variable)
-            frame.pc = pc;
-            if (!source.load(frame, ip->a, stack)) return false;
-            VM_NEXT();
-            VM_CASE(add)
-            VM_CASE(subtract)
-            VM_CASE(multiply)
-            VM_CASE(divide)
-            VM_CASE(modulus) {
-                slot_t& right_slot = stack.top();
-                slot_t& left_slot = stack[stack.size() - 2];
-                const double right = number_of(right_slot);
-                const double left = number_of(left_slot);
-                double result;
-                switch (ip->op) {
-                case op_t::add:
-                    result = left + right;
-                    break;
-                case op_t::subtract:
-                    result = left - right;
-                    break;
-                case op_t::multiply:
-                    result = left * right;
-                    break;
-                case op_t::divide:
-                    result = left / right;
-                    break;
-                default:
-                    result = modulus(left, right);
-                    break;
-                }
-                left_slot.set_number(result);
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(less)
-            VM_CASE(greater)
-            VM_CASE(less_equal)
-            VM_CASE(greater_equal) {
-                slot_t& left_slot = stack[stack.size() - 2];
-                const double right = number_of(stack.top());
-                const double left = number_of(left_slot);
-                bool result;
-                switch (ip->op) {
-                case op_t::less:
-                    result = left < right;
-                    break;
-                case op_t::greater:
-                    result = left > right;
-                    break;
-                case op_t::less_equal:
-                    result = left <= right;
-                    break;
-                default:
-                    result = left >= right;
-                    break;
-                }
-                left_slot.set_bool(result);
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(add_number)
-            VM_CASE(subtract_number)
-            VM_CASE(multiply_number)
-            VM_CASE(divide_number) {
-                slot_t& slot = stack.top();
-                const double left = number_of(slot);
-                double result;
-                switch (ip->op) {
-                case op_t::add_number:
-                    result = left + ip->number;
-                    break;
-                case op_t::subtract_number:
-                    result = left - ip->number;
-                    break;
-                case op_t::multiply_number:
-                    result = left * ip->number;
-                    break;
-                default:
-                    result = left / ip->number;
-                    break;
-                }
-                slot.set_number(result);
-                VM_NEXT();
-            }
-            VM_CASE(less_number)
-            VM_CASE(greater_number)
-            VM_CASE(less_equal_number)
-            VM_CASE(greater_equal_number) {
-                slot_t& slot = stack.top();
-                const double left = number_of(slot);
-                bool result;
-                switch (ip->op) {
-                case op_t::less_number:
-                    result = left < ip->number;
-                    break;
-                case op_t::greater_number:
-                    result = left > ip->number;
-                    break;
-                case op_t::less_equal_number:
-                    result = left <= ip->number;
-                    break;
-                default:
-                    result = left >= ip->number;
-                    break;
-                }
-                slot.set_bool(result);
-                VM_NEXT();
-            }
-            VM_CASE(equal)
-            VM_CASE(not_equal) {
-                slot_t& left_slot = stack[stack.size() - 2];
-                const bool result = slots_equal(left_slot, stack.top()) == (ip->op == op_t::equal);
-                left_slot.set_bool(result);
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(logical_not) {
-                slot_t& slot = stack.top();
-                slot.set_bool(!bool_of(slot));
-                VM_NEXT();
-            }
-            VM_CASE(negate) {
-                slot_t& slot = stack.top();
-                slot.set_number(-number_of(slot));
-                VM_NEXT();
-            }
-            VM_CASE(logical) {
-                if (bool_of(stack.top()) != (ip->b != 0)) {
-                    pc = ip->a;
-                } else {
-                    stack.pop();
-                }
-                VM_NEXT();
-            }
-            VM_CASE(check_bool)
-            if (!holds_bool(stack.top())) throw platform_bad_cast_t();
-            VM_NEXT();
-            VM_CASE(branch_false) {
-                const bool condition = bool_of(stack.top());
-                stack.pop();
-                if (!condition) pc = ip->a;
-                VM_NEXT();
-            }
-            VM_CASE(jump)
-            pc = ip->a;
-            VM_NEXT();
-            VM_CASE(index_name) {
-                {
-                    slot_t index;
-                    index.set_borrowed(&program.constants[ip->a]);
-                    index_into(stack.top(), index);
-                }
-                VM_NEXT();
-            }
-            VM_CASE(index) {
-                index_into(stack[stack.size() - 2], stack.top());
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(make_array) {
-                {
-                    const std::size_t first = stack.size() - ip->a;
-                    array_t result;
-                    result.reserve(ip->a);
-                    for (std::size_t k = first; k != stack.size(); ++k)
-                        result.push_back(stack[k].take_value());
-                    stack.truncate(first);
-                    stack.push().set_owned(any_regular_t(std::move(result)));
-                }
-                VM_NEXT();
-            }
-            VM_CASE(make_dictionary) {
-                {
-                    const std::size_t first = stack.size() - 2 * std::size_t(ip->a);
-                    dictionary_t result;
-                    for (std::size_t k = first; k != stack.size(); k += 2) {
-                        any_regular_t key = stack[k].take_value();
-                        result.insert(
-                            dictionary_t::value_type(key.cast<name_t>(), stack[k + 1].take_value()));
-                    }
-                    stack.truncate(first);
-                    stack.push().set_owned(any_regular_t(std::move(result)));
-                }
-                VM_NEXT();
-            }
-            VM_CASE(call) {
-                {
-                    const std::size_t at = stack.size() - 1;
-                    any_regular_t argument = stack[at].take_value();
-                    any_regular_t result =
-                        call_function(machine, program.constants[ip->a].cast<name_t>(), argument);
-                    // The function may have run other expressions on this stack: find the slot again.
-                    slot_t& slot = stack[at];
-                    if (holds_double(result))
-                        slot.set_number(result.cast<double>());
-                    else
-                        slot.set_owned(std::move(result));
-                }
-                VM_NEXT();
-            }
-            VM_CASE(call_min)
-            VM_CASE(call_max) {
-                const std::size_t first = stack.size() - ip->a;
-                if (ip->a == 0) stack.push(); // the result's place
-                extreme_of(stack, first, ip->a, ip->op == op_t::call_min,
-                           ip->op == op_t::call_min ? "min: parameter error" : "max: parameter error");
-                stack.truncate(first + 1);
-                VM_NEXT();
-            }
-            VM_CASE(call_round) {
-                if (ip->a == 0) throw std::runtime_error("round: parameter error");
-                const std::size_t first = stack.size() - ip->a;
-                const double x = number_of(stack[first]);
-                stack.truncate(first + 1);
-                stack[first].set_number(round_half_away(x));
-                VM_NEXT();
-            }
-            VM_CASE(call_typeof) {
-                if (ip->a == 0) throw std::runtime_error("typeof: parameter error");
-                const std::size_t first = stack.size() - ip->a;
-                const name_t type = typeof_slot(stack[first]);
-                stack.truncate(first + 1);
-                stack[first].set_owned(any_regular_t(type));
-                VM_NEXT();
-            }
-        }
-    }
-#undef VM_CASE
-#undef VM_NEXT
-done:
-    frame.pc = pc;
-    return true;
-}
-
-} // namespace
 
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
              variable_source_t& source) {
@@ -772,6 +451,7 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
         program->code.clear();
         program->constants.clear();
         program->variables.clear();
+        program->calls = false;
     }
     if (program->code.size() <= vm_detail::program_t::small_size) {
         std::copy(program->code.begin(), program->code.end(), program->small);

@@ -55,6 +55,7 @@ enum class op_t : std::uint8_t {
     jump,            // a: target
     index_name,      // a: constant index of the key name; the container is the top
     index,           // the index is the top, the container below it
+    index_number,    // number: the index, written in the expression; the container is the top
     make_array,      // a: count
     make_dictionary, // a: count of pairs
     call,            // a: constant index of the function name; the argument is the top
@@ -82,6 +83,7 @@ struct program_t {
     const instruction_t* code_begin = nullptr; // the translation: in `small` when it fits, else `code`
     std::uint32_t code_size = 0;
     bool translated = false;         // whether there is a translation
+    bool calls = false;              // whether the translation calls a function of the machine
     instruction_t small[small_size]; // short code, kept beside the rest of the record
     std::vector<instruction_t> code; // longer code; ends with the result on top
     array_t constants;               // values pushed by reference, names of keys and functions
@@ -91,7 +93,15 @@ struct program_t {
 
 /// Whether x holds a double: by the address of the record first, so that a value of another type
 /// is told apart without comparing names.
-bool holds_double(const any_regular_t& x) noexcept;
+inline bool holds_double(const any_regular_t& x) noexcept {
+    // A double of another module (another record) is taken as a value like any other. The tables
+    // of this module's common types answer without asking the value for its type.
+    if (x.holds_local<double>()) return true;
+    if (x.holds_local<array_t>() || x.holds_local<bool>() || x.holds_local<name_t>() ||
+        x.holds_local<dictionary_t>())
+        return false;
+    return &x.type_info().record() == &type_record<double>::value;
+}
 
 /// One value of the running translated form: numbers and bools unboxed, constants and cell values
 /// by reference, computed values of other types owned.

@@ -8,7 +8,7 @@
 namespace tolvu {
 
 sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
-    : expression(std::move(tokens)), position(at) {
+    : expression(std::move(tokens)), at(&at) {
     program = expression.program();
     translated = expression.translated();
     if (program && program->variables.size() > 2)
@@ -31,8 +31,8 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
     }
 }
 
-sheet_t::relation_record_t::relation_record_t(const relation_t& relation)
-    : names(relation.names), expression(relation.position, relation.expression) {}
+sheet_t::relation_record_t::relation_record_t(const relation_t& relation, const line_position_t& at)
+    : names(relation.names), expression(at, relation.expression) {}
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard)
     : conditional(at, guard) {}
@@ -52,7 +52,11 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 
 std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
-    return std::optional<expression_t>(std::in_place, position, tokens);
+    return std::optional<expression_t>(std::in_place, keep_position(position), tokens);
+}
+
+const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {
+    return positions.emplace_back(position);
 }
 
 any_regular_t sheet_t::implementation_t::evaluate(const array_t& tokens) {

@@ -41,9 +41,15 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
     const bool is_settable = kind == input || kind == interface_input;
     if (is_settable) settable.reserve(settable.size() + 1);
     cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
+    // The sheet's shape changes: the next pass computes everything.
+    trace_valid = false;
+    monitorable_count = static_cast<std::size_t>(-1);
+    if (versions.size() < cells.size()) versions.resize(cells.size(), 0);
     if (is_settable) {
         cell.ordinal = static_cast<std::uint32_t>(settable.size());
         settable.push_back(&cell);
+        if (stamps.size() < settable.size()) stamps.resize(settable.size());
+        stamps[cell.ordinal] = 0;
         (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
     }
     return cell;
@@ -53,6 +59,8 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
 void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
     // The name was absent from these indices before the cell was entered (checked by the adders).
     cell_t& cell = cells.back();
+    trace_valid = false;
+    monitorable_count = static_cast<std::size_t>(-1);
     for (index_t* index : indices) index->erase(cell.name);
     if (!settable.empty() && settable.back() == &cell) settable.pop_back();
     cells.pop_back();
@@ -69,9 +77,14 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<i
     }
 }
 
+void sheet_t::implementation_t::note_expression(const expression_t& expression) {
+    if (expression.program && (!expression.translated || expression.program->calls)) host_code = true;
+}
+
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                const array_t& expression) {
     std::optional<expression_t> calculator = make_expression(position, expression);
+    note_expression(*calculator);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
@@ -84,9 +97,10 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
 }
 
 void sheet_t::implementation_t::initialize_interface(cell_t& half) {
+    trace_valid = false;
     accumulator.reset();
     half.value = run_initializer(*half.expression);
-    half.stamp = next_stamp();
+    stamps[half.ordinal] = next_stamp();
     half.initial_contributing.join(accumulator);
 }
 
@@ -148,6 +162,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
     std::optional<expression_t> define;
     if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
+    if (define) self.note_expression(*define);
     const calculator_kind_t initialize_kind =
         initialize ? calculator_kind_t::expression : calculator_kind_t::none;
     const calculator_kind_t define_kind =
@@ -191,10 +206,14 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         linked.push_back(cell);
     }
 
-    relate_clause_t& clause = self.clauses.emplace_back(position, conditional);
+    relate_clause_t& clause = self.clauses.emplace_back(self.keep_position(position), conditional);
+    self.trace_valid = false;
+    if (!conditional.empty()) self.has_conditions = true;
+    self.note_expression(clause.conditional);
     clause.relations.reserve(static_cast<std::size_t>(last - first));
     for (const relation_t* r = first; r != last; ++r) {
-        relation_record_t& relation = clause.relations.emplace_back(*r);
+        relation_record_t& relation = clause.relations.emplace_back(*r, self.keep_position(r->position));
+        self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
             relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
@@ -222,7 +241,7 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
     half.linked = true;
     half.value = value;
-    half.stamp = self.next_stamp();
+    self.stamps[half.ordinal] = self.next_stamp();
     self.enter_cell(half, {&self.settable_index});
     try {
         cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);

@@ -62,7 +62,10 @@ public:
     cell_bits_t() noexcept : words_m(1), inline_m(0) {}
     cell_bits_t(const cell_bits_t& x) : cell_bits_t() { assign(x.data(), x.words()); }
     cell_bits_t& operator=(const cell_bits_t& x) {
-        if (this != &x) assign(x.data(), x.words());
+        if (words_m == 1 && x.words_m == 1)
+            inline_m = x.inline_m;
+        else if (this != &x)
+            assign(x.data(), x.words());
         return *this;
     }
     ~cell_bits_t() {
@@ -83,7 +86,12 @@ public:
         words_m = static_cast<std::uint32_t>(words);
     }
 
-    void reset() noexcept { std::memset(data(), 0, words_m * sizeof(std::uint64_t)); }
+    void reset() noexcept {
+        if (words_m == 1)
+            inline_m = 0;
+        else
+            std::memset(heap_m, 0, words_m * sizeof(std::uint64_t));
+    }
     void set(std::size_t i) {
         widen(i / 64 + 1);
         data()[i / 64] |= std::uint64_t(1) << (i % 64);
@@ -100,6 +108,10 @@ public:
     bool none() const noexcept { return !any(); }
 
     void assign(const std::uint64_t* words, std::size_t count) {
+        if (words_m == 1 && count == 1) {
+            inline_m = *words;
+            return;
+        }
         widen(count);
         std::uint64_t* d = data();
         std::memcpy(d, words, count * sizeof(std::uint64_t));
@@ -151,12 +163,25 @@ private:
     };
 };
 
+// Whether a stored value is bit for bit the one that was there (false when unsure).
+inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
+    if (x.holds_local<double>() && y.holds_local<double>()) {
+        const double a = x.cast<double>(), b = y.cast<double>();
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+    if (x.holds_local<bool>() && y.holds_local<bool>()) return x.cast<bool>() == y.cast<bool>();
+    return false;
+}
+
 } // namespace sheet_detail
 
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
+    // `at` stays where it is while the expression lives (the sheet keeps its positions).
     expression_t(const line_position_t& at, array_t tokens);
+
+    const line_position_t& position() const noexcept { return *at; }
 
     /// Where the cell named by variable i of the translation is kept (null until found).
     cell_t** cell_of(std::size_t i) noexcept { return i < 2 ? &first_cells[i] : &more_cells[i - 2]; }
@@ -166,7 +191,7 @@ struct sheet_t::expression_t {
     cell_t* first_cells[2] = {nullptr, nullptr};
     std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
-    line_position_t position;
+    const line_position_t* at; // kept apart: errors alone read it
 };
 
 // What computes a cell during a recalculation.
@@ -187,6 +212,8 @@ struct sheet_t::cell_t {
     bool resolved = false;                          // recalculation: the value source is fixed
     bool linked = false;                            // interface input half: takes the output half's value
     bool invariant_state = false;                   // the state last reported to the invariant monitors
+    bool demanded = false;                          // computed ahead: a lookup asked for it since
+    bool watched = false;                           // in the list of cells with contributing monitors
     calculator_kind_t calculator;                   // how the value is computed
     cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
@@ -201,7 +228,6 @@ struct sheet_t::cell_t {
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
     name_t name;                                    // the cell's name
     std::uint64_t index;                            // position in the cell list
-    std::int32_t stamp = 0;                         // order of the last set or touch; greater is newer
     std::vector<relate_clause_t*> clauses;          // clauses naming this cell, in the order added
     sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
     sheet_detail::signal_t<void(const cell_t&)> contributing_signal;
@@ -209,7 +235,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(const relation_t& relation);
+    relation_record_t(const relation_t& relation, const line_position_t& at);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
@@ -231,15 +257,17 @@ struct sheet_t::implementation_t {
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}
 
-    index_t name_index;              // every cell except interface input halves
-    index_t settable_index;          // input cells and interface input halves
-    index_t monitorable_index;       // output, invariant and interface output cells
-    std::vector<cell_t*> invariants; // in the order added
-    std::vector<cell_t*> settable;   // settable cells by ordinal
-    std::int32_t stamp_counter = 0;  // raised before each stamp is handed out
-    std::int32_t linked_counter = 0; // lowered before each stamp given to a linked interface
-    bits_t conditional_contributing; // interface input halves read by the relate conditions
-    sheet_t* owner;                  // whose machine runs every expression
+    index_t name_index;               // every cell except interface input halves
+    index_t settable_index;           // input cells and interface input halves
+    index_t monitorable_index;        // output, invariant and interface output cells
+    std::vector<cell_t*> invariants;  // in the order added
+    std::vector<cell_t*> settable;    // settable cells by ordinal
+    std::int32_t stamp_counter = 0;   // raised before each stamp is handed out
+    std::vector<std::int32_t> stamps; // settable cells by ordinal: order of the last set or touch;
+                                      // greater is newer
+    std::int32_t linked_counter = 0;  // lowered before each stamp given to a linked interface
+    bits_t conditional_contributing;  // interface input halves read by the relate conditions
+    sheet_t* owner;                   // whose machine runs every expression
     std::vector<std::pair<name_t, bool>> interface_stack; // interface output halves being computed
     std::uint64_t lookup_depth = 0;                       // nesting of variable lookups, for the cycle check
     bits_t changed_inputs;                                // plain input cells set since the last update
@@ -282,6 +310,7 @@ struct sheet_t::implementation_t {
         std::uint32_t aside_words = 0; // words of the accumulator it set aside
     };
     class source_t;
+    class ready_source_t;
 
     std::deque<frame_t> frames;        // running expressions, innermost last; never move
     vm_detail::slot_stack_t slots;     // their values
@@ -303,13 +332,46 @@ struct sheet_t::implementation_t {
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);
     void compute(cell_t& cell);
+    bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    void compute_ahead(const std::vector<cell_t*>& order);
+    void compute_monitorables(const std::vector<cell_t*>& monitorables);
+    void compute_monitorable(cell_t& cell);
+    bool settle_ahead(bool passed);
+    void note_expression(const expression_t& expression);
+
+    // Computing ahead (sheet_recalculate.cpp). The cells the last pass computed, in the order
+    // their computations ended, are computed again in that order before the monitorable cells,
+    // each once the cells it reads are computed, without frames.
+    bool host_code = false;          // some expression calls a function or is interpreted
+    bool recording = false;          // the monitorable cells are being computed
+    std::vector<cell_t*> finished;   // this pass: cells in the order their computations ended
+    std::vector<cell_t*> last_order; // the same of the last pass that got that far
+    cell_t* ahead_cell = nullptr;    // the cell being computed ahead, if any
+    std::vector<std::pair<cell_t*, cell_t*>> ahead_reads; // (cell computed ahead, cell it read)
+    // What a cell computed ahead held before, in the order computed: its value (a number here,
+    // any other value in `ahead_values`), and its contributing cells (one word here, more at
+    // [words_at, words_at + words) of `ahead_words`).
+    struct ahead_t {
+        cell_t* cell;
+        double number;
+        std::uint64_t word;
+        std::uint32_t words_at;
+        std::uint32_t words;
+        bool is_number;
+    };
+    std::vector<ahead_t> ahead;
+    std::vector<std::pair<std::size_t, any_regular_t>> ahead_values; // (index in `ahead`, value)
+    std::vector<std::uint64_t> ahead_words;
+    std::size_t ahead_logic = 0; // logic cells among them
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    static std::optional<expression_t> make_expression(const line_position_t& position,
-                                                       const array_t& tokens);
+    std::deque<line_position_t> positions; // of every expression, where they never move
+    const line_position_t& keep_position(const line_position_t& position);
+    std::optional<expression_t> make_expression(const line_position_t& position, const array_t& tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
     // Positioned evaluation on the machine: errors become stream_error_t at the position.
@@ -336,6 +398,82 @@ struct sheet_t::implementation_t {
 
     // Relate resolution (sheet_relate.cpp).
     bits_t resolve_relations();
+    std::vector<cell_t*> resolved_order;          // last resolution: the work list, most recent last
+    std::vector<std::uint32_t> resolved_ordinals; // the ordinals of their input halves
+    std::vector<std::uint32_t> restamped; // last resolution: ordinals of linked halves restamped, in order
+    std::vector<std::uint8_t> resolution_marks;   // scratch of same_resolution
+    std::vector<std::uint32_t> resolution_recent; // scratch of same_resolution
+    std::vector<std::uint8_t> visit_marks;        // scratch of recalculate_changes
+    std::vector<cell_t*> recompute_order;         // scratch of recalculate_changes
+    struct source_set_t {
+        cell_t* cell;
+        std::size_t at, words; // its contributing cells before, in `source_words`
+    };
+    std::vector<source_set_t> source_sets; // scratch of recalculate_changes
+    std::vector<std::uint64_t> source_words;
+
+    /*
+        Passes that recompute only what a change reaches (sheet_incremental.cpp). A pass that
+        traces records, for every cell it computes, the cells its computation read and the
+        version each had then; the entries come in the order the computations ended, so every
+        cell read comes before the cells that read it. A version changes whenever a cell's
+        value or contributing cells may have changed.
+    */
+    struct trace_read_t {
+        static constexpr std::uint32_t none = 0xffffffffu;
+        std::uint32_t index;        // position of the cell read (an input half for its own interface)
+        std::uint32_t version;      // its version when read
+        std::uint32_t half_ordinal; // an input half: its ordinal (the read marks it self-read); else none
+    };
+    struct trace_entry_t {
+        cell_t* cell;
+        std::uint32_t reads_begin; // its reads: [reads_begin, reads_end) of the reads
+        std::uint32_t reads_end;
+        bool context_bound; // read an input half without being its interface: always recomputed
+        bool half_reads;    // some read is of an input half
+        bool self_unequal;  // its value is not equal to itself (a NaN): computing it again
+                            // always counts as a change
+    };
+    bool tracing = false;                  // this pass records a trace
+    bool trace_valid = false;              // the trace describes the last pass
+    bool trace_spoiled = false;            // this pass: a cell was computed outside the trace
+    std::vector<trace_entry_t> trace;      // the last pass's computations
+    std::vector<trace_read_t> trace_reads; // their reads
+    std::vector<trace_entry_t> next_trace; // being recorded
+    std::vector<trace_read_t> next_reads;
+    std::vector<trace_read_t> read_scratch;                   // reads of computations still running
+    std::vector<std::pair<cell_t*, std::uint32_t>> computing; // (cell, its first read in the scratch)
+    std::vector<std::uint32_t> versions;                      // by cell position
+    std::vector<cell_t*> changed_cells;        // cells whose `changed` was set since the last pass began
+    std::vector<cell_t*> stamped;              // settable cells set or touched since the last pass
+    std::vector<cell_t*> monitorable_list;     // monitorable cells in the order of the index
+    std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list
+    std::size_t monitorable_count = 0;         // size of the index when the list was made
+    bool states_all_true = false;              // every monitorable cell last reported state true
+    bool has_conditions = false;               // a relate clause has a condition
+    bits_t enabling_next;                      // the enabled set for the monitors of the running pass
+    std::vector<cell_t*> contributing_watched; // cells that had a contributing monitor, once each
+    std::uint64_t monitor_connections = 0;     // connections made, to notice one made by a monitor
+
+    const std::vector<cell_t*>& monitorables_in_order();
+    bool traceable() const;
+    void begin_computation(cell_t& cell) {
+        if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
+    }
+    void end_computation(cell_t& cell);
+    void note_read(const cell_t& cell) {
+        if (!tracing || computing.empty()) return;
+        const std::uint32_t half = cell.kind == interface_input ? cell.ordinal : trace_read_t::none;
+        read_scratch.push_back({static_cast<std::uint32_t>(cell.index), versions[cell.index], half});
+    }
+    void note_value(cell_t& cell, bool same) {
+        if (!same) ++versions[cell.index];
+    }
+    void invalidate_trace() noexcept { trace_valid = false; }
+    bool same_resolution();
+    bool recalculate_changes();
+    void call_monitors(const std::vector<cell_t*>& monitorables, const bits_t& involved,
+                       const std::vector<std::uint8_t>* visit);
 
     // Monitors and queries (sheet_monitor.cpp).
     dictionary_t contributing_values(const bits_t& set, const dictionary_t& reference) const;

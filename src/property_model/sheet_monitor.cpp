@@ -51,6 +51,7 @@ sheet_t::connection_t sheet_t::monitor_cell_value(name_t name, const value_monit
     cell_t* cell = implementation_t::find(implementation_m->monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(cell->value);
+    ++implementation_m->monitor_connections;
     return cell->value_signal.connect(callback);
 }
 
@@ -58,6 +59,7 @@ sheet_t::connection_t sheet_t::monitor_invariant_state(name_t name, const state_
     cell_t* cell = implementation_t::find(implementation_m->monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(cell->invariant_state);
+    ++implementation_m->monitor_connections;
     return cell->invariant_signal.connect(callback);
 }
 
@@ -114,6 +116,11 @@ sheet_t::connection_t sheet_t::monitor_contributing_values(name_t name, const di
     cell_t* cell = implementation_t::find(self.monitorable_index, name);
     if (!cell) throw_nonexistent(name);
     callback(self.contributing_values(cell->contributing, reference));
+    ++self.monitor_connections;
+    if (!cell->watched) {
+        cell->watched = true;
+        self.contributing_watched.push_back(cell);
+    }
     return cell->contributing_signal.connect(
         contributing_slot<implementation_t, cell_t>{&self, reference, callback});
 }
@@ -154,7 +161,7 @@ any_regular_t sheet_t::evaluate_expression(const array_t& expression) {
 std::int32_t sheet_t::input_stamp(name_t name) const {
     const cell_t* cell = implementation_t::find(implementation_m->settable_index, name);
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
-    return cell->stamp;
+    return implementation_m->stamps[cell->ordinal];
 }
 
 } // namespace tolvu

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expression/compiled_expression_impl.hpp"
+#include "expression/compiled_expression_loop.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"
@@ -30,6 +31,8 @@ namespace tolvu {
     Expressions without a translation, and sheets whose machine has another variable lookup, run
     on the machine as nested calls.
 */
+
+using sheet_detail::identical_value;
 
 namespace {
 
@@ -61,6 +64,47 @@ public:
 
 private:
     implementation_t& sheet_m;
+};
+
+/*
+    The source of a cell expression whose variables all name cells already computed in this pass
+    (see `ready`): each lookup has the effect of start_lookup on a computed cell and never has to
+    suspend the expression, so the expression runs to its end without a frame of its own.
+*/
+class sheet_t::implementation_t::ready_source_t {
+public:
+    // `top`: the top of the interface stack (null: empty) as the lookups would find it.
+    ready_source_t(implementation_t& sheet, expression_t& expression, const std::pair<name_t, bool>* top)
+        : sheet_m(sheet), expression_m(expression), top_m(top) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
+        cell_t& cell = **expression_m.cell_of(index);
+        if (cell.input_half && top_m && top_m->first == frame.program->variables[index]) {
+            // The interface being computed named by its own name, with no relate term to run.
+            cell_t& half = *cell.input_half;
+            sheet_m.self_read.set(half.ordinal);
+            sheet_m.accumulator.join(half.contributing);
+            sheet_m.note_read(half);
+            sheet_m.push_value(half.value);
+            return true;
+        }
+        // A lookup of a computed cell; the entry it would put on the interface stack is taken
+        // off again at once, and the lookup depth comes back to where it was.
+        if (!sheet_m.ahead_cell)
+            cell.demanded = true;
+        else if (!cell.demanded)
+            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
+        sheet_m.accumulator.join(cell.contributing);
+        if (cell.kind != input && cell.kind != constant)
+            cell.contributing.join(sheet_m.conditional_contributing);
+        sheet_m.note_read(cell);
+        sheet_m.push_value(cell.value);
+        return true;
+    }
+
+private:
+    implementation_t& sheet_m;
+    expression_t& expression_m;
+    const std::pair<name_t, bool>* top_m;
 };
 
 /**************************************************************************************************/
@@ -104,7 +148,7 @@ any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& posi
 }
 
 any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expression) {
-    return evaluate_at(expression.position, expression.expression);
+    return evaluate_at(expression.position(), expression.expression);
 }
 
 /**************************************************************************************************/
@@ -154,15 +198,18 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
         self_read.set(half.ordinal);
         accumulator.join(half.contributing);
         --lookup_depth;
+        note_read(half);
         push_value(half.value);
         return true;
     }
 
+    cell->demanded = true;
     const bool pushed = cell->kind == interface_output;
     if (pushed) interface_stack.emplace_back(name, false);
     if (cell->evaluated) {
         accumulator.join(cell->contributing);
         end_lookup(*cell, pushed);
+        note_read(*cell);
         push_value(cell->value);
         return true;
     }
@@ -179,6 +226,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
 
 bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     if (cell.pending_clauses != 0) throw_unresolved(cell.name);
+    begin_computation(cell);
     if (cell.calculator == calculator_kind_t::expression) {
         completion_t completion;
         completion.calculated = &cell;
@@ -200,6 +248,7 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     self_read.set(half.ordinal);
     accumulator.join(half.contributing);
     --lookup_depth;
+    note_read(half);
     completion_t completion;
     completion.calculated = &cell;
     return complete(completion, any_regular_t(half.value));
@@ -217,7 +266,7 @@ bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion
 bool sheet_t::implementation_t::start_expression(expression_t& expression, const completion_t& completion) {
     if (!expression.program) return complete(completion, any_regular_t());
     if (!expression.translated || !own_lookup)
-        return complete(completion, evaluate_at(expression.position, expression.expression));
+        return complete(completion, evaluate_at(expression.position(), expression.expression));
     frame_t& frame = frames.emplace_back();
     frame.exec.program = expression.program;
     frame.exec.base = static_cast<std::uint32_t>(slots.size());
@@ -233,7 +282,7 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         const std::size_t count = completion.relation->names.size();
         if (elements.size() < count || completion.element >= elements.size())
             throw stream_error_t("relate expression yields fewer values than the cells it names.",
-                                 completion.relation->expression.position);
+                                 completion.relation->expression.position());
         any_regular_t element = elements[completion.element];
         value = std::move(element);
     }
@@ -242,6 +291,8 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
         cell->changed = !(value == cell->value);
         store_value(*cell, std::move(value), false);
         cell->evaluated = true;
+        if (recording) finished.push_back(cell);
+        end_computation(*cell);
     }
     deliver(std::move(value));
     return true;
@@ -260,6 +311,8 @@ void sheet_t::implementation_t::complete_number(const completion_t& completion, 
         store_value(cell, any_regular_t(number), false);
     }
     cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+    end_computation(cell);
     deliver(any_regular_t());
 }
 
@@ -279,6 +332,7 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
         accumulator.join(asides.data() + asides.size() - words, words);
         asides.resize(asides.size() - words);
         end_lookup(cell, issuer.wait_pushed);
+        note_read(cell);
         push_value(cell.value);
         break;
     }
@@ -315,7 +369,7 @@ void sheet_t::implementation_t::drive(std::size_t root) {
     } catch (const std::exception& error) {
         stream_error_t::position_set_t positions;
         for (std::size_t i = frames.size(); i-- > root + 1;)
-            positions.push_back(frames[i].expression->position);
+            positions.push_back(frames[i].expression->position());
         frames.resize(root + 1);
         if (positions.empty()) throw;
         throw stream_error_t(error, positions);
@@ -369,6 +423,179 @@ void sheet_t::implementation_t::compute(cell_t& cell) {
     run_root(wait_t::none, [&] { return start_calculation(cell); });
 }
 
+// Whether the cell's computation can run without frames: its calculator is a translated
+// expression, the cell is free of relate clauses, and every variable names a cell computed in
+// this pass (and none names the interface being computed while its relate term is still to run).
+bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool>* top) {
+    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0 || !own_lookup)
+        return false;
+    expression_t& expression = *cell.expression;
+    if (!expression.program || !expression.translated) return false;
+    const std::vector<name_t>& variables = expression.program->variables;
+    for (std::size_t i = 0; i != variables.size(); ++i) {
+        const cell_t* read = *expression.cell_of(i);
+        if (!read || !read->evaluated) return false;
+        if (read->input_half && read->term && top && top->first == variables[i] && !top->second) return false;
+    }
+    return true;
+}
+
+// compute() of a cell that is `ready`, with the same effects.
+void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name_t, bool>* top) {
+    expression_t& expression = *cell.expression;
+    ready_source_t source(*this, expression, top);
+    vm_detail::exec_frame_t frame;
+    frame.program = expression.program;
+    frame.base = static_cast<std::uint32_t>(slots.size());
+    const std::size_t reads = read_scratch.size();
+    begin_computation(cell);
+    const auto abandon = [&] {
+        slots.truncate(frame.base);
+        if (tracing) {
+            computing.pop_back();
+            read_scratch.resize(reads);
+        }
+    };
+    try {
+        vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
+    } catch (const std::exception& error) {
+        abandon();
+        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    vm_detail::slot_t& result = slots[frame.base];
+    double old;
+    if (result.tag == vm_detail::slot_t::number_tag && cell.value.cast(old)) {
+        // Stored in place, as complete_number does.
+        cell.changed = !(old == result.number);
+        cell.value.cast<double>() = result.number;
+        slots.truncate(frame.base);
+    } else {
+        any_regular_t value = result.take_value();
+        slots.truncate(frame.base);
+        cell.changed = !(value == cell.value);
+        store_value(cell, std::move(value), false);
+    }
+    cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+    end_computation(cell);
+}
+
+/*
+    Computing ahead. A cell that the last pass computed is computed here once every cell it reads
+    is computed, in the order the last pass ended the computations, at the top level. It takes the
+    value, contributing cells and changed state its computation on demand would give it, since that
+    computation would read the same cells with the same values: only expressions free of host
+    code are computed ahead (none runs while this does, and nothing else changes a computed cell
+    during a pass), cells other than interface cells only when they name no interface cell (the
+    one lookup whose result depends on where the computation nests), and interface cells with
+    their own entry on the interface stack, as a lookup puts it there. A computation that fails
+    is left to the pass, which repeats it where it nests and reports the failure as it does.
+    A cell computed ahead that nothing in the pass asks for before it ends (a logic cell no lookup
+    reads, or any cell when the pass fails before it gets there) takes back what it held and is
+    left uncomputed (settle_ahead).
+*/
+void sheet_t::implementation_t::compute_ahead(const std::vector<cell_t*>& order) {
+    ahead_reads.clear();
+    ahead_logic = 0;
+    for (cell_t* cell : order) {
+        if (cell->evaluated) continue;
+        // An interface cell is computed with its own entry on top of the interface stack.
+        const std::pair<name_t, bool> own(cell->name, false);
+        const bool interface = cell->kind == interface_output;
+        if (!ready(*cell, interface ? &own : nullptr)) continue;
+        if (!interface) {
+            const std::size_t count = cell->expression->program->variables.size();
+            bool names_interface = false;
+            for (std::size_t i = 0; i != count && !names_interface; ++i)
+                names_interface = (*cell->expression->cell_of(i))->input_half != nullptr;
+            if (names_interface) continue;
+        }
+
+        const std::size_t at = ahead.size();
+        ahead_t& saved = ahead.emplace_back();
+        saved.cell = cell;
+        saved.is_number = cell->value.cast(saved.number);
+        if (!saved.is_number) ahead_values.emplace_back(at, cell->value);
+        saved.words = static_cast<std::uint32_t>(cell->contributing.words());
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        if (saved.words == 1)
+            saved.word = *cell->contributing.data();
+        else
+            ahead_words.insert(ahead_words.end(), cell->contributing.data(),
+                               cell->contributing.data() + saved.words);
+        if (cell->kind == logic) ++ahead_logic;
+
+        accumulator.reset();
+        ahead_cell = cell;
+        try {
+            compute_ready(*cell, interface ? &own : nullptr);
+        } catch (...) {
+            // Left to the pass; the cell holds what it held.
+            ahead_cell = nullptr;
+            ahead.pop_back();
+            if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
+            ahead_words.resize(saved.words_at);
+            if (cell->kind == logic) --ahead_logic;
+            break;
+        }
+        ahead_cell = nullptr;
+        cell->contributing = accumulator;
+        cell->contributing.join(conditional_contributing);
+        cell->demanded = false;
+    }
+}
+
+// Ends computing ahead; after a pass that computed every monitorable cell the cells computed
+// ahead that stay computed and those the pass computed make the order for the next pass.
+bool sheet_t::implementation_t::settle_ahead(bool passed) {
+    bool reverted = false;
+    // A cell computed ahead is asked for when a lookup of the pass reads it, when the pass reaches
+    // it as a monitorable cell, or when a cell computed ahead that is asked for read it; the latter
+    // come after the cells they read. After a pass that got through, only logic cells can have
+    // been left out.
+    const bool some_left_out = !passed || ahead_logic != 0;
+    if (some_left_out) {
+        for (std::size_t i = ahead_reads.size(); i-- > 0;) {
+            const auto& read = ahead_reads[i];
+            if (read.first->demanded) read.second->demanded = true;
+        }
+    }
+    last_order.clear();
+    std::size_t next_value = 0;
+    for (std::size_t i = 0; i != ahead.size(); ++i) {
+        const ahead_t& saved = ahead[i];
+        cell_t& cell = *saved.cell;
+        if (!saved.is_number) ++next_value;
+        if (!some_left_out || cell.demanded) {
+            last_order.push_back(&cell);
+            continue;
+        }
+        reverted = true;
+        if (saved.is_number)
+            cell.value = any_regular_t(saved.number);
+        else
+            cell.value = std::move(ahead_values[next_value - 1].second);
+        if (saved.words == 1)
+            cell.contributing.assign(&saved.word, 1);
+        else
+            cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
+        cell.evaluated = false;
+    }
+    ahead_reads.clear();
+    ahead.clear();
+    ahead_values.clear();
+    ahead_words.clear();
+    if (passed)
+        last_order.insert(last_order.end(), finished.begin(), finished.end());
+    else
+        last_order.clear();
+    finished.clear();
+    return reverted;
+}
+
 /**************************************************************************************************/
 
 void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
@@ -376,8 +603,11 @@ void sheet_t::set_input_cell(name_t name, const any_regular_t& value) {
     cell_t* cell = implementation_t::find(self.settable_index, name);
     if (!cell) throw std::logic_error(std::string("input cell ") + name.c_str() + " does not exist.");
     any_regular_t copy(value);
-    cell->stamp = self.next_stamp();
+    self.stamps[cell->ordinal] = self.next_stamp();
+    const bool same = identical_value(cell->value, copy);
     self.store_value(*cell, std::move(copy), true);
+    self.note_value(*cell, same);
+    self.stamped.push_back(cell);
     if (cell->kind == input) self.changed_inputs.set(cell->ordinal);
 }
 
@@ -391,9 +621,13 @@ void sheet_t::touch_cells(const name_t* first, const name_t* last) {
     for (; first != last; ++first) {
         if (cell_t* cell = implementation_t::find(self.settable_index, *first)) touched.push_back(cell);
     }
-    std::stable_sort(touched.begin(), touched.end(),
-                     [](const cell_t* a, const cell_t* b) { return a->stamp < b->stamp; });
-    for (cell_t* cell : touched) cell->stamp = self.next_stamp();
+    std::stable_sort(touched.begin(), touched.end(), [&self](const cell_t* a, const cell_t* b) {
+        return self.stamps[a->ordinal] < self.stamps[b->ordinal];
+    });
+    for (cell_t* cell : touched) {
+        self.stamps[cell->ordinal] = self.next_stamp();
+        self.stamped.push_back(cell);
+    }
 }
 
 void sheet_t::recalculate() {
@@ -426,6 +660,39 @@ bool sheet_t::recalculating() const noexcept {
     return implementation_m->recalculating;
 }
 
+void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
+    cell.demanded = true;
+    if (cell.evaluated) return;
+    accumulator.reset();
+    const bool pushed = cell.kind == interface_output;
+    if (pushed) interface_stack.emplace_back(cell.name, false);
+    try {
+        const std::pair<name_t, bool>* top = interface_stack.empty() ? nullptr : &interface_stack.back();
+        if (ready(cell, top))
+            compute_ready(cell, top);
+        else
+            compute(cell);
+    } catch (...) {
+        if (pushed) interface_stack.pop_back();
+        throw;
+    }
+    if (pushed) interface_stack.pop_back();
+    cell.contributing = accumulator;
+    cell.contributing.join(conditional_contributing);
+}
+
+void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>& monitorables) {
+    for (cell_t* cell : monitorables) {
+        compute_monitorable(*cell);
+        if (cell->input_half && cell->input_half->linked) {
+            cell_t& half = *cell->input_half;
+            const bool same = identical_value(half.value, cell->value);
+            store_value(half, cell->value, false);
+            note_value(half, same);
+        }
+    }
+}
+
 void sheet_t::implementation_t::recalculate_pass() {
     check_own_lookup();
     // Expressions of this sheet still running (a host function recalculates from within one) keep
@@ -437,6 +704,23 @@ void sheet_t::implementation_t::recalculate_pass() {
         std::size_t value;
         ~restore_t() { target = value; }
     } restore{foreign_slots, outer_foreign};
+
+    // The last pass traced its computations: recompute only what the changes since reach.
+    const bool traced = trace_valid;
+    trace_valid = false;
+    trace_spoiled = false;
+    if (traced && recalculate_changes()) {
+        trace_valid = !trace_spoiled;
+        return;
+    }
+    trace_spoiled = false;
+    const bool trace_this = traceable();
+    changed_cells.clear();
+    stamped.clear();
+    next_trace.clear();
+    next_reads.clear();
+    computing.clear();
+    read_scratch.clear();
 
     // Reset: the state of the previous pass goes.
     conditional_contributing.reset();
@@ -463,58 +747,37 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Relate resolution: which relation computes which cell.
     const bits_t involved = resolve_relations();
 
-    // Computation of every monitorable cell. The snapshot keeps the walk stable should a monitor
-    // add cells while the monitors are called.
-    std::vector<cell_t*> monitorables;
-    monitorables.reserve(monitorable_index.size());
-    for (auto& entry : monitorable_index) monitorables.push_back(entry.second);
-
-    for (cell_t* cell : monitorables) {
-        if (!cell->evaluated) {
-            accumulator.reset();
-            const bool pushed = cell->kind == interface_output;
-            if (pushed) interface_stack.emplace_back(cell->name, false);
-            try {
-                compute(*cell);
-            } catch (...) {
-                if (pushed) interface_stack.pop_back();
-                throw;
-            }
-            if (pushed) interface_stack.pop_back();
-            cell->contributing = accumulator;
-            cell->contributing.join(conditional_contributing);
-        }
-        if (cell->input_half && cell->input_half->linked) store_value(*cell->input_half, cell->value, false);
+    // Computation of every monitorable cell, in the order of the index when the pass began.
+    const std::vector<cell_t*>& monitorables = monitorables_in_order();
+    tracing = trace_this;
+    if (!host_code && own_lookup) compute_ahead(last_order);
+    finished.clear();
+    recording = true;
+    try {
+        compute_monitorables(monitorables);
+    } catch (...) {
+        recording = false;
+        tracing = false;
+        settle_ahead(false);
+        throw;
+    }
+    recording = false;
+    tracing = false;
+    if (settle_ahead(true)) {
+        // Cells computed ahead that the pass did not ask for are not computed in it.
+        std::size_t out = 0;
+        for (const trace_entry_t& entry : next_trace)
+            if (entry.cell->evaluated) next_trace[out++] = entry;
+        next_trace.resize(out);
+    }
+    if (trace_this) {
+        trace.swap(next_trace);
+        trace_reads.swap(next_reads);
     }
 
-    // Failing invariants: the cells they depend on.
-    bits_t failing;
-    bool any_failing = false;
-    for (cell_t* cell : invariants) {
-        if (!cell->value.cast<bool>()) {
-            failing.join(cell->contributing);
-            any_failing = true;
-        }
-    }
-
-    // Cell monitors, only now that every cell is computed.
-    bits_t enabled = involved;
-    for (cell_t* cell : monitorables) {
-        const bool state = !any_failing || !failing.intersects(cell->contributing);
-        if (state != cell->invariant_state) {
-            cell->invariant_signal(state);
-            cell->invariant_state = state;
-        }
-        if (cell->changed) cell->value_signal(cell->value);
-        cell->contributing_signal(*cell);
-        if (cell->kind == output || (cell->kind == interface_output && !has_outputs))
-            enabled.join(cell->contributing);
-    }
-
-    // Enablement monitors: they compare against the sets of the last pass, so these are stored after.
-    enablement_signal(involved, enabled);
-    relate_involved = involved;
-    enabling = enabled;
+    enabling_next = involved;
+    call_monitors(monitorables, involved, nullptr);
+    trace_valid = trace_this && !trace_spoiled;
 }
 
 any_regular_t sheet_t::lookup_variable(name_t name) {

@@ -13,6 +13,9 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     // Work list: the cells of the active clauses, each once, in clause order. A cell takes part
     // in an active clause exactly when its count of pending clauses is not zero.
     std::vector<std::pair<std::int64_t, cell_t*>> work;
+    resolved_order.clear();
+    resolved_ordinals.clear();
+    restamped.clear();
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
@@ -28,10 +31,14 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     for (std::size_t i = 0; i != work.size(); ++i) {
         cell_t* cell = work[i].second;
         cell->resolved = false;
-        const std::int32_t stamp = cell->input_half ? cell->input_half->stamp : cell->stamp;
+        const std::int32_t stamp = stamps[cell->input_half->ordinal];
         work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
     }
     std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : work) {
+        resolved_order.push_back(entry.second);
+        resolved_ordinals.push_back(entry.second->input_half->ordinal);
+    }
 
     // Relate-involved: the input halves of every cell of the work list.
     bits_t involved;
@@ -83,7 +90,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                     // Older than every set or touched cell from now on.
                     linked_counter =
                         static_cast<std::int32_t>(static_cast<std::uint32_t>(linked_counter) - 1u);
-                    cell->input_half->stamp = linked_counter;
+                    stamps[cell->input_half->ordinal] = linked_counter;
+                    restamped.push_back(cell->input_half->ordinal);
                 }
                 if (cell->pending_clauses != 0)
                     pending.push_back(cell);

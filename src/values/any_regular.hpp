@@ -144,6 +144,10 @@ public:
 
     type_info_t type_info() const noexcept { return model_m->type_info(*this); }
 
+    /// True when the value was made by this module as the canonical type of T (a fast, partial
+    /// form of holds: a value of that type made elsewhere may give false).
+    template <typename T> bool holds_local() const noexcept { return has_model_of<promote_t<T>>(); }
+
     /// True when the held type is the canonical type of T.
     template <typename T> bool holds() const noexcept {
         using held = promote_t<T>;

@@ -144,6 +144,18 @@ std::vector<declaration_t> random_sheet(random_t& r, std::vector<std::string>& s
     return d;
 }
 
+// The first entry where two logs part, with the entries around it, for a readable failure.
+std::string first_difference(const std::vector<std::string>& x, const std::vector<std::string>& y) {
+    std::size_t i = 0;
+    while (i != x.size() && i != y.size() && x[i] == y[i]) ++i;
+    if (i == x.size() && i == y.size()) return "";
+    std::string text = "entry " + std::to_string(i) + ":";
+    for (std::size_t k = i > 3 ? i - 3 : 0; k != i + 3; ++k) {
+        text += "\n  " + std::string(k < x.size() ? x[k] : "-") + "  |  " + (k < y.size() ? y[k] : "-");
+    }
+    return text;
+}
+
 std::string error_text(const std::exception& e) {
     std::string text = std::string(typeid(e).name()) + " " + e.what();
     if (const auto* located = dynamic_cast<const stream_error_t*>(&e)) {
@@ -170,6 +182,7 @@ public:
 
     Sheet sheet;
     std::vector<std::string> log;
+    std::vector<boost::signals2::scoped_connection> hooks; // connections made by the test's steps
 
     template <typename F> void record(const std::string& what, F f) {
         try {
@@ -222,11 +235,14 @@ public:
         }
     }
 
+    // `skip`: every how many-th name goes unwatched (0: none).
     void watch(const std::vector<std::string>& names, const std::vector<std::string>& settable,
-               const dictionary_t& reference) {
+               const dictionary_t& reference, std::size_t skip = 0) {
+        std::size_t count = 0;
         for (const std::string& n : names) {
             const name_t name(n);
             if (!sheet.has_monitorable_cell(name)) continue;
+            if (skip && ++count % skip == 0) continue;
             keep(sheet.monitor_cell_value(
                 name, [this, n](const any_regular_t& v) { log.push_back("value " + n + "=" + text_of(v)); }));
             keep(sheet.monitor_invariant_state(
@@ -255,6 +271,14 @@ public:
                    [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
         record("contributing_to_outputs",
                [&] { log.push_back("outputs " + text_of(sheet.contributing_to_outputs())); });
+    }
+
+    void lookup(const std::string& n) {
+        record("lookup " + n, [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
+    }
+    void contributing(const std::string& n) {
+        record("contributing " + n,
+               [&] { log.push_back("of " + n + " " + text_of(sheet.contributing_to_cell(name_t(n)))); });
     }
 
 private:
@@ -309,12 +333,204 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
         reference.values(everything);
 
         SCOPED_TRACE("seed " + std::to_string(seed));
-        EXPECT_EQ(fast.log, reference.log);
-        EXPECT_EQ(foreign.log, reference.log);
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        EXPECT_EQ(first_difference(foreign.log, reference.log), "");
         if (HasFailure()) break;
         ++compared;
     }
     EXPECT_EQ(compared, 399);
+}
+
+// Many rounds on one sheet, each a change and a recalculation, so that every pass follows
+// another: values set again unchanged, of another type or to minus zero, cells read between
+// passes (also after setting a cell without recalculating) and the contributing values of cells.
+TEST(sheet_differential, passes_after_passes_match_the_reference) {
+    int compared = 0;
+    for (std::uint32_t seed = 1000; seed != 1400; ++seed) {
+        random_t r(seed);
+        std::vector<std::string> settable, everything;
+        const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        fast.build(declarations);
+        foreign.build(declarations);
+        reference.build(declarations);
+
+        dictionary_t reference_values;
+        if (r.chance(2) && !settable.empty()) reference_values[name_t(settable[0])] = any_regular_t(1);
+        const std::size_t skip = r.next(4);
+        fast.watch(everything, settable, reference_values, skip);
+        foreign.watch(everything, settable, reference_values, skip);
+        reference.watch(everything, settable, reference_values, skip);
+
+        any_regular_t last(0.0);
+        for (int round = 0; round != 16; ++round) {
+            const std::string target =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const std::string other =
+                settable.empty() ? "x0" : settable[r.next(std::uint32_t(settable.size()))];
+            const std::string read = everything[r.next(std::uint32_t(everything.size()))];
+            const std::uint32_t action = r.next(8);
+            any_regular_t value(double(r.next(6)));
+            if (action == 4) value = last;
+            if (action == 5) value = any_regular_t(-0.0);
+            if (action == 6) value = any_regular_t(std::string("text"));
+            last = value;
+            const bool recalculate = !r.chance(6);
+            const bool read_after = r.chance(3);
+            const bool contributing = r.chance(3);
+            const auto step = [&](auto& s) {
+                s.record("change", [&] {
+                    if (action == 7) {
+                        const name_t names[] = {name_t(target), name_t(other)};
+                        s.sheet.touch_cells(names, names + 2);
+                    } else {
+                        s.sheet.set_input_cell(name_t(target), value);
+                    }
+                });
+                if (recalculate) s.record("recalculate", [&] { s.sheet.recalculate(); });
+                if (read_after) s.lookup(read);
+                if (contributing && s.sheet.has_monitorable_cell(name_t(read))) s.contributing(read);
+                s.log.push_back("round");
+            };
+            step(fast);
+            step(foreign);
+            step(reference);
+        }
+        fast.values(everything);
+        foreign.values(everything);
+        reference.values(everything);
+
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        EXPECT_EQ(first_difference(foreign.log, reference.log), "");
+        if (HasFailure()) break;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 400);
+}
+
+// Sheets made for the passes that recompute only what changed, each run through a list of steps:
+// "x=5" sets and recalculates, "x=5!" only sets, "?l" reads a cell, "+" connects every monitor
+// again (also from within a monitor, with "+!", so that a monitor connects others while the
+// pass calls them).
+struct scripted_t {
+    std::vector<declaration_t> declarations;
+    std::vector<std::string> steps;
+};
+
+template <typename Sheet>
+void run_steps(subject_t<Sheet>& s, const scripted_t& script, const std::vector<std::string>& names,
+               const std::vector<std::string>& settable) {
+    s.build(script.declarations);
+    // Every second cell is left unwatched at first.
+    s.watch(names, settable, dictionary_t(), 2);
+    bool connect_from_monitor = false;
+    for (const std::string& step : script.steps) {
+        s.log.push_back("step " + step);
+        if (step == "+") {
+            s.watch(names, settable, dictionary_t());
+        } else if (step == "+!") {
+            // The first value monitor called in the next pass connects the monitors of every cell
+            // (not the calls made while connecting).
+            connect_from_monitor = false;
+            for (const std::string& n : names) {
+                if (!s.sheet.has_monitorable_cell(name_t(n))) continue;
+                s.hooks.emplace_back(s.sheet.monitor_cell_value(
+                    name_t(n), [&s, &names, &settable, &connect_from_monitor](const any_regular_t&) {
+                        if (!connect_from_monitor) return;
+                        connect_from_monitor = false;
+                        s.watch(names, settable, dictionary_t());
+                    }));
+            }
+            connect_from_monitor = true;
+        } else if (step[0] == '?') {
+            s.lookup(step.substr(1));
+        } else {
+            const std::size_t equals = step.find('=');
+            const bool recalculate = step.back() != '!';
+            const std::string value =
+                step.substr(equals + 1, step.size() - equals - 1 - (recalculate ? 0 : 1));
+            s.record("set", [&] {
+                s.sheet.set_input_cell(name_t(step.substr(0, equals)), any_regular_t(std::stod(value)));
+            });
+            if (recalculate) s.record("recalculate", [&] { s.sheet.recalculate(); });
+        }
+    }
+}
+
+TEST(sheet_differential, scripted_passes_match_the_reference) {
+    using d = declaration_t;
+    const std::vector<scripted_t> scripts = {
+        // A logic cell named by an interface cell that it names: its value depends on where its
+        // computation nests, so it is recomputed wherever it is asked for first.
+        {{{d::input, "x", "1"},
+          {d::interface, "i", "1", "x > 0 ? l : 7"},
+          {d::logic, "l", "i * 10"},
+          {d::output, "o", "x > 5 ? l : 0"},
+          {d::output, "p", "x > 5 ? 0 : l"}},
+         {"x=1", "x=6", "x=1", "x=6", "x=0", "x=6", "x=3", "?l"}},
+        {{{d::input, "x", "1"},
+          {d::output, "o", "x > 5 ? l : 0"},
+          {d::logic, "l", "i * 10"},
+          {d::interface, "i", "1", "x > 0 ? l + 1 : 7"}},
+         {"x=1", "x=6", "?l", "x=1", "x=6", "x=0", "?l", "x=6"}},
+        {{{d::input, "x", "1"},
+          {d::logic, "l", "i + x * 0"},
+          {d::output, "a", "x > 2 ? l : 1"},
+          {d::interface, "i", "3", "x > 4 ? 2 : l"},
+          {d::output, "b", "x > 3 ? l : 2"}},
+         {"x=1", "x=6", "x=1", "x=3", "x=5", "x=4", "x=1", "x=3"}},
+        // A logic cell that a pass no longer asks for is left uncomputed: reading it after a
+        // set without a recalculation computes it from the new value.
+        {{{d::input, "x", "5"},
+          {d::input, "y", "1"},
+          {d::logic, "l", "y * 2"},
+          {d::output, "o", "x > 2 ? l : 0"}},
+         {"x=5", "x=1", "y=7!", "?l", "x=5", "y=3", "x=1", "?l", "y=4!", "?l", "?o"}},
+        // An invariant that fails and holds again while the cells it fails do not change.
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", ""},
+          {d::invariant, "v", "i > x"},
+          {d::output, "o", "i * 2"},
+          {d::output, "p", "x + 1"}},
+         {"x=0", "x=5", "x=0", "+", "x=5", "i=9", "x=0", "+", "x=20", "x=1", "+"}},
+        // Monitors connected between passes and from within a monitor; the enabled state of
+        // inputs read through their own interface name.
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", "i + x"},
+          {d::interface, "j", "4", ""},
+          {d::relate, "c", "", "", false, {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}},
+          {d::output, "o", "x + 1"}},
+         {"x=1", "+", "x=2", "j=5", "+!", "x=3", "x=3", "i=2", "+", "x=4", "j=1", "x=2"}},
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", "i + x"},
+          {d::interface, "j", "4", ""},
+          {d::interface, "k", "4", ""},
+          {d::relate, "c", "", "", false, {{{"k"}, "j * 2"}, {{"j"}, "k / 2"}}},
+          {d::output, "o", "x + 1"},
+          {d::output, "p", "j + 1"}},
+         {"x=1", "j=5", "+", "j=6", "+", "k=2", "x=2", "+!", "j=1", "k=3", "+"}},
+        {{{d::input, "x", "0"},
+          {d::input, "y", "0"},
+          {d::output, "a", "y + 1"},
+          {d::output, "b", "y + 2"},
+          {d::output, "o", "x + 1"},
+          {d::output, "p", "y + 3"},
+          {d::output, "l", "y + 4"},
+          {d::output, "v", "y + 5"}},
+         {"x=1", "+!", "x=2", "x=3", "+!", "y=1", "+!", "x=4"}},
+    };
+    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
+    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
+    for (std::size_t n = 0; n != scripts.size(); ++n) {
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        run_steps(fast, scripts[n], names, settable);
+        run_steps(reference, scripts[n], names, settable);
+        SCOPED_TRACE("script " + std::to_string(n));
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+    }
 }
 
 } // namespace
