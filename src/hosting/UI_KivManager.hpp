@@ -7,8 +7,13 @@
 // that runs after every change of a sheet, the layout theme, and the callback suite of the view being
 // created. Created on first use; user-interface thread only.
 
+#include <cstddef>
+#include <functional>
 #include <istream>
+#include <list>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/function.hpp>
@@ -114,7 +119,20 @@ private:
 
     static std::unique_ptr<UI_KivManager> _instance;
 
-    std::vector<std::unique_ptr<UI_KivViewHolder>> holders_m;
+    struct identifier_hash_t {
+        std::size_t operator()(const qircore::UString& s) const noexcept {
+            return std::hash<std::u16string_view>()(std::u16string_view(s.data(), s.size()));
+        }
+    };
+
+    // In creation order; the index finds the first holder of an identifier (views are looked up
+    // by name on every adapter's theme query and released by name, so searching the list made a
+    // list of many rows quadratic).
+    using holder_list_t = std::list<std::unique_ptr<UI_KivViewHolder>>;
+    holder_list_t holders_m;
+    std::unordered_map<qircore::UString, holder_list_t::iterator, identifier_hash_t> holder_index_m;
+    // Holders listed but not indexed, since an earlier one has their identifier.
+    std::size_t shadowed_holders_m = 0;
     SignalCallbackSuite* suite_m = nullptr;
     widget_factory_t default_factory_m;
     tolvu::virtual_machine_t machine_m;

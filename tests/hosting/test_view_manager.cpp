@@ -39,6 +39,7 @@ TEST_F(ViewManager, ViewsAreCreatedReplacedFoundAndReleasedByIdentifier) {
     EXPECT_EQ(manager.GetViewCount(), 2u);
     manager.ReleaseKivResources(u"a");
     EXPECT_EQ(manager.GetViewCount(), 1u);
+    EXPECT_EQ(manager.GetViewHolder(u"a"), nullptr);
     EXPECT_EQ(manager.GetViewHolder(u"b"), b);
     manager.ReleaseKivResources(u"b");
 }
