@@ -19,6 +19,8 @@
 
 namespace qirmirtkiv {
 
+using qirui::controls::default_subview_name;
+using qirui::controls::subview_name_key;
 using tolvu::any_regular_t;
 using tolvu::array_t;
 using tolvu::dictionary_t;
@@ -27,8 +29,6 @@ using tolvu::static_name;
 
 namespace {
 
-const name_t subview_name_key("_subview_name", static_name);
-const name_t default_subview_name("item_attribute_set", static_name);
 const name_t command_key("command", static_name);
 const name_t value_key("value", static_name);
 const name_t select_command("select", static_name);

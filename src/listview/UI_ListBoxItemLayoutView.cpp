@@ -25,8 +25,6 @@ using tolvu::static_name;
 
 namespace {
 
-const name_t subview_name_key("_subview_name", static_name);
-const name_t default_subview_name("item_attribute_set", static_name);
 const name_t result_cell("result", static_name);
 const name_t defaults_cell("defaults", static_name);
 const name_t controller_line_cell("_sequence_controller_line", static_name);

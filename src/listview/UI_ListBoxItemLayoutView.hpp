@@ -56,6 +56,10 @@ class UI_QIRKivRoot;
 
 namespace qirui::controls {
 
+/// The element entry that names a row's kind, and the kind of an element without one.
+inline constexpr tolvu::name_t subview_name_key{"_subview_name", tolvu::static_name};
+inline constexpr tolvu::name_t default_subview_name{"item_attribute_set", tolvu::static_name};
+
 class QMK_EXPORT UI_ListBoxItemLayoutView : public qirui::ui::UI_ListBoxItem {
 public:
     using key_t = tolvu::sequence_key<tolvu::any_regular_t>;
