@@ -364,6 +364,34 @@ struct sheet_t::implementation_t {
     std::vector<std::pair<std::size_t, any_regular_t>> ahead_values; // (index in `ahead`, value)
     std::vector<std::uint64_t> ahead_words;
     std::size_t ahead_logic = 0; // logic cells among them
+    enum class ahead_result_t : std::uint8_t { computed, skipped, failed };
+    ahead_result_t compute_ahead_cell(cell_t& cell);
+    const ahead_t& save_ahead(cell_t& cell);
+
+    /*
+        The plan of computing ahead (sheet_plan.cpp): the cells of `last_order` with the cells their
+        variables name, made once and kept while `last_order` stays the same. A pass over the plan
+        computes a plain cell whose expression is numbers and arithmetic over cells that hold
+        numbers (and one-word contributing sets) in a loop of its own; every other cell as
+        compute_ahead does.
+    */
+    struct plan_step_t {
+        cell_t* cell;
+        std::uint32_t reads_at; // the cells of its variables: [reads_at, reads_at + reads) of plan_reads
+        std::uint32_t reads;
+        std::uint32_t code_at; // numeric: its program, [code_at, code_at + code) of plan_code
+        std::uint32_t code;
+        bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
+    };
+    std::vector<plan_step_t> plan;                   // made from `last_order`
+    std::vector<cell_t*> plan_reads;                 // the cells the steps read
+    std::vector<vm_detail::instruction_t> plan_code; // the programs of the numeric steps
+    bool plan_valid = false;                         // `plan` describes `last_order`
+    bool plan_ran = false;                           // this pass computed ahead by the plan
+    bool plan_complete = false;                      // ... and every step of it was computed ahead
+    std::vector<double> plan_stack;                  // scratch of the number-only steps
+    void make_plan();
+    void compute_ahead_planned();
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
 

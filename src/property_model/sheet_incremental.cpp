@@ -220,6 +220,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
     read_scratch.clear();
     std::vector<cell_t*> full_order; // the order for the next full pass stays
     full_order.swap(last_order);
+    const bool plan_kept = plan_valid; // settle_ahead sees the order of this pass alone
     tracing = true;
     compute_ahead(order);
     finished.clear();
@@ -243,6 +244,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         tracing = false;
         settle_ahead(false);
         last_order.swap(full_order);
+        plan_valid = plan_kept;
         for (std::size_t i = stored.size(); i-- > 0;) stored[i].first->value = std::move(stored[i].second);
         linked_counter = linked_before;
         for (std::size_t i = 0; i != restamped.size(); ++i) stamps[restamped[i]] = stamps_before[i];
@@ -258,6 +260,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         next_trace.resize(out);
     }
     last_order.swap(full_order);
+    plan_valid = plan_kept;
 
     if (kept_logic) {
         // Logic cells that no computation of this pass read any more go uncomputed.

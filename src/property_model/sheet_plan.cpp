@@ -1,0 +1,241 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "expression/compiled_expression_impl.hpp"
+#include "property_model/sheet.hpp"
+#include "property_model/sheet_impl.hpp"
+
+namespace tolvu {
+
+/*
+    The plan of computing ahead.
+
+    Computing ahead takes the cells of `last_order` in turn and, for each, checks what it can
+    read, resolves its variables and runs its expression through a variable source. Between
+    passes that compute the same cells ahead in the same order, all of that but the values is
+    the same, so the plan keeps it: for every cell of the order the cells its variables name,
+    and whether its expression is numbers and arithmetic only (no comparison, branch, call or
+    index), the cell is free of relate clauses, and it names no interface cell.
+
+    Such a cell, when every cell it reads is computed and holds a number, is computed here with
+    the effects compute_ahead_cell would have: what it held is kept for settle_ahead, each cell
+    read joins its contributing cells and (a computed cell) the cells of the relate conditions,
+    reads that nothing has asked for yet are noted, the trace gets the computation with its
+    reads, and the value is stored in place. Its expression cannot fail: every operand is a
+    number and none of its operations refuses one. Every other cell goes through
+    compute_ahead_cell.
+
+    The plan is kept while `last_order` stays: settle_ahead leaves the order as it is when every
+    step was computed ahead, no cell was left out and the pass computed nothing beyond them.
+*/
+
+namespace {
+
+// The most slots a number-only expression may need on the small stack of the loop.
+constexpr std::size_t max_numeric_depth = 16;
+
+// How many steps ahead the plan's loop fetches the cells.
+constexpr std::size_t prefetch_distance = 6;
+
+// Whether the program is numbers and arithmetic only; then its deepest stack.
+bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
+    using vm_detail::op_t;
+    std::size_t size = 0;
+    depth = 0;
+    for (std::uint32_t pc = 0; pc != program.code_size; ++pc) {
+        switch (program.code_begin[pc].op) {
+        case op_t::push_number:
+        case op_t::load_variable:
+            ++size;
+            break;
+        case op_t::add:
+        case op_t::subtract:
+        case op_t::multiply:
+        case op_t::divide:
+            if (size < 2) return false;
+            --size;
+            break;
+        case op_t::negate:
+        case op_t::add_number:
+        case op_t::subtract_number:
+        case op_t::multiply_number:
+        case op_t::divide_number:
+            if (size < 1) return false;
+            break;
+        default:
+            return false;
+        }
+        if (size > depth) depth = size;
+    }
+    return size == 1 && depth <= max_numeric_depth;
+}
+
+// Runs a number-only program whose variable i holds the number of reads[i] (cells).
+template <typename Cell>
+double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, Cell* const* reads,
+                   double* stack) {
+    using vm_detail::op_t;
+    double* top = stack - 1;
+    const vm_detail::instruction_t* const end = ip + size;
+    for (; ip != end; ++ip) {
+        switch (ip->op) {
+        case op_t::push_number:
+            *++top = ip->number;
+            break;
+        case op_t::load_variable:
+            *++top = reads[ip->a]->value.template cast<double>();
+            break;
+        case op_t::add:
+            top[-1] = top[-1] + top[0];
+            --top;
+            break;
+        case op_t::subtract:
+            top[-1] = top[-1] - top[0];
+            --top;
+            break;
+        case op_t::multiply:
+            top[-1] = top[-1] * top[0];
+            --top;
+            break;
+        case op_t::divide:
+            top[-1] = top[-1] / top[0];
+            --top;
+            break;
+        case op_t::negate:
+            *top = -*top;
+            break;
+        case op_t::add_number:
+            *top = *top + ip->number;
+            break;
+        case op_t::subtract_number:
+            *top = *top - ip->number;
+            break;
+        case op_t::multiply_number:
+            *top = *top * ip->number;
+            break;
+        default: // divide_number
+            *top = *top / ip->number;
+            break;
+        }
+    }
+    return *top;
+}
+
+} // namespace
+
+void sheet_t::implementation_t::make_plan() {
+    plan.clear();
+    plan_reads.clear();
+    plan_code.clear();
+    for (cell_t* cell : last_order) {
+        plan_step_t& step = plan.emplace_back();
+        step.cell = cell;
+        step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
+        step.reads = step.code_at = step.code = 0;
+        step.numeric = false;
+        if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
+            cell->kind == interface_output || cell->kind == interface_input)
+            continue;
+        expression_t& expression = *cell->expression;
+        const vm_detail::program_t* program = expression.program;
+        std::size_t depth = 0;
+        if (!program || !expression.translated || !numeric_program(*program, depth)) continue;
+        bool numeric = true;
+        for (std::size_t i = 0; i != program->variables.size() && numeric; ++i) {
+            cell_t* read = *expression.cell_of(i);
+            numeric = read && read != cell && !read->input_half && read->kind != interface_input;
+        }
+        if (!numeric) continue;
+        for (std::size_t i = 0; i != program->variables.size(); ++i)
+            plan_reads.push_back(*expression.cell_of(i));
+        step.reads = static_cast<std::uint32_t>(program->variables.size());
+        step.code_at = static_cast<std::uint32_t>(plan_code.size());
+        step.code = program->code_size;
+        plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        step.numeric = true;
+    }
+    if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
+    plan_valid = true;
+}
+
+void sheet_t::implementation_t::compute_ahead_planned() {
+    if (!plan_valid) make_plan();
+    ahead_reads.clear();
+    ahead_logic = 0;
+    ahead.reserve(plan.size());
+    plan_ran = true;
+    plan_complete = true;
+    const bool narrow = conditional_contributing.words() == 1;
+    const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
+    for (std::size_t s = 0; s != plan.size(); ++s) {
+        const plan_step_t& step = plan[s];
+        cell_t& cell = *step.cell;
+#if defined(__GNUC__)
+        // The cells lie apart: the first lines of a cell a few steps on are fetched meanwhile.
+        if (s + prefetch_distance < plan.size()) {
+            const char* next = reinterpret_cast<const char*>(plan[s + prefetch_distance].cell);
+            __builtin_prefetch(next);
+            __builtin_prefetch(next + 64);
+            __builtin_prefetch(next + 128);
+        }
+#endif
+        cell_t* const* reads = plan_reads.data() + step.reads_at;
+        bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
+        for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
+            const cell_t& read = *reads[i];
+            fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+        }
+        if (!fast) {
+            const ahead_result_t result = compute_ahead_cell(cell);
+            if (result == ahead_result_t::computed) continue;
+            plan_complete = false;
+            if (result == ahead_result_t::failed) break;
+            continue;
+        }
+
+        save_ahead(cell);
+        const double number =
+            run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
+        std::uint64_t word = condition_word;
+        const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+        for (std::uint32_t i = 0; i != step.reads; ++i) {
+            cell_t& read = *reads[i];
+            if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
+            std::uint64_t& read_word = *read.contributing.data();
+            word |= read_word;
+            if (read.kind != input && read.kind != constant) read_word |= condition_word;
+            if (tracing)
+                next_reads.push_back(
+                    {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
+        }
+        double old;
+        if (cell.value.cast(old)) {
+            cell.changed = !(old == number);
+            cell.value.cast<double>() = number;
+        } else {
+            cell.changed = true; // another type is never equal
+            store_value(cell, any_regular_t(number), false);
+        }
+        cell.evaluated = true;
+        // As end_computation records it.
+        ++versions[cell.index];
+        if (cell.changed) changed_cells.push_back(&cell);
+        if (tracing) {
+            trace_entry_t& entry = next_trace.emplace_back();
+            entry.cell = &cell;
+            entry.reads_begin = reads_begin;
+            entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+            entry.context_bound = false;
+            entry.half_reads = false;
+            entry.self_unequal = std::isnan(number);
+        } else {
+            trace_valid = false;
+            trace_spoiled = true;
+        }
+        *cell.contributing.data() = word;
+        cell.demanded = false;
+    }
+}
+
+} // namespace tolvu
