@@ -214,6 +214,7 @@ struct sheet_t::cell_t {
     bool invariant_state = false;                   // the state last reported to the invariant monitors
     bool demanded = false;                          // computed ahead: a lookup asked for it since
     bool watched = false;                           // in the list of cells with contributing monitors
+    bool monitored = false;                         // a value, state or contributing monitor was connected
     calculator_kind_t calculator;                   // how the value is computed
     cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set

@@ -339,6 +339,13 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
         if (visit && !(*visit)[p]) continue;
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
+        if (!cell->monitored) {
+            // No monitor to call: only the state to keep and the enabled set to join.
+            cell->invariant_state = state;
+            if (join_sources && (cell->kind == output || (cell->kind == interface_output && !has_outputs)))
+                enabling_next.join(cell->contributing);
+            continue;
+        }
         if (state != cell->invariant_state) {
             cell->invariant_signal(state);
             cell->invariant_state = state;

@@ -194,7 +194,20 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             continue;
         }
 
-        save_ahead(cell);
+        // What it holds, for settle_ahead (as save_ahead keeps it).
+        const bool held_number = cell.value.holds_local<double>();
+        if (held_number) {
+            ahead_t& saved = ahead.emplace_back();
+            saved.cell = &cell;
+            saved.number = cell.value.cast<double>();
+            saved.is_number = true;
+            saved.word = *cell.contributing.data();
+            saved.words = 1;
+            saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+            if (cell.kind == logic) ++ahead_logic;
+        } else {
+            save_ahead(cell);
+        }
         const double number =
             run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
         std::uint64_t word = condition_word;
@@ -210,7 +223,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                     {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
         }
         double old;
-        if (cell.value.cast(old)) {
+        if (held_number) {
+            double& value = cell.value.cast<double>();
+            cell.changed = !(value == number);
+            value = number;
+        } else if (cell.value.cast(old)) {
             cell.changed = !(old == number);
             cell.value.cast<double>() = number;
         } else {
