@@ -360,6 +360,8 @@ struct sheet_t::implementation_t {
         std::uint32_t words_at;
         std::uint32_t words;
         bool is_number;
+        bool planned;       // a number-only step of the plan: its reads are the step's, not in `ahead_reads`
+        std::uint32_t step; // planned: its step
     };
     std::vector<ahead_t> ahead;
     std::vector<std::pair<std::size_t, any_regular_t>> ahead_values; // (index in `ahead`, value)
@@ -376,8 +378,14 @@ struct sheet_t::implementation_t {
         numbers (and one-word contributing sets) in a loop of its own; every other cell as
         compute_ahead does.
     */
+    struct plan_read_t {
+        cell_t* cell;
+        std::uint32_t index; // its position
+        bool computed;       // neither an input nor a constant cell
+    };
     struct plan_step_t {
         cell_t* cell;
+        std::uint32_t index;    // the cell's position
         std::uint32_t reads_at; // the cells of its variables: [reads_at, reads_at + reads) of plan_reads
         std::uint32_t reads;
         std::uint32_t code_at; // numeric: its program, [code_at, code_at + code) of plan_code
@@ -385,7 +393,7 @@ struct sheet_t::implementation_t {
         bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
-    std::vector<cell_t*> plan_reads;                 // the cells the steps read
+    std::vector<plan_read_t> plan_reads;             // the cells the steps read
     std::vector<vm_detail::instruction_t> plan_code; // the programs of the numeric steps
     bool plan_valid = false;                         // `plan` describes `last_order`
     bool plan_ran = false;                           // this pass computed ahead by the plan

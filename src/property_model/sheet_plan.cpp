@@ -71,10 +71,9 @@ bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
     return size == 1 && depth <= max_numeric_depth;
 }
 
-// Runs a number-only program whose variable i holds the number of reads[i] (cells).
-template <typename Cell>
-double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, Cell* const* reads,
-                   double* stack) {
+// Runs a number-only program whose variable i holds the number of the cell of reads[i].
+template <typename Read>
+double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, const Read* reads, double* stack) {
     using vm_detail::op_t;
     double* top = stack - 1;
     const vm_detail::instruction_t* const end = ip + size;
@@ -84,7 +83,7 @@ double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, Cell*
             *++top = ip->number;
             break;
         case op_t::load_variable:
-            *++top = reads[ip->a]->value.template cast<double>();
+            *++top = reads[ip->a].cell->value.template cast<double>();
             break;
         case op_t::add:
             top[-1] = top[-1] + top[0];
@@ -131,6 +130,7 @@ void sheet_t::implementation_t::make_plan() {
     for (cell_t* cell : last_order) {
         plan_step_t& step = plan.emplace_back();
         step.cell = cell;
+        step.index = static_cast<std::uint32_t>(cell->index);
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
         step.numeric = false;
@@ -147,8 +147,11 @@ void sheet_t::implementation_t::make_plan() {
             numeric = read && read != cell && !read->input_half && read->kind != interface_input;
         }
         if (!numeric) continue;
-        for (std::size_t i = 0; i != program->variables.size(); ++i)
-            plan_reads.push_back(*expression.cell_of(i));
+        for (std::size_t i = 0; i != program->variables.size(); ++i) {
+            cell_t* read = *expression.cell_of(i);
+            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index),
+                                  read->kind != input && read->kind != constant});
+        }
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
         step.code = program->code_size;
@@ -164,6 +167,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     ahead_reads.clear();
     ahead_logic = 0;
     ahead.reserve(plan.size());
+    changed_cells.reserve(changed_cells.size() + plan.size());
+    if (tracing) {
+        next_trace.reserve(next_trace.size() + plan.size());
+        next_reads.reserve(next_reads.size() + plan_reads.size());
+    }
     plan_ran = true;
     plan_complete = true;
     const bool narrow = conditional_contributing.words() == 1;
@@ -180,10 +188,10 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             __builtin_prefetch(next + 128);
         }
 #endif
-        cell_t* const* reads = plan_reads.data() + step.reads_at;
+        const plan_read_t* reads = plan_reads.data() + step.reads_at;
         bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
         for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
-            const cell_t& read = *reads[i];
+            const cell_t& read = *reads[i].cell;
             fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
         }
         if (!fast) {
@@ -208,19 +216,18 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         } else {
             save_ahead(cell);
         }
+        ahead.back().planned = true;
+        ahead.back().step = static_cast<std::uint32_t>(s);
         const double number =
             run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
         std::uint64_t word = condition_word;
         const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
         for (std::uint32_t i = 0; i != step.reads; ++i) {
-            cell_t& read = *reads[i];
-            if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
-            std::uint64_t& read_word = *read.contributing.data();
+            const plan_read_t& read = reads[i];
+            std::uint64_t& read_word = *read.cell->contributing.data();
             word |= read_word;
-            if (read.kind != input && read.kind != constant) read_word |= condition_word;
-            if (tracing)
-                next_reads.push_back(
-                    {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
+            if (read.computed) read_word |= condition_word;
+            if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
         }
         double old;
         if (held_number) {
@@ -236,7 +243,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         }
         cell.evaluated = true;
         // As end_computation records it.
-        ++versions[cell.index];
+        ++versions[step.index];
         if (cell.changed) changed_cells.push_back(&cell);
         if (tracing) {
             trace_entry_t& entry = next_trace.emplace_back();

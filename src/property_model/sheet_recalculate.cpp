@@ -545,6 +545,7 @@ const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(
     const std::size_t at = ahead.size();
     ahead_t& saved = ahead.emplace_back();
     saved.cell = &cell;
+    saved.planned = false;
     saved.is_number = cell.value.cast(saved.number);
     if (!saved.is_number) ahead_values.emplace_back(at, cell.value);
     saved.words = static_cast<std::uint32_t>(cell.contributing.words());
@@ -580,9 +581,24 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
     }
     plan_valid = false;
     if (some_left_out) {
-        for (std::size_t i = ahead_reads.size(); i-- > 0;) {
-            const auto& read = ahead_reads[i];
+        // The reads come in the order of `ahead`, those of a computation that failed last; the
+        // number-only steps of the plan read the cells of their step (all of them: a cell read
+        // that was asked for then still is).
+        std::size_t r = ahead_reads.size();
+        const auto mark = [&](const std::pair<cell_t*, cell_t*>& read) {
             if (read.first->demanded) read.second->demanded = true;
+        };
+        for (; r > 0 && (ahead.empty() || ahead_reads[r - 1].first != ahead.back().cell); --r)
+            mark(ahead_reads[r - 1]);
+        for (std::size_t i = ahead.size(); i-- > 0;) {
+            const ahead_t& saved = ahead[i];
+            if (!saved.planned) {
+                for (; r > 0 && ahead_reads[r - 1].first == saved.cell; --r) mark(ahead_reads[r - 1]);
+            } else if (saved.cell->demanded) {
+                const plan_step_t& step = plan[saved.step];
+                for (std::uint32_t k = 0; k != step.reads; ++k)
+                    plan_reads[step.reads_at + k].cell->demanded = true;
+            }
         }
     }
     last_order.clear();
