@@ -163,6 +163,19 @@ private:
     };
 };
 
+// Asks for the lines of a cell record that a pass reads first (its flags, value and contributing
+// cells), for a loop that comes to the record soon: the records lie apart on the heap.
+inline void prefetch_cell(const void* cell) noexcept {
+#if defined(__GNUC__)
+    const char* p = static_cast<const char*>(cell);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 95);
+#else
+    (void)cell;
+#endif
+}
+
 // Whether a stored value is bit for bit the one that was there (false when unsure).
 inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
     if (x.holds_local<double>() && y.holds_local<double>()) {
@@ -391,6 +404,7 @@ struct sheet_t::implementation_t {
         std::uint32_t code_at; // numeric: its program, [code_at, code_at + code) of plan_code
         std::uint32_t code;
         bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
+        bool linear;  // numeric: a variable or a number, then only operations with a written number
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read

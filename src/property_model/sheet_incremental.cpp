@@ -337,6 +337,7 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (visit && connections != monitor_connections) visit = nullptr;
         if (visit && !(*visit)[p]) continue;
+        if (!visit && p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
         if (!cell->monitored) {

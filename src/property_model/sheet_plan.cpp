@@ -121,6 +121,46 @@ double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, const
     return *top;
 }
 
+// Whether the program starts with its one operand and goes on with operations on the top alone.
+bool linear_program(const vm_detail::program_t& program) {
+    using vm_detail::op_t;
+    for (std::uint32_t pc = 1; pc < program.code_size; ++pc) {
+        const op_t op = program.code_begin[pc].op;
+        if (op != op_t::add_number && op != op_t::subtract_number && op != op_t::multiply_number &&
+            op != op_t::divide_number && op != op_t::negate)
+            return false;
+    }
+    return program.code_size != 0;
+}
+
+// run_numeric of a linear program, with its value kept in a register.
+template <typename Read>
+double run_linear(const vm_detail::instruction_t* ip, std::uint32_t size, const Read* reads) {
+    using vm_detail::op_t;
+    double x = ip->op == op_t::load_variable ? reads[ip->a].cell->value.template cast<double>() : ip->number;
+    const vm_detail::instruction_t* const end = ip + size;
+    for (++ip; ip != end; ++ip) {
+        switch (ip->op) {
+        case op_t::add_number:
+            x += ip->number;
+            break;
+        case op_t::subtract_number:
+            x -= ip->number;
+            break;
+        case op_t::multiply_number:
+            x *= ip->number;
+            break;
+        case op_t::divide_number:
+            x /= ip->number;
+            break;
+        default: // negate
+            x = -x;
+            break;
+        }
+    }
+    return x;
+}
+
 } // namespace
 
 void sheet_t::implementation_t::make_plan() {
@@ -133,7 +173,7 @@ void sheet_t::implementation_t::make_plan() {
         step.index = static_cast<std::uint32_t>(cell->index);
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
-        step.numeric = false;
+        step.numeric = step.linear = false;
         if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
             cell->kind == interface_output || cell->kind == interface_input)
             continue;
@@ -157,6 +197,7 @@ void sheet_t::implementation_t::make_plan() {
         step.code = program->code_size;
         plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
         step.numeric = true;
+        step.linear = linear_program(*program);
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_valid = true;
@@ -179,15 +220,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     for (std::size_t s = 0; s != plan.size(); ++s) {
         const plan_step_t& step = plan[s];
         cell_t& cell = *step.cell;
-#if defined(__GNUC__)
-        // The cells lie apart: the first lines of a cell a few steps on are fetched meanwhile.
-        if (s + prefetch_distance < plan.size()) {
-            const char* next = reinterpret_cast<const char*>(plan[s + prefetch_distance].cell);
-            __builtin_prefetch(next);
-            __builtin_prefetch(next + 64);
-            __builtin_prefetch(next + 128);
-        }
-#endif
+        if (s + prefetch_distance < plan.size())
+            sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
         const plan_read_t* reads = plan_reads.data() + step.reads_at;
         bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
         for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
@@ -219,7 +253,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         ahead.back().planned = true;
         ahead.back().step = static_cast<std::uint32_t>(s);
         const double number =
-            run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
+            step.linear ? run_linear(plan_code.data() + step.code_at, step.code, reads)
+                        : run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
         std::uint64_t word = condition_word;
         const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
         for (std::uint32_t i = 0; i != step.reads; ++i) {

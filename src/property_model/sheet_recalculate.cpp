@@ -720,7 +720,9 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
 }
 
 void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>& monitorables) {
-    for (cell_t* cell : monitorables) {
+    for (std::size_t p = 0; p != monitorables.size(); ++p) {
+        if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
+        cell_t* cell = monitorables[p];
         compute_monitorable(*cell);
         if (cell->input_half && cell->input_half->linked) {
             cell_t& half = *cell->input_half;
@@ -763,7 +765,9 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Reset: the state of the previous pass goes.
     conditional_contributing.reset();
     self_read.reset();
-    for (cell_t& cell : cells) {
+    for (std::size_t i = 0; i != cells.size(); ++i) {
+        if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
+        cell_t& cell = cells[i];
         cell.changed = false;
         cell.pending_clauses = cell.clause_count;
         cell.term = nullptr;
