@@ -496,6 +496,7 @@ struct sheet_t::implementation_t {
     std::vector<std::pair<cell_t*, std::uint32_t>> computing; // (cell, its first read in the scratch)
     std::vector<std::uint32_t> versions;                      // by cell position
     std::vector<cell_t*> changed_cells;        // cells whose `changed` was set since the last pass began
+    std::vector<cell_t*> changed_before;       // scratch of recalculate_changes
     std::vector<cell_t*> stamped;              // settable cells set or touched since the last pass
     std::vector<cell_t*> monitorable_list;     // monitorable cells in the order of the index
     std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list

@@ -134,7 +134,9 @@ bool sheet_t::implementation_t::recalculate_changes() {
     next_trace.swap(trace);
     next_reads.swap(trace_reads);
     self_read.reset();
-    for (cell_t* cell : changed_cells) cell->changed = false;
+    // The cells changed in the last pass are set back once this pass is sure to run (a full
+    // pass sets back every cell).
+    changed_before.swap(changed_cells);
     changed_cells.clear();
     std::vector<std::uint8_t>& visit = visit_marks;
     visit.assign(monitorables.size(), 0);
@@ -181,6 +183,9 @@ bool sheet_t::implementation_t::recalculate_changes() {
         // changed and traces anew).
         if (next_trace.size() >= 64 && 2 * order.size() > i + 64) return false;
     }
+    for (cell_t* cell : changed_before) cell->changed = false;
+    for (cell_t* cell : changed_cells) cell->changed = true;
+    changed_before.clear();
     if (2 * live < next_trace.size()) {
         // More gone than kept: the trace is made compact.
         trace.clear();
