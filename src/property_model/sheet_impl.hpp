@@ -1,8 +1,9 @@
 #pragma once
 
 // Internals of sheet_t shared by its implementation files: storage (sheet.cpp), adders
-// (sheet_add.cpp), recalculation (sheet_recalculate.cpp), relate resolution (sheet_relate.cpp)
-// and monitors and queries (sheet_monitor.cpp).
+// (sheet_add.cpp), recalculation (sheet_recalculate.cpp, with the plan of computing ahead in
+// sheet_plan.cpp and the passes after a traced one in sheet_incremental.cpp), relate resolution
+// (sheet_relate.cpp) and monitors and queries (sheet_monitor.cpp).
 
 #include <bit>
 #include <cstddef>

@@ -21,10 +21,11 @@ namespace tolvu {
     Such a cell, when every cell it reads is computed and holds a number, is computed here with
     the effects compute_ahead_cell would have: what it held is kept for settle_ahead, each cell
     read joins its contributing cells and (a computed cell) the cells of the relate conditions,
-    reads that nothing has asked for yet are noted, the trace gets the computation with its
-    reads, and the value is stored in place. Its expression cannot fail: every operand is a
-    number and none of its operations refuses one. Every other cell goes through
-    compute_ahead_cell.
+    the trace gets the computation with its reads, and the value is stored in place; the cells it
+    read are its step's, which settle_ahead takes instead of a list of reads. Its expression
+    cannot fail: every operand is a number and none of its operations refuses one. An expression
+    that is a variable or a number followed by operations with written numbers only keeps its
+    value in a register. Every other cell goes through compute_ahead_cell.
 
     The plan is kept while `last_order` stays: settle_ahead leaves the order as it is when every
     step was computed ahead, no cell was left out and the pass computed nothing beyond them.
