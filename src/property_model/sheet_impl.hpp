@@ -414,6 +414,9 @@ struct sheet_t::implementation_t {
     bool plan_ran = false;                           // this pass computed ahead by the plan
     bool plan_complete = false;                      // ... and every step of it was computed ahead
     std::vector<double> plan_stack;                  // scratch of the number-only steps
+    bool plan_covers = false;             // every monitorable cell is a step, none an interface cell
+    std::size_t plan_monitorables = 0;    // the number of monitorable cells when the plan was made
+    std::vector<std::uint8_t> plan_marks; // scratch of make_plan
     void make_plan();
     void compute_ahead_planned();
     // Stores a new value; `shared` when expressions that are still running may have read the old one.

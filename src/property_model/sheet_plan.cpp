@@ -201,6 +201,12 @@ void sheet_t::implementation_t::make_plan() {
         step.linear = linear_program(*program);
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
+    plan_marks.assign(cells.size(), 0);
+    for (const plan_step_t& step : plan) plan_marks[step.index] = 1;
+    plan_covers = true;
+    for (const cell_t* cell : monitorables_in_order())
+        if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;
+    plan_monitorables = monitorable_index.size();
     plan_valid = true;
 }
 

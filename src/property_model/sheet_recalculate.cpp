@@ -796,7 +796,11 @@ void sheet_t::implementation_t::recalculate_pass() {
     finished.clear();
     recording = true;
     try {
-        compute_monitorables(monitorables);
+        // With every monitorable cell computed ahead (none an interface cell), and no logic cell
+        // among them, computing them would only mark them asked for, which nothing reads then.
+        if (!plan_ran || !plan_complete || !plan_covers || ahead_logic != 0 ||
+            plan_monitorables != monitorable_index.size())
+            compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;

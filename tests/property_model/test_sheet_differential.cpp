@@ -438,6 +438,7 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
                      {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}});
     }
     const int count = 70 + int(r.next(60));
+    const bool with_logic = r.chance(2); // without, every pass that computes all ahead has nothing left
     for (int n = 0; n != count; ++n) {
         const std::string& before = cells.back();
         const std::string& any = cells[r.next(std::uint32_t(cells.size()))];
@@ -460,7 +461,7 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
             expression = before + " + 1";
             break;
         }
-        const bool logic = r.chance(4);
+        const bool logic = with_logic && r.chance(4);
         d.push_back({logic ? declaration_t::logic : declaration_t::output,
                      (logic ? "l" : "o") + std::to_string(n), expression});
         cells.push_back(d.back().name);
@@ -468,8 +469,10 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
     // Now and then the condition reads a cell halfway down, which the condition computes first.
     if (relate && !d[6].first.empty() && r.chance(2)) d[6].first = cells[cells.size() / 2] + " > 1";
     // A logic cell that only some passes ask for, and an invariant over the end of the chain.
-    d.push_back({declaration_t::logic, "spare", cells.back() + " * 2"});
-    d.push_back({declaration_t::output, "choice", "x0 > 3 ? spare : x1"});
+    if (with_logic) {
+        d.push_back({declaration_t::logic, "spare", cells.back() + " * 2"});
+        d.push_back({declaration_t::output, "choice", "x0 > 3 ? spare : x1"});
+    }
     d.push_back({declaration_t::invariant, "v", cells.back() + " < 1000"});
     for (const declaration_t& decl : d)
         if (decl.kind != declaration_t::relate) everything.push_back(decl.name);
