@@ -181,7 +181,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         }
         // With most of a large sheet to recompute, a full pass costs less (it resets what this
         // changed and traces anew).
-        if (next_trace.size() >= 64 && 2 * order.size() > i + 64) return false;
+        if (next_trace.size() >= 32 && 2 * order.size() > i + 32) return false;
     }
     for (cell_t* cell : changed_before) cell->changed = false;
     for (cell_t* cell : changed_cells) cell->changed = true;
@@ -342,7 +342,6 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (visit && connections != monitor_connections) visit = nullptr;
         if (visit && !(*visit)[p]) continue;
-        if (!visit && p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
         if (!cell->monitored) {
