@@ -411,7 +411,8 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
 }
 
 // Long sheets, so that most passes compute every cell anew: chains and fans of arithmetic over
-// the cells before (the expressions computed by a loop over numbers), with logic cells that only
+// the cells before (the expressions computed by a loop over numbers), cells that hold a bool
+// instead of a number, logic cells that only
 // some passes ask for, a relate clause (with a condition or without), an invariant, and inputs set to text
 // now and then (the cells reading them fail, then hold numbers again) or to a value that changes no cell.
 std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& settable,
@@ -456,6 +457,10 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
             break;
         case 3:
             expression = r.chance(4) ? "(" + input + " > 2 ? " + before + " : 0)" : any + " / 4";
+            break;
+        case 4:
+            // A cell that holds a bool now and then: the cells that add to it fail.
+            expression = r.chance(3) ? input + " > 2" : before + " * 2";
             break;
         default:
             expression = before + " + 1";
