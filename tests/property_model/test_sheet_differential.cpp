@@ -412,9 +412,9 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
 
 // Long sheets, so that most passes compute every cell anew: chains and fans of arithmetic over
 // the cells before (the expressions computed by a loop over numbers), cells that hold a bool
-// instead of a number, logic cells that only
-// some passes ask for, a relate clause (with a condition or without), an invariant, and inputs set to text
-// now and then (the cells reading them fail, then hold numbers again) or to a value that changes no cell.
+// instead of a number, logic cells that only some passes ask for, a relate clause (with a
+// condition or without), an invariant, and inputs set to text now and then (the cells reading
+// them fail, then hold numbers again) or to a value that changes no cell.
 std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& settable,
                                       std::vector<std::string>& everything) {
     std::vector<declaration_t> d;
