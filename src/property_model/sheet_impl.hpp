@@ -1,8 +1,9 @@
 #pragma once
 
 // Internals of sheet_t shared by its implementation files: storage (sheet.cpp), adders
-// (sheet_add.cpp), recalculation (sheet_recalculate.cpp), relate resolution (sheet_relate.cpp)
-// and monitors and queries (sheet_monitor.cpp).
+// (sheet_add.cpp), recalculation (sheet_recalculate.cpp, with the plan of computing ahead in
+// sheet_plan.cpp and the passes after a traced one in sheet_incremental.cpp), relate resolution
+// (sheet_relate.cpp) and monitors and queries (sheet_monitor.cpp).
 
 #include <bit>
 #include <cstddef>
@@ -163,6 +164,19 @@ private:
     };
 };
 
+// Asks for the lines of a cell record that a pass reads first (its flags, value and contributing
+// cells), for a loop that comes to the record soon: the records lie apart on the heap.
+inline void prefetch_cell(const void* cell) noexcept {
+#if defined(__GNUC__)
+    const char* p = static_cast<const char*>(cell);
+    __builtin_prefetch(p);
+    __builtin_prefetch(p + 64);
+    __builtin_prefetch(p + 95);
+#else
+    (void)cell;
+#endif
+}
+
 // Whether a stored value is bit for bit the one that was there (false when unsure).
 inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
     if (x.holds_local<double>() && y.holds_local<double>()) {
@@ -214,6 +228,7 @@ struct sheet_t::cell_t {
     bool invariant_state = false;                   // the state last reported to the invariant monitors
     bool demanded = false;                          // computed ahead: a lookup asked for it since
     bool watched = false;                           // in the list of cells with contributing monitors
+    bool monitored = false;                         // a value, state or contributing monitor was connected
     calculator_kind_t calculator;                   // how the value is computed
     cell_kind_t kind;                               // one of the seven codes
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
@@ -359,11 +374,51 @@ struct sheet_t::implementation_t {
         std::uint32_t words_at;
         std::uint32_t words;
         bool is_number;
+        bool planned;       // a number-only step of the plan: its reads are the step's, not in `ahead_reads`
+        std::uint32_t step; // planned: its step
     };
     std::vector<ahead_t> ahead;
     std::vector<std::pair<std::size_t, any_regular_t>> ahead_values; // (index in `ahead`, value)
     std::vector<std::uint64_t> ahead_words;
     std::size_t ahead_logic = 0; // logic cells among them
+    enum class ahead_result_t : std::uint8_t { computed, skipped, failed };
+    ahead_result_t compute_ahead_cell(cell_t& cell);
+    const ahead_t& save_ahead(cell_t& cell);
+
+    /*
+        The plan of computing ahead (sheet_plan.cpp): the cells of `last_order` with the cells their
+        variables name, made once and kept while `last_order` stays the same. A pass over the plan
+        computes a plain cell whose expression is numbers and arithmetic over cells that hold
+        numbers (and one-word contributing sets) in a loop of its own; every other cell as
+        compute_ahead does.
+    */
+    struct plan_read_t {
+        cell_t* cell;
+        std::uint32_t index; // its position
+        bool computed;       // neither an input nor a constant cell
+    };
+    struct plan_step_t {
+        cell_t* cell;
+        std::uint32_t index;    // the cell's position
+        std::uint32_t reads_at; // the cells of its variables: [reads_at, reads_at + reads) of plan_reads
+        std::uint32_t reads;
+        std::uint32_t code_at; // numeric: its program, [code_at, code_at + code) of plan_code
+        std::uint32_t code;
+        bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
+        bool linear;  // numeric: a variable or a number, then only operations with a written number
+    };
+    std::vector<plan_step_t> plan;                   // made from `last_order`
+    std::vector<plan_read_t> plan_reads;             // the cells the steps read
+    std::vector<vm_detail::instruction_t> plan_code; // the programs of the numeric steps
+    bool plan_valid = false;                         // `plan` describes `last_order`
+    bool plan_ran = false;                           // this pass computed ahead by the plan
+    bool plan_complete = false;                      // ... and every step of it was computed ahead
+    std::vector<double> plan_stack;                  // scratch of the number-only steps
+    bool plan_covers = false;             // every monitorable cell is a step, none an interface cell
+    std::size_t plan_monitorables = 0;    // the number of monitorable cells when the plan was made
+    std::vector<std::uint8_t> plan_marks; // scratch of make_plan
+    void make_plan();
+    void compute_ahead_planned();
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
 
@@ -445,6 +500,7 @@ struct sheet_t::implementation_t {
     std::vector<std::pair<cell_t*, std::uint32_t>> computing; // (cell, its first read in the scratch)
     std::vector<std::uint32_t> versions;                      // by cell position
     std::vector<cell_t*> changed_cells;        // cells whose `changed` was set since the last pass began
+    std::vector<cell_t*> changed_before;       // scratch of recalculate_changes
     std::vector<cell_t*> stamped;              // settable cells set or touched since the last pass
     std::vector<cell_t*> monitorable_list;     // monitorable cells in the order of the index
     std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list

@@ -134,7 +134,9 @@ bool sheet_t::implementation_t::recalculate_changes() {
     next_trace.swap(trace);
     next_reads.swap(trace_reads);
     self_read.reset();
-    for (cell_t* cell : changed_cells) cell->changed = false;
+    // The cells changed in the last pass are set back once this pass is sure to run (a full
+    // pass sets back every cell).
+    changed_before.swap(changed_cells);
     changed_cells.clear();
     std::vector<std::uint8_t>& visit = visit_marks;
     visit.assign(monitorables.size(), 0);
@@ -179,8 +181,11 @@ bool sheet_t::implementation_t::recalculate_changes() {
         }
         // With most of a large sheet to recompute, a full pass costs less (it resets what this
         // changed and traces anew).
-        if (next_trace.size() >= 64 && 2 * order.size() > i + 64) return false;
+        if (next_trace.size() >= 32 && 2 * order.size() > i + 32) return false;
     }
+    for (cell_t* cell : changed_before) cell->changed = false;
+    for (cell_t* cell : changed_cells) cell->changed = true;
+    changed_before.clear();
     if (2 * live < next_trace.size()) {
         // More gone than kept: the trace is made compact.
         trace.clear();
@@ -220,6 +225,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
     read_scratch.clear();
     std::vector<cell_t*> full_order; // the order for the next full pass stays
     full_order.swap(last_order);
+    const bool plan_kept = plan_valid; // settle_ahead sees the order of this pass alone
     tracing = true;
     compute_ahead(order);
     finished.clear();
@@ -243,6 +249,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         tracing = false;
         settle_ahead(false);
         last_order.swap(full_order);
+        plan_valid = plan_kept;
         for (std::size_t i = stored.size(); i-- > 0;) stored[i].first->value = std::move(stored[i].second);
         linked_counter = linked_before;
         for (std::size_t i = 0; i != restamped.size(); ++i) stamps[restamped[i]] = stamps_before[i];
@@ -258,6 +265,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
         next_trace.resize(out);
     }
     last_order.swap(full_order);
+    plan_valid = plan_kept;
 
     if (kept_logic) {
         // Logic cells that no computation of this pass read any more go uncomputed.
@@ -336,6 +344,13 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
         if (visit && !(*visit)[p]) continue;
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
+        if (!cell->monitored) {
+            // No monitor to call: only the state to keep and the enabled set to join.
+            cell->invariant_state = state;
+            if (join_sources && (cell->kind == output || (cell->kind == interface_output && !has_outputs)))
+                enabling_next.join(cell->contributing);
+            continue;
+        }
         if (state != cell->invariant_state) {
             cell->invariant_signal(state);
             cell->invariant_state = state;

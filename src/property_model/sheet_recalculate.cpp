@@ -501,51 +501,62 @@ void sheet_t::implementation_t::compute_ahead(const std::vector<cell_t*>& order)
     ahead_reads.clear();
     ahead_logic = 0;
     for (cell_t* cell : order) {
-        if (cell->evaluated) continue;
-        // An interface cell is computed with its own entry on top of the interface stack.
-        const std::pair<name_t, bool> own(cell->name, false);
-        const bool interface = cell->kind == interface_output;
-        if (!ready(*cell, interface ? &own : nullptr)) continue;
-        if (!interface) {
-            const std::size_t count = cell->expression->program->variables.size();
-            bool names_interface = false;
-            for (std::size_t i = 0; i != count && !names_interface; ++i)
-                names_interface = (*cell->expression->cell_of(i))->input_half != nullptr;
-            if (names_interface) continue;
-        }
-
-        const std::size_t at = ahead.size();
-        ahead_t& saved = ahead.emplace_back();
-        saved.cell = cell;
-        saved.is_number = cell->value.cast(saved.number);
-        if (!saved.is_number) ahead_values.emplace_back(at, cell->value);
-        saved.words = static_cast<std::uint32_t>(cell->contributing.words());
-        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
-        if (saved.words == 1)
-            saved.word = *cell->contributing.data();
-        else
-            ahead_words.insert(ahead_words.end(), cell->contributing.data(),
-                               cell->contributing.data() + saved.words);
-        if (cell->kind == logic) ++ahead_logic;
-
-        accumulator.reset();
-        ahead_cell = cell;
-        try {
-            compute_ready(*cell, interface ? &own : nullptr);
-        } catch (...) {
-            // Left to the pass; the cell holds what it held.
-            ahead_cell = nullptr;
-            ahead.pop_back();
-            if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
-            ahead_words.resize(saved.words_at);
-            if (cell->kind == logic) --ahead_logic;
-            break;
-        }
-        ahead_cell = nullptr;
-        cell->contributing = accumulator;
-        cell->contributing.join(conditional_contributing);
-        cell->demanded = false;
+        if (compute_ahead_cell(*cell) == ahead_result_t::failed) break;
     }
+}
+
+// One cell of compute_ahead.
+sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahead_cell(cell_t& cell) {
+    if (cell.evaluated) return ahead_result_t::skipped;
+    // An interface cell is computed with its own entry on top of the interface stack.
+    const std::pair<name_t, bool> own(cell.name, false);
+    const bool interface = cell.kind == interface_output;
+    if (!ready(cell, interface ? &own : nullptr)) return ahead_result_t::skipped;
+    if (!interface) {
+        const std::size_t count = cell.expression->program->variables.size();
+        for (std::size_t i = 0; i != count; ++i)
+            if ((*cell.expression->cell_of(i))->input_half != nullptr) return ahead_result_t::skipped;
+    }
+
+    const std::size_t at = ahead.size();
+    const ahead_t& saved = save_ahead(cell);
+    accumulator.reset();
+    ahead_cell = &cell;
+    try {
+        compute_ready(cell, interface ? &own : nullptr);
+    } catch (...) {
+        // Left to the pass; the cell holds what it held.
+        ahead_cell = nullptr;
+        if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
+        ahead_words.resize(saved.words_at);
+        ahead.pop_back();
+        if (cell.kind == logic) --ahead_logic;
+        return ahead_result_t::failed;
+    }
+    ahead_cell = nullptr;
+    cell.contributing = accumulator;
+    cell.contributing.join(conditional_contributing);
+    cell.demanded = false;
+    return ahead_result_t::computed;
+}
+
+// Keeps what a cell about to be computed ahead holds, for settle_ahead.
+const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(cell_t& cell) {
+    const std::size_t at = ahead.size();
+    ahead_t& saved = ahead.emplace_back();
+    saved.cell = &cell;
+    saved.planned = false;
+    saved.is_number = cell.value.cast(saved.number);
+    if (!saved.is_number) ahead_values.emplace_back(at, cell.value);
+    saved.words = static_cast<std::uint32_t>(cell.contributing.words());
+    saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+    if (saved.words == 1)
+        saved.word = *cell.contributing.data();
+    else
+        ahead_words.insert(ahead_words.end(), cell.contributing.data(),
+                           cell.contributing.data() + saved.words);
+    if (cell.kind == logic) ++ahead_logic;
+    return saved;
 }
 
 // Ends computing ahead; after a pass that computed every monitorable cell the cells computed
@@ -557,10 +568,37 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
     // come after the cells they read. After a pass that got through, only logic cells can have
     // been left out.
     const bool some_left_out = !passed || ahead_logic != 0;
+    if (plan_ran) {
+        plan_ran = false;
+        if (!some_left_out && plan_complete && finished.empty()) {
+            // Every step of the plan was computed ahead and nothing else: the order stays.
+            ahead_reads.clear();
+            ahead.clear();
+            ahead_values.clear();
+            ahead_words.clear();
+            return false;
+        }
+    }
+    plan_valid = false;
     if (some_left_out) {
-        for (std::size_t i = ahead_reads.size(); i-- > 0;) {
-            const auto& read = ahead_reads[i];
+        // The reads come in the order of `ahead`, those of a computation that failed last; the
+        // number-only steps of the plan read the cells of their step (all of them: a cell read
+        // that was asked for then still is).
+        std::size_t r = ahead_reads.size();
+        const auto mark = [&](const std::pair<cell_t*, cell_t*>& read) {
             if (read.first->demanded) read.second->demanded = true;
+        };
+        for (; r > 0 && (ahead.empty() || ahead_reads[r - 1].first != ahead.back().cell); --r)
+            mark(ahead_reads[r - 1]);
+        for (std::size_t i = ahead.size(); i-- > 0;) {
+            const ahead_t& saved = ahead[i];
+            if (!saved.planned) {
+                for (; r > 0 && ahead_reads[r - 1].first == saved.cell; --r) mark(ahead_reads[r - 1]);
+            } else if (saved.cell->demanded) {
+                const plan_step_t& step = plan[saved.step];
+                for (std::uint32_t k = 0; k != step.reads; ++k)
+                    plan_reads[step.reads_at + k].cell->demanded = true;
+            }
         }
     }
     last_order.clear();
@@ -682,7 +720,9 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
 }
 
 void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>& monitorables) {
-    for (cell_t* cell : monitorables) {
+    for (std::size_t p = 0; p != monitorables.size(); ++p) {
+        if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
+        cell_t* cell = monitorables[p];
         compute_monitorable(*cell);
         if (cell->input_half && cell->input_half->linked) {
             cell_t& half = *cell->input_half;
@@ -725,7 +765,9 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Reset: the state of the previous pass goes.
     conditional_contributing.reset();
     self_read.reset();
-    for (cell_t& cell : cells) {
+    for (std::size_t i = 0; i != cells.size(); ++i) {
+        if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
+        cell_t& cell = cells[i];
         cell.changed = false;
         cell.pending_clauses = cell.clause_count;
         cell.term = nullptr;
@@ -750,11 +792,15 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Computation of every monitorable cell, in the order of the index when the pass began.
     const std::vector<cell_t*>& monitorables = monitorables_in_order();
     tracing = trace_this;
-    if (!host_code && own_lookup) compute_ahead(last_order);
+    if (!host_code && own_lookup) compute_ahead_planned();
     finished.clear();
     recording = true;
     try {
-        compute_monitorables(monitorables);
+        // With every monitorable cell computed ahead (none an interface cell), and no logic cell
+        // among them, computing them would only mark them asked for, which nothing reads then.
+        if (!plan_ran || !plan_complete || !plan_covers || ahead_logic != 0 ||
+            plan_monitorables != monitorable_index.size())
+            compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;

@@ -410,6 +410,125 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
     EXPECT_EQ(compared, 400);
 }
 
+// Long sheets, so that most passes compute every cell anew: chains and fans of arithmetic over
+// the cells before (the expressions computed by a loop over numbers), cells that hold a bool
+// instead of a number, logic cells that only some passes ask for, a relate clause (with a
+// condition or without), an invariant, and inputs set to text now and then (the cells reading
+// them fail, then hold numbers again) or to a value that changes no cell.
+std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& settable,
+                                      std::vector<std::string>& everything) {
+    std::vector<declaration_t> d;
+    std::vector<std::string> cells;
+    for (int i = 0; i != 3; ++i) {
+        d.push_back({declaration_t::input, "x" + std::to_string(i), std::to_string(i + 1)});
+        settable.push_back(d.back().name);
+        cells.push_back(d.back().name);
+    }
+    const bool relate = r.chance(2);
+    if (relate) {
+        for (const char* name : {"i", "j", "k"}) {
+            d.push_back({declaration_t::interface, name, "2", ""});
+            settable.push_back(name);
+        }
+        // With a condition, every computed cell has the cells it reads among its contributing cells.
+        d.push_back({declaration_t::relate,
+                     "clause",
+                     r.chance(2) ? "k > 1" : "",
+                     "",
+                     false,
+                     {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}});
+    }
+    const int count = 70 + int(r.next(60));
+    const bool with_logic = r.chance(2); // without, every pass that computes all ahead has nothing left
+    for (int n = 0; n != count; ++n) {
+        const std::string& before = cells.back();
+        const std::string& any = cells[r.next(std::uint32_t(cells.size()))];
+        const std::string& input = settable[r.next(relate ? 6u : 3u)];
+        std::string expression;
+        switch (r.next(10)) {
+        case 0:
+            expression = input + " * " + std::to_string(n) + " + 1";
+            break;
+        case 1:
+            expression = "(" + before + " - " + any + ") / 2";
+            break;
+        case 2:
+            expression = "-" + any + " + " + before + " * 3";
+            break;
+        case 3:
+            expression = r.chance(4) ? "(" + input + " > 2 ? " + before + " : 0)" : any + " / 4";
+            break;
+        case 4:
+            // A cell that holds a bool now and then: the cells that add to it fail.
+            expression = r.chance(3) ? input + " > 2" : before + " * 2";
+            break;
+        default:
+            expression = before + " + 1";
+            break;
+        }
+        const bool logic = with_logic && r.chance(4);
+        d.push_back({logic ? declaration_t::logic : declaration_t::output,
+                     (logic ? "l" : "o") + std::to_string(n), expression});
+        cells.push_back(d.back().name);
+    }
+    // Now and then the condition reads a cell halfway down, which the condition computes first.
+    if (relate && !d[6].first.empty() && r.chance(2)) d[6].first = cells[cells.size() / 2] + " > 1";
+    // A logic cell that only some passes ask for, and an invariant over the end of the chain.
+    if (with_logic) {
+        d.push_back({declaration_t::logic, "spare", cells.back() + " * 2"});
+        d.push_back({declaration_t::output, "choice", "x0 > 3 ? spare : x1"});
+    }
+    d.push_back({declaration_t::invariant, "v", cells.back() + " < 1000"});
+    for (const declaration_t& decl : d)
+        if (decl.kind != declaration_t::relate) everything.push_back(decl.name);
+    return d;
+}
+
+TEST(sheet_differential, long_sheets_match_the_reference) {
+    int compared = 0;
+    for (std::uint32_t seed = 2000; seed != 2060; ++seed) {
+        random_t r(seed);
+        std::vector<std::string> settable, everything;
+        const std::vector<declaration_t> declarations = long_sheet(r, settable, everything);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        fast.build(declarations);
+        reference.build(declarations);
+        dictionary_t reference_values;
+        reference_values[name_t("x1")] = any_regular_t(1);
+        const std::size_t skip = r.next(4);
+        fast.watch(everything, settable, reference_values, skip);
+        reference.watch(everything, settable, reference_values, skip);
+
+        for (int round = 0; round != 24; ++round) {
+            const std::string target = settable[r.next(std::uint32_t(settable.size()))];
+            const std::string read = everything[r.next(std::uint32_t(everything.size()))];
+            const std::uint32_t action = r.next(10);
+            any_regular_t value(double(r.next(6)));
+            if (action == 0) value = any_regular_t(std::string("text"));
+            if (action == 1) value = any_regular_t(-0.0);
+            const bool recalculate = !r.chance(8);
+            const bool read_after = r.chance(4);
+            const auto step = [&](auto& s) {
+                s.record("change", [&] { s.sheet.set_input_cell(name_t(target), value); });
+                if (recalculate) s.record("recalculate", [&] { s.sheet.recalculate(); });
+                if (read_after) s.lookup(read);
+                s.log.push_back("round");
+            };
+            step(fast);
+            step(reference);
+        }
+        fast.values(everything);
+        reference.values(everything);
+
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        if (HasFailure()) break;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 60);
+}
+
 // Sheets made for the passes that recompute only what changed, each run through a list of steps:
 // "x=5" sets and recalculates, "x=5!" only sets, "?l" reads a cell, "+" connects every monitor
 // again (also from within a monitor, with "+!", so that a monitor connects others while the

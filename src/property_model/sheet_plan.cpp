@@ -1,0 +1,307 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "expression/compiled_expression_impl.hpp"
+#include "property_model/sheet.hpp"
+#include "property_model/sheet_impl.hpp"
+
+namespace tolvu {
+
+/*
+    The plan of computing ahead.
+
+    Computing ahead takes the cells of `last_order` in turn and, for each, checks what it can
+    read, resolves its variables and runs its expression through a variable source. Between
+    passes that compute the same cells ahead in the same order, all of that but the values is
+    the same, so the plan keeps it: for every cell of the order the cells its variables name,
+    and whether its expression is numbers and arithmetic only (no comparison, branch, call or
+    index), the cell is free of relate clauses, and it names no interface cell.
+
+    Such a cell, when every cell it reads is computed and holds a number, is computed here with
+    the effects compute_ahead_cell would have: what it held is kept for settle_ahead, each cell
+    read joins its contributing cells and (a computed cell) the cells of the relate conditions,
+    the trace gets the computation with its reads, and the value is stored in place; the cells it
+    read are its step's, which settle_ahead takes instead of a list of reads. Its expression
+    cannot fail: every operand is a number and none of its operations refuses one. An expression
+    that is a variable or a number followed by operations with written numbers only keeps its
+    value in a register. Every other cell goes through compute_ahead_cell.
+
+    The plan is kept while `last_order` stays: settle_ahead leaves the order as it is when every
+    step was computed ahead, no cell was left out and the pass computed nothing beyond them.
+*/
+
+namespace {
+
+// The most slots a number-only expression may need on the small stack of the loop.
+constexpr std::size_t max_numeric_depth = 16;
+
+// How many steps ahead the plan's loop fetches the cells.
+constexpr std::size_t prefetch_distance = 6;
+
+// Whether the program is numbers and arithmetic only; then its deepest stack.
+bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
+    using vm_detail::op_t;
+    std::size_t size = 0;
+    depth = 0;
+    for (std::uint32_t pc = 0; pc != program.code_size; ++pc) {
+        switch (program.code_begin[pc].op) {
+        case op_t::push_number:
+        case op_t::load_variable:
+            ++size;
+            break;
+        case op_t::add:
+        case op_t::subtract:
+        case op_t::multiply:
+        case op_t::divide:
+            if (size < 2) return false;
+            --size;
+            break;
+        case op_t::negate:
+        case op_t::add_number:
+        case op_t::subtract_number:
+        case op_t::multiply_number:
+        case op_t::divide_number:
+            if (size < 1) return false;
+            break;
+        default:
+            return false;
+        }
+        if (size > depth) depth = size;
+    }
+    return size == 1 && depth <= max_numeric_depth;
+}
+
+// Runs a number-only program whose variable i holds the number of the cell of reads[i].
+template <typename Read>
+double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, const Read* reads, double* stack) {
+    using vm_detail::op_t;
+    double* top = stack - 1;
+    const vm_detail::instruction_t* const end = ip + size;
+    for (; ip != end; ++ip) {
+        switch (ip->op) {
+        case op_t::push_number:
+            *++top = ip->number;
+            break;
+        case op_t::load_variable:
+            *++top = reads[ip->a].cell->value.template cast<double>();
+            break;
+        case op_t::add:
+            top[-1] = top[-1] + top[0];
+            --top;
+            break;
+        case op_t::subtract:
+            top[-1] = top[-1] - top[0];
+            --top;
+            break;
+        case op_t::multiply:
+            top[-1] = top[-1] * top[0];
+            --top;
+            break;
+        case op_t::divide:
+            top[-1] = top[-1] / top[0];
+            --top;
+            break;
+        case op_t::negate:
+            *top = -*top;
+            break;
+        case op_t::add_number:
+            *top = *top + ip->number;
+            break;
+        case op_t::subtract_number:
+            *top = *top - ip->number;
+            break;
+        case op_t::multiply_number:
+            *top = *top * ip->number;
+            break;
+        default: // divide_number
+            *top = *top / ip->number;
+            break;
+        }
+    }
+    return *top;
+}
+
+// Whether the program starts with its one operand and goes on with operations on the top alone.
+bool linear_program(const vm_detail::program_t& program) {
+    using vm_detail::op_t;
+    for (std::uint32_t pc = 1; pc < program.code_size; ++pc) {
+        const op_t op = program.code_begin[pc].op;
+        if (op != op_t::add_number && op != op_t::subtract_number && op != op_t::multiply_number &&
+            op != op_t::divide_number && op != op_t::negate)
+            return false;
+    }
+    return program.code_size != 0;
+}
+
+// run_numeric of a linear program, with its value kept in a register.
+template <typename Read>
+double run_linear(const vm_detail::instruction_t* ip, std::uint32_t size, const Read* reads) {
+    using vm_detail::op_t;
+    double x = ip->op == op_t::load_variable ? reads[ip->a].cell->value.template cast<double>() : ip->number;
+    const vm_detail::instruction_t* const end = ip + size;
+    for (++ip; ip != end; ++ip) {
+        switch (ip->op) {
+        case op_t::add_number:
+            x += ip->number;
+            break;
+        case op_t::subtract_number:
+            x -= ip->number;
+            break;
+        case op_t::multiply_number:
+            x *= ip->number;
+            break;
+        case op_t::divide_number:
+            x /= ip->number;
+            break;
+        default: // negate
+            x = -x;
+            break;
+        }
+    }
+    return x;
+}
+
+} // namespace
+
+void sheet_t::implementation_t::make_plan() {
+    plan.clear();
+    plan_reads.clear();
+    plan_code.clear();
+    for (cell_t* cell : last_order) {
+        plan_step_t& step = plan.emplace_back();
+        step.cell = cell;
+        step.index = static_cast<std::uint32_t>(cell->index);
+        step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
+        step.reads = step.code_at = step.code = 0;
+        step.numeric = step.linear = false;
+        if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
+            cell->kind == interface_output || cell->kind == interface_input)
+            continue;
+        expression_t& expression = *cell->expression;
+        const vm_detail::program_t* program = expression.program;
+        std::size_t depth = 0;
+        if (!program || !expression.translated || !numeric_program(*program, depth)) continue;
+        bool numeric = true;
+        for (std::size_t i = 0; i != program->variables.size() && numeric; ++i) {
+            cell_t* read = *expression.cell_of(i);
+            numeric = read && read != cell && !read->input_half && read->kind != interface_input;
+        }
+        if (!numeric) continue;
+        for (std::size_t i = 0; i != program->variables.size(); ++i) {
+            cell_t* read = *expression.cell_of(i);
+            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index),
+                                  read->kind != input && read->kind != constant});
+        }
+        step.reads = static_cast<std::uint32_t>(program->variables.size());
+        step.code_at = static_cast<std::uint32_t>(plan_code.size());
+        step.code = program->code_size;
+        plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        step.numeric = true;
+        step.linear = linear_program(*program);
+    }
+    if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
+    plan_marks.assign(cells.size(), 0);
+    for (const plan_step_t& step : plan) plan_marks[step.index] = 1;
+    plan_covers = true;
+    for (const cell_t* cell : monitorables_in_order())
+        if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;
+    plan_monitorables = monitorable_index.size();
+    plan_valid = true;
+}
+
+void sheet_t::implementation_t::compute_ahead_planned() {
+    if (!plan_valid) make_plan();
+    ahead_reads.clear();
+    ahead_logic = 0;
+    ahead.reserve(plan.size());
+    changed_cells.reserve(changed_cells.size() + plan.size());
+    if (tracing) {
+        next_trace.reserve(next_trace.size() + plan.size());
+        next_reads.reserve(next_reads.size() + plan_reads.size());
+    }
+    plan_ran = true;
+    plan_complete = true;
+    const bool narrow = conditional_contributing.words() == 1;
+    const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
+    for (std::size_t s = 0; s != plan.size(); ++s) {
+        const plan_step_t& step = plan[s];
+        cell_t& cell = *step.cell;
+        if (s + prefetch_distance < plan.size())
+            sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
+        const plan_read_t* reads = plan_reads.data() + step.reads_at;
+        bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
+        for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
+            const cell_t& read = *reads[i].cell;
+            fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+        }
+        if (!fast) {
+            const ahead_result_t result = compute_ahead_cell(cell);
+            if (result == ahead_result_t::computed) continue;
+            plan_complete = false;
+            if (result == ahead_result_t::failed) break;
+            continue;
+        }
+
+        // What it holds, for settle_ahead (as save_ahead keeps it).
+        const bool held_number = cell.value.holds_local<double>();
+        if (held_number) {
+            ahead_t& saved = ahead.emplace_back();
+            saved.cell = &cell;
+            saved.number = cell.value.cast<double>();
+            saved.is_number = true;
+            saved.word = *cell.contributing.data();
+            saved.words = 1;
+            saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+            if (cell.kind == logic) ++ahead_logic;
+        } else {
+            save_ahead(cell);
+        }
+        ahead.back().planned = true;
+        ahead.back().step = static_cast<std::uint32_t>(s);
+        const double number =
+            step.linear ? run_linear(plan_code.data() + step.code_at, step.code, reads)
+                        : run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
+        std::uint64_t word = condition_word;
+        const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+        for (std::uint32_t i = 0; i != step.reads; ++i) {
+            const plan_read_t& read = reads[i];
+            std::uint64_t& read_word = *read.cell->contributing.data();
+            word |= read_word;
+            if (read.computed) read_word |= condition_word;
+            if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
+        }
+        double old;
+        if (held_number) {
+            double& value = cell.value.cast<double>();
+            cell.changed = !(value == number);
+            value = number;
+        } else if (cell.value.cast(old)) {
+            cell.changed = !(old == number);
+            cell.value.cast<double>() = number;
+        } else {
+            cell.changed = true; // another type is never equal
+            store_value(cell, any_regular_t(number), false);
+        }
+        cell.evaluated = true;
+        // As end_computation records it.
+        ++versions[step.index];
+        if (cell.changed) changed_cells.push_back(&cell);
+        if (tracing) {
+            trace_entry_t& entry = next_trace.emplace_back();
+            entry.cell = &cell;
+            entry.reads_begin = reads_begin;
+            entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+            entry.context_bound = false;
+            entry.half_reads = false;
+            entry.self_unequal = std::isnan(number);
+        } else {
+            trace_valid = false;
+            trace_spoiled = true;
+        }
+        *cell.contributing.data() = word;
+        cell.demanded = false;
+    }
+}
+
+} // namespace tolvu
