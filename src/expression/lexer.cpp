@@ -1,4 +1,5 @@
 #include "expression/lexer.hpp"
+#include "expression/lexer_impl.hpp"
 
 #include <algorithm>
 #include <array>
@@ -157,9 +158,34 @@ constexpr lex_tables_t make_lex_tables() {
 constexpr lex_tables_t lex_tables = make_lex_tables();
 
 bool is_builtin_keyword(name_t name) {
+    const char* text = name.c_str();
+    // Most identifiers start with none of the keywords' letters.
+    if (text[0] != 'e' && text[0] != 'f' && text[0] != 't') return false;
     const auto& k = lex_tables.keywords;
-    const auto found = std::lower_bound(k.begin(), k.end(), name);
-    return found != k.end() && *found == name;
+    return std::find(k.begin(), k.end(), name) != k.end();
+}
+
+// The value of `n` characters of the form digits [ "." digits ] when its digits make an integer
+// of at most 2^53 and at most 22 of them follow the full stop, else -1. Such an integer and such a
+// power of ten are exact doubles, so their quotient is the correctly rounded value, the one
+// from_chars gives.
+double exact_decimal(const char* text, std::size_t n) {
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (n > 19) return -1; // at most 18 digits: no overflow below
+    std::uint64_t digits = 0;
+    std::size_t fraction = 0;
+    bool after_stop = false;
+    for (std::size_t i = 0; i != n; ++i) {
+        if (text[i] == '.') {
+            after_stop = true;
+            continue;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (after_stop) ++fraction;
+    }
+    if (digits > (std::uint64_t(1) << 53) || fraction > 22) return -1;
+    return static_cast<double>(digits) / powers[fraction];
 }
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
@@ -171,6 +197,7 @@ double read_decimal(const std::string& run) {
         ++n;
         while (n < run.size() && is_digit(run[n])) ++n;
     }
+    if (const double fast = exact_decimal(run.data(), n); fast >= 0) return fast;
     double value = 0;
     const auto [end, error] = std::from_chars(run.data(), run.data() + n, value, std::chars_format::fixed);
     if (error == std::errc() && end == run.data() + n) return value;
@@ -184,301 +211,254 @@ double read_decimal(const std::string& run) {
 
 } // namespace
 
-struct lex_stream_t::implementation_t {
-    // A token with the place it was read at.
-    struct slot_t {
-        lex_token_t token;
-        std::int32_t line_number = 0;
-        std::streamoff line_start = 0;
-        std::streamoff position = 0;
-    };
+lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
+    : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
+      line_start_m(std::streamoff(start.line_start)), start_m(start) {
+    identifier_m.reserve(128);
+    in.unsetf(std::ios_base::skipws);
+    at_end_m = !buffer_m || !in.good();
+}
 
-    implementation_t(std::istream& in, const line_position_t& start)
-        : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
-          line_start_m(std::streamoff(start.line_start)), start_m(start) {
-        identifier_m.reserve(128);
-        in.unsetf(std::ios_base::skipws);
-        at_end_m = !buffer_m || !in.good();
-    }
-
-    // Characters -----------------------------------------------------------------------------
-
-    int peek() {
-        if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
-        if (at_end_m) return end_of_input;
-        int c;
-        try {
-            const auto r = buffer_m->sgetc();
-            if (std::char_traits<char>::eq_int_type(r, std::char_traits<char>::eof())) {
-                mark_end(std::ios_base::eofbit | std::ios_base::failbit);
-                return end_of_input;
-            }
-            c = static_cast<unsigned char>(std::char_traits<char>::to_char_type(r));
-        } catch (...) {
-            read_failed();
+int lex_stream_t::implementation_t::peek() {
+    if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
+    if (at_end_m) return end_of_input;
+    int c;
+    try {
+        const auto r = buffer_m->sgetc();
+        if (std::char_traits<char>::eq_int_type(r, std::char_traits<char>::eof())) {
+            mark_end(std::ios_base::eofbit | std::ios_base::failbit);
             return end_of_input;
         }
-        return c;
+        c = static_cast<unsigned char>(std::char_traits<char>::to_char_type(r));
+    } catch (...) {
+        read_failed();
+        return end_of_input;
     }
+    return c;
+}
 
-    int take() {
-        const int c = peek();
-        if (c == end_of_input) return c;
-        if (pending_count_m) {
-            --pending_count_m;
-        } else {
-            try {
-                buffer_m->sbumpc();
-            } catch (...) {
-                read_failed();
-            }
-        }
-        ++stream_position_m;
-        return c;
-    }
-
-    void put_back(int c) {
-        pending_m[pending_count_m++] = static_cast<char>(c);
-        --stream_position_m;
-    }
-
-    void mark_end(std::ios_base::iostate state) {
-        at_end_m = true;
+int lex_stream_t::implementation_t::take() {
+    const int c = peek();
+    if (c == end_of_input) return c;
+    if (pending_count_m) {
+        --pending_count_m;
+    } else {
         try {
-            in_m->setstate(state);
-        } catch (const std::ios_base::failure&) {
-            // The caller asked its stream to throw; for the lexer the input simply ends.
+            buffer_m->sbumpc();
+        } catch (...) {
+            read_failed();
         }
     }
+    ++stream_position_m;
+    return c;
+}
 
-    // A stream buffer that throws ends the input, as a failed extraction would.
-    void read_failed() { mark_end(std::ios_base::badbit); }
+void lex_stream_t::implementation_t::put_back(int c) {
+    pending_m[pending_count_m++] = static_cast<char>(c);
+    --stream_position_m;
+}
 
-    // `c` (a CR or LF) was just taken; a CR LF pair is one line end.
-    void count_line_end(int c) {
-        if (c == '\r' && peek() == '\n') take();
-        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
-        line_start_m = stream_position_m;
+void lex_stream_t::implementation_t::mark_end(std::ios_base::iostate state) {
+    at_end_m = true;
+    try {
+        in_m->setstate(state);
+    } catch (const std::ios_base::failure&) {
+        // The caller asked its stream to throw; for the lexer the input simply ends.
     }
+}
 
-    void skip_white_space() {
-        for (;;) {
-            const int c = peek();
-            if (is_line_end(c)) {
-                take();
-                count_line_end(c);
-            } else if (is_blank(c)) {
-                take();
-            } else {
-                return;
-            }
-        }
-    }
+void lex_stream_t::implementation_t::count_line_end(int c) {
+    if (c == '\r' && peek() == '\n') take();
+    if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+    line_start_m = stream_position_m;
+}
 
-    [[noreturn]] void fail(const char* message) const {
-        line_position_t at = start_m;
-        at.line_number = line_number_m;
-        at.line_start = line_start_m;
-        at.position = token_position_m;
-        throw_parse_error(message, at);
-    }
-
-    // Tokens ---------------------------------------------------------------------------------
-
-    const lex_token_t& get() {
-        if (back_m) {
-            const int index = back_m == 2 ? last_m ^ 1 : last_m;
-            --back_m;
-            return ring_m[index].token;
-        }
-        skip_white_space();
-        token_position_m = stream_position_m;
-
-        slot_t& slot = ring_m[last_m ^ 1];
-        const int c = take();
-        if (c == end_of_input) {
-            slot.token.kind = tn::eof_k;
-            slot.token.value = any_regular_t();
+void lex_stream_t::implementation_t::skip_white_space() {
+    for (;;) {
+        const int c = peek();
+        if (is_line_end(c)) {
+            take();
+            count_line_end(c);
+        } else if (is_blank(c)) {
+            take();
         } else {
-            lex_token(c, slot.token);
-        }
-        slot.line_number = line_number_m;
-        slot.line_start = line_start_m;
-        slot.position = token_position_m;
-        last_m ^= 1;
-        if (stored_m < 2) ++stored_m;
-        return slot.token;
-    }
-
-    void putback() {
-        if (back_m < stored_m) ++back_m;
-    }
-
-    line_position_t position_of_next() {
-        get();
-        putback();
-        const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
-        line_position_t result = start_m;
-        result.line_number = slot.line_number;
-        result.line_start = slot.line_start;
-        result.position = slot.position;
-        return result;
-    }
-
-    void lex_token(int c, lex_token_t& token) {
-        if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
-            lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
-            lex_one_char_token(c, token))
             return;
-        fail("Syntax Error");
-    }
-
-    bool lex_hex_number(int c, lex_token_t& token) {
-        if (c != '0') return false;
-        const int x = peek();
-        if (x != 'x' && x != 'X') return false;
-        take();
-        if (hex_digit_value(peek()) < 0) {
-            put_back(x);
-            return false;
         }
-        std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
-        for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
-        token.kind = tn::number_k;
-        token.value = any_regular_t(static_cast<double>(value));
-        return true;
     }
+}
 
-    bool lex_number(int c, lex_token_t& token) {
-        if (!is_digit(c)) return false;
-        text_m.assign(1, static_cast<char>(c));
-        for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
-        token.kind = tn::number_k;
-        token.value = any_regular_t(read_decimal(text_m));
-        return true;
+void lex_stream_t::implementation_t::fail(const char* message) const {
+    line_position_t at = start_m;
+    at.line_number = line_number_m;
+    at.line_start = line_start_m;
+    at.position = token_position_m;
+    throw_parse_error(message, at);
+}
+
+const lex_token_t& lex_stream_t::implementation_t::get_next() {
+    skip_white_space();
+    token_position_m = stream_position_m;
+
+    slot_t& slot = ring_m[last_m ^ 1];
+    const int c = take();
+    if (c == end_of_input) {
+        slot.token.kind = tn::eof_k;
+        slot.token.value.assign(empty_t());
+    } else {
+        lex_token(c, slot.token);
     }
+    slot.line_number = line_number_m;
+    slot.line_start = line_start_m;
+    slot.position = token_position_m;
+    last_m ^= 1;
+    if (stored_m < 2) ++stored_m;
+    return slot.token;
+}
 
-    bool lex_identifier(int c, lex_token_t& token) {
-        if (!is_identifier_start(c)) return false;
-        identifier_m.assign(1, static_cast<char>(c));
-        while (is_identifier_char(peek())) identifier_m.push_back(static_cast<char>(take()));
-        const name_t name = intern_identifier();
-        const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
-        token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-        token.value = any_regular_t(name);
-        return true;
+line_position_t lex_stream_t::implementation_t::position_of_next() {
+    get();
+    putback();
+    const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+    line_position_t result = start_m;
+    result.line_number = slot.line_number;
+    result.line_start = slot.line_start;
+    result.position = slot.position;
+    return result;
+}
+
+void lex_stream_t::implementation_t::lex_token(int c, lex_token_t& token) {
+    if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
+        lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
+        lex_one_char_token(c, token))
+        return;
+    fail("Syntax Error");
+}
+
+bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
+    if (c != '0') return false;
+    const int x = peek();
+    if (x != 'x' && x != 'X') return false;
+    take();
+    if (hex_digit_value(peek()) < 0) {
+        put_back(x);
+        return false;
     }
+    std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
+    for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
+    token.kind = tn::number_k;
+    token.value = any_regular_t(static_cast<double>(value));
+    return true;
+}
 
-    // Scripts repeat their names; a small cache of the names interned before spares the pool's lock.
-    name_t intern_identifier() {
-        const std::size_t size = identifier_m.size();
-        const auto first = static_cast<unsigned char>(identifier_m.front());
-        const auto last = static_cast<unsigned char>(identifier_m.back());
-        name_t& cached = name_cache_m[(size * 31 + first * 7 + last) % name_cache_m.size()];
-        if (std::strcmp(cached.c_str(), identifier_m.c_str()) != 0) cached = name_t(identifier_m.c_str());
-        return cached;
-    }
+bool lex_stream_t::implementation_t::lex_number(int c, lex_token_t& token) {
+    if (!is_digit(c)) return false;
+    text_m.assign(1, static_cast<char>(c));
+    for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
+    token.kind = tn::number_k;
+    token.value.assign(read_decimal(text_m));
+    return true;
+}
 
-    bool lex_comment(int c, lex_token_t& token) {
-        if (c != '/') return false;
-        const int second = peek();
-        if (second != '/' && second != '*') return false;
+bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
+    if (!is_identifier_start(c)) return false;
+    identifier_m.assign(1, static_cast<char>(c));
+    std::uint32_t hash = static_cast<std::uint32_t>(c);
+    for (int n; is_identifier_char(n = peek());) {
         take();
-        text_m.clear();
-        if (second == '/') {
-            for (int n; (n = peek()) != end_of_input;) {
+        identifier_m.push_back(static_cast<char>(n));
+        hash = hash * 31 + static_cast<std::uint32_t>(n);
+    }
+    const name_t name = intern_identifier(hash);
+    const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+    token.kind = keyword ? tn::keyword_k : tn::identifier_k;
+    token.value.assign(name);
+    return true;
+}
+
+name_t lex_stream_t::implementation_t::intern_identifier(std::uint32_t hash) {
+    name_t& cached = name_cache_m[(hash ^ (hash >> 8)) % name_cache_m.size()];
+    if (std::strcmp(cached.c_str(), identifier_m.c_str()) != 0) cached = name_t(identifier_m.c_str());
+    return cached;
+}
+
+bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
+    if (c != '/') return false;
+    const int second = peek();
+    if (second != '/' && second != '*') return false;
+    take();
+    text_m.clear();
+    if (second == '/') {
+        for (int n; (n = peek()) != end_of_input;) {
+            take();
+            if (is_line_end(n)) {
+                count_line_end(n);
+                break;
+            }
+            text_m.push_back(static_cast<char>(n));
+        }
+        token.kind = tn::trail_comment_k;
+    } else {
+        for (;;) {
+            const int n = take();
+            if (n == end_of_input) fail("Unexpected EOF in comment.");
+            if (n == '*' && peek() == '/') {
                 take();
-                if (is_line_end(n)) {
-                    count_line_end(n);
-                    break;
-                }
+                break;
+            }
+            if (is_line_end(n)) {
+                count_line_end(n);
+                text_m.push_back('\n');
+            } else {
                 text_m.push_back(static_cast<char>(n));
             }
-            token.kind = tn::trail_comment_k;
-        } else {
-            for (;;) {
-                const int n = take();
-                if (n == end_of_input) fail("Unexpected EOF in comment.");
-                if (n == '*' && peek() == '/') {
-                    take();
-                    break;
-                }
-                if (is_line_end(n)) {
-                    count_line_end(n);
-                    text_m.push_back('\n');
-                } else {
-                    text_m.push_back(static_cast<char>(n));
-                }
-            }
-            token.kind = tn::lead_comment_k;
         }
-        token.value = any_regular_t(string_t(text_m.c_str()));
-        return true;
+        token.kind = tn::lead_comment_k;
     }
+    token.value = any_regular_t(string_t(text_m.c_str()));
+    return true;
+}
 
-    bool lex_string(int c, lex_token_t& token) {
-        if (c != '"' && c != '\'') return false;
-        text_m.clear();
-        for (int quote = c;;) {
-            for (;;) {
-                const int n = take();
-                if (n == end_of_input) fail("Unexpected EOF in string.");
-                if (n == quote) break;
-                text_m.push_back(static_cast<char>(n)); // line ends stay and are not counted
-            }
-            skip_white_space();
-            const int next = peek();
-            if (next != '"' && next != '\'') break;
-            quote = take();
+bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
+    if (c != '"' && c != '\'') return false;
+    text_m.clear();
+    for (int quote = c;;) {
+        for (;;) {
+            const int n = take();
+            if (n == end_of_input) fail("Unexpected EOF in string.");
+            if (n == quote) break;
+            text_m.push_back(static_cast<char>(n)); // line ends stay and are not counted
         }
-        token.kind = tn::string_k;
-        token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
-        return true;
+        skip_white_space();
+        const int next = peek();
+        if (next != '"' && next != '\'') break;
+        quote = take();
     }
+    token.kind = tn::string_k;
+    token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
+    return true;
+}
 
-    bool lex_two_char_token(int c, lex_token_t& token) {
-        const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
-        if (!second || peek() != static_cast<unsigned char>(second)) return false;
+bool lex_stream_t::implementation_t::lex_two_char_token(int c, lex_token_t& token) {
+    const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
+    if (!second || peek() != static_cast<unsigned char>(second)) return false;
+    take();
+    if (c == '<' && peek() == '=') {
         take();
-        if (c == '<' && peek() == '=') {
-            take();
-            token.kind = tn::is_k;
-        } else {
-            token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
-        }
-        token.value = any_regular_t();
-        return true;
+        token.kind = tn::is_k;
+    } else {
+        token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
     }
+    token.value.assign(empty_t());
+    return true;
+}
 
-    bool lex_one_char_token(int c, lex_token_t& token) {
-        const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
-        if (kind.empty()) return false;
-        token.kind = kind;
-        token.value = any_regular_t();
-        return true;
-    }
-
-    // State ----------------------------------------------------------------------------------
-
-    std::istream* in_m;       // not owned
-    std::streambuf* buffer_m; // the stream's buffer, read directly
-    bool at_end_m = false;    // a read failed or the stream ended; no further reads
-    char pending_m[4] = {};   // put-back characters, top last
-    int pending_count_m = 0;
-    std::streamoff stream_position_m = 1; // position of the next character
-    std::int32_t line_number_m;
-    std::streamoff line_start_m;
-    std::streamoff token_position_m = 1; // first character of the token being lexed
-    line_position_t start_m;             // name, procedure and starting line
-    std::string identifier_m;            // identifiers are gathered here
-    std::string text_m;                  // numbers, strings and comments are gathered here
-    slot_t ring_m[2];                    // the last two tokens
-    int last_m = 1;                      // slot of the newest token
-    int stored_m = 0;                    // tokens in the ring (at most 2)
-    int back_m = 0;                      // tokens put back and not yet returned again
-    keyword_extension_lookup_proc_t keyword_lookup_m;
-    std::array<name_t, 64> name_cache_m{}; // interned names by a hash of their text
-};
+bool lex_stream_t::implementation_t::lex_one_char_token(int c, lex_token_t& token) {
+    const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
+    if (kind.empty()) return false;
+    token.kind = kind;
+    token.value.assign(empty_t());
+    return true;
+}
 
 lex_stream_t::lex_stream_t(std::istream& in, const line_position_t& start)
     : object_m(std::make_unique<implementation_t>(in, start)) {}

@@ -1,7 +1,10 @@
 #include "expression/parser.hpp"
+#include "expression/lexer_impl.hpp"
 #include "values/scope_exit.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "values/dictionary.hpp"
@@ -23,7 +26,22 @@ inline bool same_name(name_t a, name_t b) {
     return x[1] == y[1] && a == b;
 }
 
-template <std::size_t N> bool find_sorted_name(const std::array<name_t, N>& table, name_t name) {
+// Bit n set when some entry has n characters (n < 64).
+template <std::size_t N> constexpr std::uint64_t text_lengths(const std::array<name_t, N>& table) {
+    std::uint64_t lengths = 0;
+    for (const name_t& entry : table) {
+        std::size_t n = 0;
+        while (entry.c_str()[n]) ++n;
+        lengths |= std::uint64_t(1) << n;
+    }
+    return lengths;
+}
+
+// Identifiers are looked up one by one as they are lexed; most have a length no keyword has.
+template <std::size_t N>
+bool find_sorted_name(const std::array<name_t, N>& table, std::uint64_t lengths, name_t name) {
+    const std::size_t n = std::strlen(name.c_str());
+    if (n >= 64 || !(lengths >> n & 1)) return false;
     const auto found = std::lower_bound(table.begin(), table.end(), name);
     return found != table.end() && *found == name;
 }
@@ -49,19 +67,19 @@ line_position_t expression_parser_t::next_position() {
 }
 
 void expression_parser_t::putback() {
-    lexer_m->putback();
+    lexer_m->object_m->putback();
 }
 
 // Token tests -------------------------------------------------------------------------------
 
 bool expression_parser_t::is_token(name_t kind) {
-    if (same_name(lexer_m->get().kind, kind)) return true;
+    if (same_name(lexer_m->object_m->get().kind, kind)) return true;
     putback();
     return false;
 }
 
 bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, kind)) {
         value = token.value;
         return true;
@@ -71,7 +89,7 @@ bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
 }
 
 bool expression_parser_t::is_identifier(name_t& name) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, tn::identifier_k)) {
         name = token.value.cast<name_t>();
         return true;
@@ -81,14 +99,14 @@ bool expression_parser_t::is_identifier(name_t& name) {
 }
 
 bool expression_parser_t::is_keyword(name_t keyword) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return true;
     putback();
     return false;
 }
 
 bool expression_parser_t::is_lead_comment(string_t& text) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, tn::lead_comment_k)) {
         text = token.value.cast<string_t>();
         return true;
@@ -98,7 +116,7 @@ bool expression_parser_t::is_lead_comment(string_t& text) {
 }
 
 bool expression_parser_t::is_trail_comment(string_t& text) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, tn::trail_comment_k)) {
         text = token.value.cast<string_t>();
         return true;
@@ -110,18 +128,18 @@ bool expression_parser_t::is_trail_comment(string_t& text) {
 // Requirements ------------------------------------------------------------------------------
 
 void expression_parser_t::require_token(name_t kind) {
-    const name_t found = lexer_m->get().kind;
+    const name_t found = lexer_m->object_m->get().kind;
     if (!same_name(found, kind)) throw_exception(kind, found);
 }
 
 void expression_parser_t::require_token(name_t kind, any_regular_t& value) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (!same_name(token.kind, kind)) throw_exception(kind, name_t(token.kind));
     value = token.value;
 }
 
 void expression_parser_t::require_keyword(name_t keyword) {
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return;
     name_t found = token.kind;
     token.value.cast(found); // identifiers and keywords name themselves
@@ -186,7 +204,7 @@ namespace {
 
 // Reads one of the operators of a two-operand level, or puts the token back.
 template <std::size_t N>
-bool is_operator(lex_stream_t& lexer, const name_t* const (&operators)[N], name_t& found) {
+bool is_operator(lex_stream_t::implementation_t& lexer, const name_t* const (&operators)[N], name_t& found) {
     const name_t kind = lexer.get().kind;
     for (const name_t* op : operators) {
         if (same_name(kind, *op)) {
@@ -208,7 +226,7 @@ constexpr const name_t* multiplicative_operators[] = {&tn::multiply_k, &tn::divi
 
 bool expression_parser_t::is_equality_expression(array_t& out) {
     if (!is_relational_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m, equality_operators, op);) {
+    for (name_t op; is_operator(*lexer_m->object_m, equality_operators, op);) {
         if (!is_relational_expression(out)) throw_exception("Primary required.");
         out.push_back(any_regular_t(op));
     }
@@ -217,7 +235,7 @@ bool expression_parser_t::is_equality_expression(array_t& out) {
 
 bool expression_parser_t::is_relational_expression(array_t& out) {
     if (!is_additive_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m, relational_operators, op);) {
+    for (name_t op; is_operator(*lexer_m->object_m, relational_operators, op);) {
         if (!is_additive_expression(out)) throw_exception("Primary required.");
         out.push_back(any_regular_t(op));
     }
@@ -226,7 +244,7 @@ bool expression_parser_t::is_relational_expression(array_t& out) {
 
 bool expression_parser_t::is_additive_expression(array_t& out) {
     if (!is_multiplicative_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m, additive_operators, op);) {
+    for (name_t op; is_operator(*lexer_m->object_m, additive_operators, op);) {
         if (!is_multiplicative_expression(out)) throw_exception("Primary required.");
         out.push_back(any_regular_t(op));
     }
@@ -235,7 +253,7 @@ bool expression_parser_t::is_additive_expression(array_t& out) {
 
 bool expression_parser_t::is_multiplicative_expression(array_t& out) {
     if (!is_unary_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m, multiplicative_operators, op);) {
+    for (name_t op; is_operator(*lexer_m->object_m, multiplicative_operators, op);) {
         if (!is_unary_expression(out)) throw_exception("Primary required.");
         out.push_back(any_regular_t(op));
     }
@@ -245,7 +263,7 @@ bool expression_parser_t::is_multiplicative_expression(array_t& out) {
 bool expression_parser_t::is_unary_expression(array_t& out) {
     if (is_postfix_expression(out)) return true;
 
-    const name_t kind = lexer_m->get().kind;
+    const name_t kind = lexer_m->object_m->get().kind;
     name_t emitted;
     if (same_name(kind, tn::subtract_k)) {
         emitted = tn::unary_negate_k;
@@ -283,11 +301,11 @@ bool expression_parser_t::is_postfix_expression(array_t& out) {
 
 bool expression_parser_t::is_primary_expression(array_t& out) {
     // One read decides which rule starts here; the rules take distinct first tokens.
-    const lex_token_t& token = lexer_m->get();
+    const lex_token_t& token = lexer_m->object_m->get();
     const name_t kind = token.kind;
 
     if (same_name(kind, tn::at_k)) {
-        const lex_token_t& literal = lexer_m->get();
+        const lex_token_t& literal = lexer_m->object_m->get();
         if (!same_name(literal.kind, tn::keyword_k) && !same_name(literal.kind, tn::identifier_k)) {
             putback();
             throw_exception("identifier or keyword required.");
@@ -401,11 +419,13 @@ const std::array<name_t, 11> mirt_keyword_table = {
     name_t("unlink", static_name),    name_t("when", static_name)};
 
 bool is_kiv_keyword(name_t name) {
-    return find_sorted_name(kiv_keyword_table, name);
+    static constexpr std::uint64_t lengths = text_lengths(kiv_keyword_table);
+    return find_sorted_name(kiv_keyword_table, lengths, name);
 }
 
 bool is_mirt_keyword(name_t name) {
-    return find_sorted_name(mirt_keyword_table, name);
+    static constexpr std::uint64_t lengths = text_lengths(mirt_keyword_table);
+    return find_sorted_name(mirt_keyword_table, lengths, name);
 }
 
 } // namespace tolvu
