@@ -108,6 +108,13 @@ constexpr int hex_digit_value(int c) {
     return -1;
 }
 
+// The get area of a stream buffer: protected members, named through a derived class.
+struct get_area_t : std::streambuf {
+    static const char* next(std::streambuf& buffer) { return (buffer.*&get_area_t::gptr)(); }
+    static const char* end(std::streambuf& buffer) { return (buffer.*&get_area_t::egptr)(); }
+    static void bump(std::streambuf& buffer) { (buffer.*&get_area_t::gbump)(1); }
+};
+
 // The lexer's fixed tables; constant-initialized, so every thread sees them complete.
 struct lex_tables_t {
     std::array<char, 256> second_char{};     // the character that completes a two-character token
@@ -219,7 +226,7 @@ lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_po
     at_end_m = !buffer_m || !in.good();
 }
 
-int lex_stream_t::implementation_t::peek() {
+int lex_stream_t::implementation_t::peek_slow() {
     if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
     if (at_end_m) return end_of_input;
     int c;
@@ -237,8 +244,8 @@ int lex_stream_t::implementation_t::peek() {
     return c;
 }
 
-int lex_stream_t::implementation_t::take() {
-    const int c = peek();
+int lex_stream_t::implementation_t::take_slow() {
+    const int c = peek_slow();
     if (c == end_of_input) return c;
     if (pending_count_m) {
         --pending_count_m;
@@ -251,6 +258,28 @@ int lex_stream_t::implementation_t::take() {
     }
     ++stream_position_m;
     return c;
+}
+
+// Characters in the stream buffer's get area are read in place; the buffer is asked through its
+// public members (which may refill, fail or throw) only when the area is used up.
+inline int lex_stream_t::implementation_t::peek() {
+    if (!pending_count_m && !at_end_m) {
+        const char* next = get_area_t::next(*buffer_m);
+        if (next != get_area_t::end(*buffer_m)) return static_cast<unsigned char>(*next);
+    }
+    return peek_slow();
+}
+
+inline int lex_stream_t::implementation_t::take() {
+    if (!pending_count_m && !at_end_m) {
+        const char* next = get_area_t::next(*buffer_m);
+        if (next != get_area_t::end(*buffer_m)) {
+            get_area_t::bump(*buffer_m);
+            ++stream_position_m;
+            return static_cast<unsigned char>(*next);
+        }
+    }
+    return take_slow();
 }
 
 void lex_stream_t::implementation_t::put_back(int c) {

@@ -53,6 +53,8 @@ struct lex_stream_t::implementation_t {
 
     int peek();
     int take();
+    int peek_slow();
+    int take_slow();
     void put_back(int c);
     void mark_end(std::ios_base::iostate state);
     // A stream buffer that throws ends the input, as a failed extraction would.

@@ -1,5 +1,6 @@
 #include "expression/lexer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <ios>
 #include <limits>
@@ -348,6 +349,59 @@ TEST(lexer, a_failing_stream_ends_the_input) {
     EXPECT_EQ(token_text(lexer.get()), "identifier(ab)");
     EXPECT_EQ(token_text(lexer.get()), "eof");
     EXPECT_TRUE(in.bad());
+}
+
+// A stream buffer that hands out its text a few characters at a time.
+class chunked_buffer : public std::streambuf {
+public:
+    chunked_buffer(std::string text, std::size_t chunk) : text_m(std::move(text)), chunk_m(chunk) {
+        setg(text_m.data(), text_m.data(), text_m.data());
+    }
+
+protected:
+    int_type underflow() override {
+        char* at = egptr();
+        if (at == text_m.data() + text_m.size()) return traits_type::eof();
+        const std::size_t left = static_cast<std::size_t>(text_m.data() + text_m.size() - at);
+        setg(text_m.data(), at, at + std::min(chunk_m, left));
+        return traits_type::to_int_type(*at);
+    }
+
+private:
+    std::string text_m;
+    std::size_t chunk_m;
+};
+
+// Each token with the position of its first character.
+std::string tokens_and_positions(std::istream& in) {
+    lex_stream_t lexer(in, line_position_t());
+    std::string result;
+    for (;;) {
+        const std::streamoff at = lexer.next_position().position;
+        const lex_token_t& token = lexer.get();
+        result += token_text(token) + "@" + std::to_string(at) + " ";
+        if (token.kind == tn::eof_k) return result;
+    }
+}
+
+TEST(lexer, tokens_across_the_ends_of_a_buffer_refill) {
+    const std::string text = "0x1G 0x 12.5.3 abc_9 <== <= -> && || 'a' \"b\"\n// c\r\n/* d\n*/ x";
+    std::istringstream whole(text);
+    const std::string expected = tokens_and_positions(whole);
+    for (std::size_t chunk : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(chunk);
+        chunked_buffer buffer(text, chunk);
+        std::istream in(&buffer);
+        EXPECT_EQ(tokens_and_positions(in), expected);
+    }
+}
+
+TEST(lexer, a_token_leaves_the_characters_after_it_in_the_stream) {
+    std::istringstream in("ab+c rest");
+    lex_stream_t lexer(in, line_position_t());
+    lexer.get();
+    lexer.get();
+    EXPECT_EQ(in.rdbuf()->sgetc(), 'c');
 }
 
 TEST(lexer, expected_token_message) {
