@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -112,7 +113,7 @@ constexpr int hex_digit_value(int c) {
 struct get_area_t : std::streambuf {
     static const char* next(std::streambuf& buffer) { return (buffer.*&get_area_t::gptr)(); }
     static const char* end(std::streambuf& buffer) { return (buffer.*&get_area_t::egptr)(); }
-    static void bump(std::streambuf& buffer) { (buffer.*&get_area_t::gbump)(1); }
+    static void bump(std::streambuf& buffer, int n = 1) { (buffer.*&get_area_t::gbump)(n); }
 };
 
 // The lexer's fixed tables; constant-initialized, so every thread sees them complete.
@@ -197,19 +198,19 @@ double exact_decimal(const char* text, std::size_t n) {
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
 // digits [ "." digits ], read as the classic locale's stream extraction reads it.
-double read_decimal(const std::string& run) {
+double read_decimal(const char* run, std::size_t size) {
     std::size_t n = 0;
-    while (n < run.size() && is_digit(run[n])) ++n;
-    if (n < run.size() && run[n] == '.') {
+    while (n < size && is_digit(run[n])) ++n;
+    if (n < size && run[n] == '.') {
         ++n;
-        while (n < run.size() && is_digit(run[n])) ++n;
+        while (n < size && is_digit(run[n])) ++n;
     }
-    if (const double fast = exact_decimal(run.data(), n); fast >= 0) return fast;
+    if (const double fast = exact_decimal(run, n); fast >= 0) return fast;
     double value = 0;
-    const auto [end, error] = std::from_chars(run.data(), run.data() + n, value, std::chars_format::fixed);
-    if (error == std::errc() && end == run.data() + n) return value;
+    const auto [end, error] = std::from_chars(run, run + n, value, std::chars_format::fixed);
+    if (error == std::errc() && end == run + n) return value;
     // Out of range: the stream extraction decides (the largest double on overflow).
-    std::istringstream in(run.substr(0, n));
+    std::istringstream in(std::string(run, n));
     in.imbue(std::locale::classic());
     value = 0;
     in >> value;
@@ -325,16 +326,17 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
 }
 
 const lex_token_t& lex_stream_t::implementation_t::get_next() {
-    skip_white_space();
-    token_position_m = stream_position_m;
-
     slot_t& slot = ring_m[last_m ^ 1];
-    const int c = take();
-    if (c == end_of_input) {
-        slot.token.kind = tn::eof_k;
-        slot.token.value.assign(empty_t());
-    } else {
-        lex_token(c, slot.token);
+    if (!lex_in_place(slot.token)) {
+        skip_white_space();
+        token_position_m = stream_position_m;
+        const int c = take();
+        if (c == end_of_input) {
+            slot.token.kind = tn::eof_k;
+            slot.token.value.assign(empty_t());
+        } else {
+            lex_token(c, slot.token);
+        }
     }
     slot.line_number = line_number_m;
     slot.line_start = line_start_m;
@@ -342,6 +344,99 @@ const lex_token_t& lex_stream_t::implementation_t::get_next() {
     last_m ^= 1;
     if (stored_m < 2) ++stored_m;
     return slot.token;
+}
+
+// The common tokens (names, decimal numbers, operators and punctuation) read straight from the
+// get area, with the white space before them, when the character after the token is there too, so
+// that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
+// at the end of the area, put-back characters) is left to the character by character path, after
+// the white space read here is taken. Returns whether the token was read.
+bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
+    if (pending_count_m || at_end_m) return false;
+    const char* const begin = get_area_t::next(*buffer_m);
+    const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
+    const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
+    const char* p = begin;
+    // White space, with its line ends.
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (is_blank(c)) continue;
+        if (c == '\n' || c == '\r') {
+            if (c == '\r') {
+                if (p + 1 == end) break; // an LF may follow in the next refill
+                if (p[1] == '\n') ++p;
+            }
+            if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+            line_start_m = stream_position_m + (p + 1 - begin);
+            continue;
+        }
+        break;
+    }
+    const auto consume = [&](const char* to) {
+        const auto n = static_cast<int>(to - begin);
+        if (n) get_area_t::bump(*buffer_m, n);
+        stream_position_m += n;
+    };
+    // The first character and the one after it must both be in the area.
+    if (end - p < 2) {
+        consume(p);
+        return false;
+    }
+    const auto c = static_cast<unsigned char>(*p);
+    const char* q = p + 1;
+    if (is_identifier_start(c)) {
+        std::uint32_t hash = c;
+        while (q != end && is_identifier_char(*q)) hash = hash * 31 + static_cast<unsigned char>(*q++);
+        if (q == end) {
+            consume(p);
+            return false;
+        }
+        identifier_m.assign(p, q);
+        token_position_m = stream_position_m + (p - begin);
+        consume(q); // taken before the keyword predicate runs, as on the other path
+        const name_t name = intern_identifier(hash);
+        const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+        token.kind = keyword ? tn::keyword_k : tn::identifier_k;
+        token.value.assign(name);
+        return true;
+    } else if (is_digit(c)) {
+        if (c == '0' && (*q == 'x' || *q == 'X')) {
+            consume(p);
+            return false;
+        }
+        while (q != end && (is_digit(*q) || *q == '.')) ++q;
+        if (q == end) {
+            consume(p);
+            return false;
+        }
+        token.kind = tn::number_k;
+        token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
+    } else if (c == '/' && (*q == '/' || *q == '*')) {
+        consume(p);
+        return false;
+    } else if (const char second = lex_tables.second_char[c]; second && *q == second) {
+        ++q;
+        if (c == '<' && q == end) { // "<=" or "<=="
+            consume(p);
+            return false;
+        }
+        if (c == '<' && *q == '=') {
+            ++q;
+            token.kind = tn::is_k;
+        } else {
+            token.kind = lex_tables.two_char_kind[c];
+        }
+        token.value.assign(empty_t());
+    } else if (const name_t kind = lex_tables.one_char_kind[c]; !kind.empty()) {
+        token.kind = kind;
+        token.value.assign(empty_t());
+    } else {
+        consume(p); // strings, and characters that are no token
+        return false;
+    }
+    token_position_m = stream_position_m + (p - begin);
+    consume(q);
+    return true;
 }
 
 line_position_t lex_stream_t::implementation_t::position_of_next() {
@@ -384,7 +479,7 @@ bool lex_stream_t::implementation_t::lex_number(int c, lex_token_t& token) {
     text_m.assign(1, static_cast<char>(c));
     for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
     token.kind = tn::number_k;
-    token.value.assign(read_decimal(text_m));
+    token.value.assign(read_decimal(text_m.data(), text_m.size()));
     return true;
 }
 

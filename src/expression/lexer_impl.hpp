@@ -64,6 +64,7 @@ struct lex_stream_t::implementation_t {
     void skip_white_space();
     [[noreturn]] void fail(const char* message) const;
 
+    bool lex_in_place(lex_token_t& token);
     void lex_token(int c, lex_token_t& token);
     bool lex_hex_number(int c, lex_token_t& token);
     bool lex_number(int c, lex_token_t& token);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "values/dictionary.hpp"
@@ -46,6 +47,14 @@ bool find_sorted_name(const std::array<name_t, N>& table, std::uint64_t lengths,
     return found != table.end() && *found == name;
 }
 
+// Makes the tokens from `mark` on one deferred operand, an array of their number.
+void defer_from(array_t& out, std::size_t mark) {
+    array_t operand;
+    operand.append(std::make_move_iterator(out.begin() + mark), std::make_move_iterator(out.end()));
+    out.resize(mark);
+    out.push_back(any_regular_t(std::move(operand)));
+}
+
 } // namespace
 
 void expression_parser_t::enter_nesting() {
@@ -54,7 +63,9 @@ void expression_parser_t::enter_nesting() {
 }
 
 expression_parser_t::expression_parser_t(std::istream& in, const line_position_t& start)
-    : lexer_m(std::make_unique<lex_stream_t>(in, start)) {}
+    : lexer_m(std::make_unique<lex_stream_t>(in, start)) {
+    scratch_m.reserve(64);
+}
 
 expression_parser_t::~expression_parser_t() = default;
 
@@ -160,7 +171,7 @@ void expression_parser_t::throw_exception(name_t expected, name_t found) {
 
 // Expressions -------------------------------------------------------------------------------
 
-bool expression_parser_t::is_expression(array_t& out) {
+bool expression_parser_t::parse_expression(array_t& out) {
     enter_nesting();
     const scope_exit leave([this] { --depth_m; });
     if (!is_or_expression(out)) return false;
@@ -178,86 +189,60 @@ bool expression_parser_t::is_expression(array_t& out) {
     return true;
 }
 
-bool expression_parser_t::is_or_expression(array_t& out) {
-    if (!is_and_expression(out)) return false;
-    while (is_token(tn::or_k)) {
-        array_t operand;
-        if (!is_and_expression(operand)) throw_exception("and_expression required");
-        out.push_back(any_regular_t(std::move(operand)));
-        out.push_back(any_regular_t(tn::or_k));
-    }
-    return true;
-}
-
-bool expression_parser_t::is_and_expression(array_t& out) {
-    if (!is_equality_expression(out)) return false;
-    while (is_token(tn::and_k)) {
-        array_t operand;
-        if (!is_equality_expression(operand)) throw_exception("equality_expression required");
-        out.push_back(any_regular_t(std::move(operand)));
-        out.push_back(any_regular_t(tn::and_k));
-    }
-    return true;
-}
-
 namespace {
 
-// Reads one of the operators of a two-operand level, or puts the token back.
-template <std::size_t N>
-bool is_operator(lex_stream_t::implementation_t& lexer, const name_t* const (&operators)[N], name_t& found) {
-    const name_t kind = lexer.get().kind;
-    for (const name_t* op : operators) {
-        if (same_name(kind, *op)) {
-            found = *op;
-            return true;
-        }
-    }
-    lexer.putback();
-    return false;
-}
+// The two-operand operators by level, loosest first: ||, &&, equality, relational, additive and
+// multiplicative. Each level is left-associative; the right operands of || and && are deferred.
+struct binary_operator_t {
+    const name_t* kind;
+    int level;
+};
 
-constexpr const name_t* equality_operators[] = {&tn::equal_k, &tn::not_equal_k};
-constexpr const name_t* relational_operators[] = {&tn::less_k, &tn::greater_k, &tn::less_equal_k,
-                                                  &tn::greater_equal_k};
-constexpr const name_t* additive_operators[] = {&tn::add_k, &tn::subtract_k};
-constexpr const name_t* multiplicative_operators[] = {&tn::multiply_k, &tn::divide_k, &tn::modulus_k};
+constexpr binary_operator_t binary_operators[] = {
+    {&tn::or_k, 0},     {&tn::and_k, 1},      {&tn::equal_k, 2},      {&tn::not_equal_k, 2},
+    {&tn::less_k, 3},   {&tn::greater_k, 3},  {&tn::less_equal_k, 3}, {&tn::greater_equal_k, 3},
+    {&tn::add_k, 4},    {&tn::subtract_k, 4}, {&tn::multiply_k, 5},   {&tn::divide_k, 5},
+    {&tn::modulus_k, 5}};
+
+constexpr int unary_level = 6;
+
+// What a missing right operand of a level's operator is reported as.
+constexpr const char* missing_operand[] = {"and_expression required", "equality_expression required",
+                                           "Primary required.",       "Primary required.",
+                                           "Primary required.",       "Primary required."};
+
+// The operator a token kind stands for, or null.
+const binary_operator_t* find_binary_operator(name_t kind) {
+    if (kind.c_str()[0] != '.') return nullptr; // operator kinds are the names that start with "."
+    for (const binary_operator_t& op : binary_operators)
+        if (same_name(kind, *op.kind)) return &op;
+    return nullptr;
+}
 
 } // namespace
 
-bool expression_parser_t::is_equality_expression(array_t& out) {
-    if (!is_relational_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m->object_m, equality_operators, op);) {
-        if (!is_relational_expression(out)) throw_exception("Primary required.");
-        out.push_back(any_regular_t(op));
-    }
-    return true;
+bool expression_parser_t::is_or_expression(array_t& out) {
+    return is_binary_expression(out, 0);
 }
 
-bool expression_parser_t::is_relational_expression(array_t& out) {
-    if (!is_additive_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m->object_m, relational_operators, op);) {
-        if (!is_additive_expression(out)) throw_exception("Primary required.");
-        out.push_back(any_regular_t(op));
-    }
-    return true;
-}
-
-bool expression_parser_t::is_additive_expression(array_t& out) {
-    if (!is_multiplicative_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m->object_m, additive_operators, op);) {
-        if (!is_multiplicative_expression(out)) throw_exception("Primary required.");
-        out.push_back(any_regular_t(op));
-    }
-    return true;
-}
-
-bool expression_parser_t::is_multiplicative_expression(array_t& out) {
+// An operand followed by operators of `level` or tighter, each with its right operand: the same
+// tokens as one rule per level, with one look at the token after each operand.
+bool expression_parser_t::is_binary_expression(array_t& out, int level) {
     if (!is_unary_expression(out)) return false;
-    for (name_t op; is_operator(*lexer_m->object_m, multiplicative_operators, op);) {
-        if (!is_unary_expression(out)) throw_exception("Primary required.");
-        out.push_back(any_regular_t(op));
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    for (;;) {
+        const binary_operator_t* op = find_binary_operator(lexer.get().kind);
+        if (!op || op->level < level) {
+            lexer.putback();
+            return true;
+        }
+        const std::size_t mark = out.size();
+        const bool operand = op->level + 1 == unary_level ? is_unary_expression(out)
+                                                          : is_binary_expression(out, op->level + 1);
+        if (!operand) throw_exception(missing_operand[op->level]);
+        if (op->level < 2) defer_from(out, mark);
+        out.push_back(any_regular_t(*op->kind));
     }
-    return true;
 }
 
 bool expression_parser_t::is_unary_expression(array_t& out) {
@@ -363,7 +348,7 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
     return false;
 }
 
-bool expression_parser_t::is_argument_list(array_t& out) {
+bool expression_parser_t::parse_argument_list(array_t& out) {
     if (!is_expression(out)) return false;
     double count = 1;
     while (is_token(tn::comma_k)) {
@@ -375,7 +360,7 @@ bool expression_parser_t::is_argument_list(array_t& out) {
     return true;
 }
 
-bool expression_parser_t::is_named_argument_list(array_t& out) {
+bool expression_parser_t::parse_named_argument_list(array_t& out) {
     if (!is_named_argument(out)) return false;
     double count = 1;
     while (is_token(tn::comma_k)) {
@@ -399,8 +384,35 @@ bool expression_parser_t::is_named_argument(array_t& out) {
     return true;
 }
 
-bool expression_parser_t::is_argument_expression_list(array_t& out) {
+bool expression_parser_t::parse_argument_expression_list(array_t& out) {
     return is_named_argument_list(out) || is_argument_list(out);
+}
+
+bool expression_parser_t::is_expression(array_t& out) {
+    return in_scratch(out, &expression_parser_t::parse_expression);
+}
+
+bool expression_parser_t::is_argument_list(array_t& out) {
+    return in_scratch(out, &expression_parser_t::parse_argument_list);
+}
+
+bool expression_parser_t::is_named_argument_list(array_t& out) {
+    return in_scratch(out, &expression_parser_t::parse_named_argument_list);
+}
+
+bool expression_parser_t::is_argument_expression_list(array_t& out) {
+    return in_scratch(out, &expression_parser_t::parse_argument_expression_list);
+}
+
+// The tokens of a rule gather at the end of the scratch array, whose room outlives the rule, and
+// move to their array at once: a deferred operand or a cell's expression gets one block of its size.
+bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&)) {
+    if (&out == &scratch_m) return (this->*rule)(out);
+    const std::size_t mark = scratch_m.size();
+    const scope_exit drop([this, mark] { scratch_m.resize(mark); });
+    if (!(this->*rule)(scratch_m)) return false;
+    out.append(std::make_move_iterator(scratch_m.begin() + mark), std::make_move_iterator(scratch_m.end()));
+    return true;
 }
 
 // Keyword tables ----------------------------------------------------------------------------
