@@ -391,10 +391,9 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
             consume(p);
             return false;
         }
-        identifier_m.assign(p, q);
         token_position_m = stream_position_m + (p - begin);
+        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash);
         consume(q); // taken before the keyword predicate runs, as on the other path
-        const name_t name = intern_identifier(hash);
         const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
         token.kind = keyword ? tn::keyword_k : tn::identifier_k;
         token.value.assign(name);
@@ -492,16 +491,21 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
         identifier_m.push_back(static_cast<char>(n));
         hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
-    const name_t name = intern_identifier(hash);
+    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
     const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
     token.kind = keyword ? tn::keyword_k : tn::identifier_k;
     token.value.assign(name);
     return true;
 }
 
-name_t lex_stream_t::implementation_t::intern_identifier(std::uint32_t hash) {
+name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
+                                                         std::uint32_t hash) {
     name_t& cached = name_cache_m[(hash ^ (hash >> 8)) % name_cache_m.size()];
-    if (std::strcmp(cached.c_str(), identifier_m.c_str()) != 0) cached = name_t(identifier_m.c_str());
+    const char* known = cached.c_str();
+    if (std::strncmp(known, text, size) != 0 || known[size] != '\0') {
+        identifier_m.assign(text, size);
+        cached = name_t(identifier_m.c_str());
+    }
     return cached;
 }
 

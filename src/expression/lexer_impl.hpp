@@ -5,6 +5,7 @@
 // here so that such a try costs a test of the ring, not two calls.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ios>
 #include <istream>
@@ -70,7 +71,7 @@ struct lex_stream_t::implementation_t {
     bool lex_number(int c, lex_token_t& token);
     bool lex_identifier(int c, lex_token_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
-    name_t intern_identifier(std::uint32_t hash);
+    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash);
     bool lex_comment(int c, lex_token_t& token);
     bool lex_string(int c, lex_token_t& token);
     bool lex_two_char_token(int c, lex_token_t& token);

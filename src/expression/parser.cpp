@@ -47,6 +47,13 @@ bool find_sorted_name(const std::array<name_t, N>& table, std::uint64_t lengths,
     return found != table.end() && *found == name;
 }
 
+// Takes the next token when it is of `kind` (is_token without the call, for the rules below).
+inline bool take_if(lex_stream_t::implementation_t& lexer, name_t kind) {
+    if (same_name(lexer.get().kind, kind)) return true;
+    lexer.putback();
+    return false;
+}
+
 // Makes the tokens from `mark` on one deferred operand, an array of their number.
 void defer_from(array_t& out, std::size_t mark) {
     array_t operand;
@@ -175,7 +182,7 @@ bool expression_parser_t::parse_expression(array_t& out) {
     enter_nesting();
     const scope_exit leave([this] { --depth_m; });
     if (!is_or_expression(out)) return false;
-    if (!is_token(tn::question_k)) return true;
+    if (!take_if(*lexer_m->object_m, tn::question_k)) return true;
 
     array_t then_branch;
     require_expression(then_branch);
@@ -270,10 +277,10 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
 bool expression_parser_t::is_postfix_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
     for (;;) {
-        if (is_token(tn::open_bracket_k)) {
+        if (take_if(*lexer_m->object_m, tn::open_bracket_k)) {
             require_expression(out);
             require_token(tn::close_bracket_k);
-        } else if (is_token(tn::dot_k)) {
+        } else if (take_if(*lexer_m->object_m, tn::dot_k)) {
             any_regular_t name;
             require_token(tn::identifier_k, name);
             out.push_back(std::move(name));
@@ -328,7 +335,7 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
     }
     if (same_name(kind, tn::identifier_k)) {
         const name_t name = token.value.cast<name_t>();
-        if (is_token(tn::open_parenthesis_k)) {
+        if (take_if(*lexer_m->object_m, tn::open_parenthesis_k)) {
             if (!is_argument_expression_list(out)) out.push_back(any_regular_t(array_t()));
             require_token(tn::close_parenthesis_k);
             out.push_back(any_regular_t(name));
@@ -351,7 +358,7 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
 bool expression_parser_t::parse_argument_list(array_t& out) {
     if (!is_expression(out)) return false;
     double count = 1;
-    while (is_token(tn::comma_k)) {
+    while (take_if(*lexer_m->object_m, tn::comma_k)) {
         require_expression(out);
         ++count;
     }
@@ -363,7 +370,7 @@ bool expression_parser_t::parse_argument_list(array_t& out) {
 bool expression_parser_t::parse_named_argument_list(array_t& out) {
     if (!is_named_argument(out)) return false;
     double count = 1;
-    while (is_token(tn::comma_k)) {
+    while (take_if(*lexer_m->object_m, tn::comma_k)) {
         if (!is_named_argument(out)) throw_exception("Named argument required.");
         ++count;
     }
@@ -375,7 +382,7 @@ bool expression_parser_t::parse_named_argument_list(array_t& out) {
 bool expression_parser_t::is_named_argument(array_t& out) {
     name_t name;
     if (!is_identifier(name)) return false;
-    if (!is_token(tn::colon_k)) {
+    if (!take_if(*lexer_m->object_m, tn::colon_k)) {
         putback(); // the identifier too: the caller falls back to an argument list
         return false;
     }
