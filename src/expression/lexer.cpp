@@ -173,39 +173,31 @@ bool is_builtin_keyword(name_t name) {
     return std::find(k.begin(), k.end(), name) != k.end();
 }
 
-// The value of `n` characters of the form digits [ "." digits ] when its digits make an integer
-// of at most 2^53 and at most 22 of them follow the full stop, else -1. Such an integer and such a
-// power of ten are exact doubles, so their quotient is the correctly rounded value, the one
-// from_chars gives.
-double exact_decimal(const char* text, std::size_t n) {
+// The value of a decimal run of digits and full stops: the longest prefix of the form
+// digits [ "." digits ], read as the classic locale's stream extraction reads it. When the prefix
+// has at most 18 digits making an integer of at most 2^53, at most 22 of them after the full stop,
+// that integer and that power of ten are exact doubles, and their quotient is the correctly
+// rounded value, the one from_chars gives.
+double read_decimal(const char* run, std::size_t size) {
     constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (n > 19) return -1; // at most 18 digits: no overflow below
     std::uint64_t digits = 0;
-    std::size_t fraction = 0;
-    bool after_stop = false;
-    for (std::size_t i = 0; i != n; ++i) {
-        if (text[i] == '.') {
+    std::size_t count = 0, fraction = 0, n = 0;
+    for (bool after_stop = false; n < size; ++n) {
+        const char c = run[n];
+        if (c == '.') {
+            if (after_stop) break;
             after_stop = true;
-            continue;
+        } else if (is_digit(c)) {
+            if (count < 18) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (after_stop) ++fraction;
+        } else {
+            break;
         }
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-        if (after_stop) ++fraction;
     }
-    if (digits > (std::uint64_t(1) << 53) || fraction > 22) return -1;
-    return static_cast<double>(digits) / powers[fraction];
-}
-
-// The value of a decimal run of digits and full stops: the longest prefix of the form
-// digits [ "." digits ], read as the classic locale's stream extraction reads it.
-double read_decimal(const char* run, std::size_t size) {
-    std::size_t n = 0;
-    while (n < size && is_digit(run[n])) ++n;
-    if (n < size && run[n] == '.') {
-        ++n;
-        while (n < size && is_digit(run[n])) ++n;
-    }
-    if (const double fast = exact_decimal(run, n); fast >= 0) return fast;
+    if (count <= 18 && digits <= (std::uint64_t(1) << 53) && fraction <= 22)
+        return static_cast<double>(digits) / powers[fraction];
     double value = 0;
     const auto [end, error] = std::from_chars(run, run + n, value, std::chars_format::fixed);
     if (error == std::errc() && end == run + n) return value;
@@ -500,7 +492,9 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
 
 name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
                                                          std::uint32_t hash) {
-    name_t& cached = name_cache_m[(hash ^ (hash >> 8)) % name_cache_m.size()];
+    // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
+    thread_local std::array<name_t, 256> name_cache{};
+    name_t& cached = name_cache[(hash ^ (hash >> 8)) % name_cache.size()];
     const char* known = cached.c_str();
     if (std::strncmp(known, text, size) != 0 || known[size] != '\0') {
         identifier_m.assign(text, size);

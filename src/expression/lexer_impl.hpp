@@ -96,7 +96,6 @@ struct lex_stream_t::implementation_t {
     int stored_m = 0;                    // tokens in the ring (at most 2)
     int back_m = 0;                      // tokens put back and not yet returned again
     keyword_extension_lookup_proc_t keyword_lookup_m;
-    std::array<name_t, 256> name_cache_m{}; // interned names by a hash of their text
 };
 
 } // namespace tolvu
