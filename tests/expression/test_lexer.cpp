@@ -75,6 +75,13 @@ TEST(lexer, text_to_tokens) {
         {"1e5", "number(1) identifier(e5) eof"},
         {"-3", ".subtract number(3) eof"},
         {"007.50", "number(7.5) eof"},
+        // Decimals on both sides of the limits of the exact quotient (digits up to 2^53, at most
+        // 22 after the full stop): every one is the correctly rounded double.
+        {"0.1 2.675 0.30000000000000004 0.3000000000000000166",
+         "number(0.1) number(2.675) number(0.30000000000000004) number(0.3) eof"},
+        {"9007199254740992 9007199254740993", "number(9007199254740992) number(9007199254740992) eof"},
+        {"123456789012345678", "number(123456789012345680) eof"},
+        {"0.0000000000000000000001 0.00000000000000000000001", "number(1e-22) number(1e-23) eof"},
         {std::string(400, '9'), "number(1.7976931348623157e+308) eof"},
         {"0." + std::string(400, '0') + "1", "number(0) eof"},
         // Identifiers and built-in keywords.
