@@ -349,21 +349,23 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
     const char* p = begin;
-    // White space, with its line ends.
-    for (; p != end; ++p) {
-        const char c = *p;
-        if (is_blank(c)) continue;
-        if (c == '\n' || c == '\r') {
+    // Skips white space, counting its line ends; stops at anything else, or at a CR that ends the
+    // area (an LF may follow in the next refill).
+    const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
+        for (; from != end; ++from) {
+            const char c = *from;
+            if (is_blank(c)) continue;
+            if (c != '\n' && c != '\r') break;
             if (c == '\r') {
-                if (p + 1 == end) break; // an LF may follow in the next refill
-                if (p[1] == '\n') ++p;
+                if (from + 1 == end) break;
+                if (from[1] == '\n') ++from;
             }
-            if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
-            line_start_m = stream_position_m + (p + 1 - begin);
-            continue;
+            if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
+            line_start = stream_position_m + (from + 1 - begin);
         }
-        break;
-    }
+        return from;
+    };
+    p = skip_space(p, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
         if (n) get_area_t::bump(*buffer_m, n);
@@ -421,8 +423,28 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
     } else if (const name_t kind = lex_tables.one_char_kind[c]; !kind.empty()) {
         token.kind = kind;
         token.value.assign(empty_t());
+    } else if (c == '"' || c == '\'') {
+        const auto* close = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
+        if (!close) {
+            consume(p);
+            return false;
+        }
+        // The white space after a string is part of it: another string may continue it.
+        std::int32_t lines = line_number_m;
+        std::streamoff line_start = line_start_m;
+        const char* after = skip_space(close + 1, lines, line_start);
+        if (after == end || *after == '"' || *after == '\'' || *after == '\r') {
+            consume(p);
+            return false;
+        }
+        const auto* nul = static_cast<const char*>(std::memchr(q, '\0', static_cast<std::size_t>(close - q)));
+        token.kind = tn::string_k;
+        token.value.assign(string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
+        line_number_m = lines;
+        line_start_m = line_start;
+        q = after;
     } else {
-        consume(p); // strings, and characters that are no token
+        consume(p); // characters that are no token
         return false;
     }
     token_position_m = stream_position_m + (p - begin);

@@ -112,6 +112,7 @@ TEST(lexer, text_to_tokens) {
         {"'a' , 'b'", "string(\"a\") comma string(\"b\") eof"},
         {"\"a\nb\"", "string(\"a\nb\") eof"},
         {"'a\0b'"s, "string(\"a\") eof"}, // a NUL ends the value
+        {"'a\0b' x"s, "string(\"a\") identifier(x) eof"},
         {"''", "string(\"\") eof"},
         {"'//x' '/*'", "string(\"//x/*\") eof"},
         // Comments.
