@@ -27,21 +27,32 @@ inline bool same_name(name_t a, name_t b) {
     return x[1] == y[1] && a == b;
 }
 
-// Bit n set when some entry has n characters (n < 64).
-template <std::size_t N> constexpr std::uint64_t text_lengths(const std::array<name_t, N>& table) {
-    std::uint64_t lengths = 0;
+// For each first byte below 128, bit n set when some entry starting with it has n characters.
+struct text_shapes_t {
+    std::array<std::uint64_t, 128> lengths{};
+};
+
+template <std::size_t N> constexpr text_shapes_t text_shapes(const std::array<name_t, N>& table) {
+    text_shapes_t shapes;
     for (const name_t& entry : table) {
+        const char* text = entry.c_str();
         std::size_t n = 0;
-        while (entry.c_str()[n]) ++n;
-        lengths |= std::uint64_t(1) << n;
+        while (text[n]) ++n;
+        shapes.lengths[static_cast<unsigned char>(text[0]) & 127] |= std::uint64_t(1) << n;
     }
-    return lengths;
+    return shapes;
 }
 
-// Identifiers are looked up one by one as they are lexed; most have a length no keyword has.
+// Identifiers are looked up one by one as they are lexed; most differ from every keyword in their
+// first byte or their length.
 template <std::size_t N>
-bool find_sorted_name(const std::array<name_t, N>& table, std::uint64_t lengths, name_t name) {
-    const std::size_t n = std::strlen(name.c_str());
+bool find_sorted_name(const std::array<name_t, N>& table, const text_shapes_t& shapes, name_t name) {
+    const char* text = name.c_str();
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (first >= 128) return false;
+    const std::uint64_t lengths = shapes.lengths[first];
+    if (!lengths) return false;
+    const std::size_t n = std::strlen(text);
     if (n >= 64 || !(lengths >> n & 1)) return false;
     const auto found = std::lower_bound(table.begin(), table.end(), name);
     return found != table.end() && *found == name;
@@ -438,13 +449,13 @@ const std::array<name_t, 11> mirt_keyword_table = {
     name_t("unlink", static_name),    name_t("when", static_name)};
 
 bool is_kiv_keyword(name_t name) {
-    static constexpr std::uint64_t lengths = text_lengths(kiv_keyword_table);
-    return find_sorted_name(kiv_keyword_table, lengths, name);
+    static constexpr auto shapes = text_shapes(kiv_keyword_table);
+    return find_sorted_name(kiv_keyword_table, shapes, name);
 }
 
 bool is_mirt_keyword(name_t name) {
-    static constexpr std::uint64_t lengths = text_lengths(mirt_keyword_table);
-    return find_sorted_name(mirt_keyword_table, lengths, name);
+    static constexpr auto shapes = text_shapes(mirt_keyword_table);
+    return find_sorted_name(mirt_keyword_table, shapes, name);
 }
 
 } // namespace tolvu
