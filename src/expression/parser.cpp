@@ -449,12 +449,12 @@ const std::array<name_t, 11> mirt_keyword_table = {
     name_t("unlink", static_name),    name_t("when", static_name)};
 
 bool is_kiv_keyword(name_t name) {
-    static constexpr auto shapes = text_shapes(kiv_keyword_table);
+    static const text_shapes_t shapes = text_shapes(kiv_keyword_table);
     return find_sorted_name(kiv_keyword_table, shapes, name);
 }
 
 bool is_mirt_keyword(name_t name) {
-    static constexpr auto shapes = text_shapes(mirt_keyword_table);
+    static const text_shapes_t shapes = text_shapes(mirt_keyword_table);
     return find_sorted_name(mirt_keyword_table, shapes, name);
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -410,6 +411,21 @@ TEST(lexer, a_token_leaves_the_characters_after_it_in_the_stream) {
     lexer.get();
     lexer.get();
     EXPECT_EQ(in.rdbuf()->sgetc(), 'c');
+}
+
+TEST(lexer, lexers_of_two_threads_name_the_same_identifiers) {
+    const auto lex_names = [] {
+        std::string result;
+        for (int i = 0; i != 200; ++i) result = lex_all("alpha beta_" + std::to_string(i % 7) + " alpha ");
+        return result;
+    };
+    std::string first, second;
+    std::thread a([&] { first = lex_names(); });
+    std::thread b([&] { second = lex_names(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, "identifier(alpha) identifier(beta_3) identifier(alpha) eof");
+    EXPECT_EQ(second, first);
 }
 
 TEST(lexer, expected_token_message) {
