@@ -26,7 +26,7 @@ namespace {
 
 class translator_t {
 public:
-    explicit translator_t(program_t& program) : program_m(program) {}
+    translator_t(program_t& program, std::vector<instruction_t>& code) : program_m(program), code_m(code) {}
 
     // Appends the code of `tokens`, which must leave `results` values; false when not covered.
     bool translate(const array_t& tokens, std::size_t nesting, std::size_t results) {
@@ -61,7 +61,7 @@ public:
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    std::vector<instruction_t>& code() { return program_m.code; }
+    std::vector<instruction_t>& code() { return code_m; }
 
     void emit(op_t op, std::uint32_t a = 0, std::uint8_t b = 0) {
         instruction_t i;
@@ -99,8 +99,8 @@ private:
 
     // The literal of the push at `index` (a push_constant), or null.
     const any_regular_t* literal_at(std::size_t index) const {
-        if (index == npos || program_m.code[index].op != op_t::push_constant) return nullptr;
-        return &program_m.constants[program_m.code[index].a];
+        if (index == npos || code_m[index].op != op_t::push_constant) return nullptr;
+        return &program_m.constants[code_m[index].a];
     }
     const name_t* literal_name_at(std::size_t index) const {
         const any_regular_t* value = literal_at(index);
@@ -114,8 +114,8 @@ private:
     // The count written right before .array or .dictionary: a whole number of items the frame holds.
     bool literal_count(std::size_t last, std::size_t per_item, std::size_t depth,
                        std::uint32_t& count) const {
-        if (last == npos || program_m.code[last].op != op_t::push_number) return false;
-        const double value = program_m.code[last].number;
+        if (last == npos || code_m[last].op != op_t::push_number) return false;
+        const double value = code_m[last].number;
         if (!(value >= 0 && value <= static_cast<double>((depth - 1) / per_item)) ||
             value != std::floor(value))
             return false;
@@ -267,6 +267,7 @@ private:
     }
 
     program_t& program_m;
+    std::vector<instruction_t>& code_m; // the code being made
 };
 
 } // namespace
@@ -444,25 +445,25 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
     if (tokens.empty()) return;
     auto program = std::make_shared<vm_detail::program_t>();
     program->tokens = std::move(tokens);
-    program->code.reserve(program->tokens.size());
-    vm_detail::translator_t translator(*program);
+    // The code is made in a buffer of the thread that keeps its room, then copied to its place.
+    thread_local std::vector<vm_detail::instruction_t> code;
+    code.clear();
+    vm_detail::translator_t translator(*program, code);
     program->translated = translator.translate(program->tokens, 0, 1);
     if (!program->translated) {
-        program->code.clear();
+        code.clear();
         program->constants.clear();
         program->variables.clear();
         program->calls = false;
     }
-    if (program->code.size() <= vm_detail::program_t::small_size) {
-        std::copy(program->code.begin(), program->code.end(), program->small);
+    if (code.size() <= vm_detail::program_t::small_size) {
+        std::copy(code.begin(), code.end(), program->small);
         program->code_begin = program->small;
-        program->code_size = static_cast<std::uint32_t>(program->code.size());
-        std::vector<vm_detail::instruction_t>().swap(program->code);
     } else {
-        program->code.shrink_to_fit();
+        program->code.assign(code.begin(), code.end());
         program->code_begin = program->code.data();
-        program->code_size = static_cast<std::uint32_t>(program->code.size());
     }
+    program->code_size = static_cast<std::uint32_t>(code.size());
     program_m = std::move(program);
 }
 

@@ -1,8 +1,10 @@
 #include "expression/lexer.hpp"
+#include "expression/lexer_impl.hpp"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <istream>
@@ -107,6 +109,13 @@ constexpr int hex_digit_value(int c) {
     return -1;
 }
 
+// The get area of a stream buffer: protected members, named through a derived class.
+struct get_area_t : std::streambuf {
+    static const char* next(std::streambuf& buffer) { return (buffer.*&get_area_t::gptr)(); }
+    static const char* end(std::streambuf& buffer) { return (buffer.*&get_area_t::egptr)(); }
+    static void bump(std::streambuf& buffer, int n = 1) { (buffer.*&get_area_t::gbump)(n); }
+};
+
 // The lexer's fixed tables; constant-initialized, so every thread sees them complete.
 struct lex_tables_t {
     std::array<char, 256> second_char{};     // the character that completes a two-character token
@@ -157,25 +166,43 @@ constexpr lex_tables_t make_lex_tables() {
 constexpr lex_tables_t lex_tables = make_lex_tables();
 
 bool is_builtin_keyword(name_t name) {
+    const char* text = name.c_str();
+    // Most identifiers start with none of the keywords' letters.
+    if (text[0] != 'e' && text[0] != 'f' && text[0] != 't') return false;
     const auto& k = lex_tables.keywords;
-    const auto found = std::lower_bound(k.begin(), k.end(), name);
-    return found != k.end() && *found == name;
+    return std::find(k.begin(), k.end(), name) != k.end();
 }
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
-// digits [ "." digits ], read as the classic locale's stream extraction reads it.
-double read_decimal(const std::string& run) {
-    std::size_t n = 0;
-    while (n < run.size() && is_digit(run[n])) ++n;
-    if (n < run.size() && run[n] == '.') {
-        ++n;
-        while (n < run.size() && is_digit(run[n])) ++n;
+// digits [ "." digits ], read as the classic locale's stream extraction reads it. When the prefix
+// has at most 18 digits making an integer of at most 2^53, at most 22 of them after the full stop,
+// that integer and that power of ten are exact doubles, and their quotient is the correctly
+// rounded value, the one from_chars gives.
+double read_decimal(const char* run, std::size_t size) {
+    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    std::size_t count = 0, fraction = 0, n = 0;
+    for (bool after_stop = false; n < size; ++n) {
+        const char c = run[n];
+        if (c == '.') {
+            if (after_stop) break;
+            after_stop = true;
+        } else if (is_digit(c)) {
+            if (count < 18) digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++count;
+            if (after_stop) ++fraction;
+        } else {
+            break;
+        }
     }
+    if (count <= 18 && digits <= (std::uint64_t(1) << 53) && fraction <= 22)
+        return static_cast<double>(digits) / powers[fraction];
     double value = 0;
-    const auto [end, error] = std::from_chars(run.data(), run.data() + n, value, std::chars_format::fixed);
-    if (error == std::errc() && end == run.data() + n) return value;
+    const auto [end, error] = std::from_chars(run, run + n, value, std::chars_format::fixed);
+    if (error == std::errc() && end == run + n) return value;
     // Out of range: the stream extraction decides (the largest double on overflow).
-    std::istringstream in(run.substr(0, n));
+    std::istringstream in(std::string(run, n));
     in.imbue(std::locale::classic());
     value = 0;
     in >> value;
@@ -184,301 +211,398 @@ double read_decimal(const std::string& run) {
 
 } // namespace
 
-struct lex_stream_t::implementation_t {
-    // A token with the place it was read at.
-    struct slot_t {
-        lex_token_t token;
-        std::int32_t line_number = 0;
-        std::streamoff line_start = 0;
-        std::streamoff position = 0;
-    };
+lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
+    : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
+      line_start_m(std::streamoff(start.line_start)), start_m(start) {
+    identifier_m.reserve(128);
+    in.unsetf(std::ios_base::skipws);
+    at_end_m = !buffer_m || !in.good();
+}
 
-    implementation_t(std::istream& in, const line_position_t& start)
-        : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
-          line_start_m(std::streamoff(start.line_start)), start_m(start) {
-        identifier_m.reserve(128);
-        in.unsetf(std::ios_base::skipws);
-        at_end_m = !buffer_m || !in.good();
-    }
-
-    // Characters -----------------------------------------------------------------------------
-
-    int peek() {
-        if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
-        if (at_end_m) return end_of_input;
-        int c;
-        try {
-            const auto r = buffer_m->sgetc();
-            if (std::char_traits<char>::eq_int_type(r, std::char_traits<char>::eof())) {
-                mark_end(std::ios_base::eofbit | std::ios_base::failbit);
-                return end_of_input;
-            }
-            c = static_cast<unsigned char>(std::char_traits<char>::to_char_type(r));
-        } catch (...) {
-            read_failed();
+int lex_stream_t::implementation_t::peek_slow() {
+    if (pending_count_m) return static_cast<unsigned char>(pending_m[pending_count_m - 1]);
+    if (at_end_m) return end_of_input;
+    int c;
+    try {
+        const auto r = buffer_m->sgetc();
+        if (std::char_traits<char>::eq_int_type(r, std::char_traits<char>::eof())) {
+            mark_end(std::ios_base::eofbit | std::ios_base::failbit);
             return end_of_input;
         }
-        return c;
+        c = static_cast<unsigned char>(std::char_traits<char>::to_char_type(r));
+    } catch (...) {
+        read_failed();
+        return end_of_input;
     }
+    return c;
+}
 
-    int take() {
-        const int c = peek();
-        if (c == end_of_input) return c;
-        if (pending_count_m) {
-            --pending_count_m;
-        } else {
-            try {
-                buffer_m->sbumpc();
-            } catch (...) {
-                read_failed();
-            }
-        }
-        ++stream_position_m;
-        return c;
-    }
-
-    void put_back(int c) {
-        pending_m[pending_count_m++] = static_cast<char>(c);
-        --stream_position_m;
-    }
-
-    void mark_end(std::ios_base::iostate state) {
-        at_end_m = true;
+int lex_stream_t::implementation_t::take_slow() {
+    const int c = peek_slow();
+    if (c == end_of_input) return c;
+    if (pending_count_m) {
+        --pending_count_m;
+    } else {
         try {
-            in_m->setstate(state);
-        } catch (const std::ios_base::failure&) {
-            // The caller asked its stream to throw; for the lexer the input simply ends.
+            buffer_m->sbumpc();
+        } catch (...) {
+            read_failed();
         }
     }
+    ++stream_position_m;
+    return c;
+}
 
-    // A stream buffer that throws ends the input, as a failed extraction would.
-    void read_failed() { mark_end(std::ios_base::badbit); }
-
-    // `c` (a CR or LF) was just taken; a CR LF pair is one line end.
-    void count_line_end(int c) {
-        if (c == '\r' && peek() == '\n') take();
-        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
-        line_start_m = stream_position_m;
+// Characters in the stream buffer's get area are read in place; the buffer is asked through its
+// public members (which may refill, fail or throw) only when the area is used up.
+inline int lex_stream_t::implementation_t::peek() {
+    if (!pending_count_m && !at_end_m) {
+        const char* next = get_area_t::next(*buffer_m);
+        if (next != get_area_t::end(*buffer_m)) return static_cast<unsigned char>(*next);
     }
+    return peek_slow();
+}
 
-    void skip_white_space() {
-        for (;;) {
-            const int c = peek();
-            if (is_line_end(c)) {
-                take();
-                count_line_end(c);
-            } else if (is_blank(c)) {
-                take();
-            } else {
-                return;
-            }
+inline int lex_stream_t::implementation_t::take() {
+    if (!pending_count_m && !at_end_m) {
+        const char* next = get_area_t::next(*buffer_m);
+        if (next != get_area_t::end(*buffer_m)) {
+            get_area_t::bump(*buffer_m);
+            ++stream_position_m;
+            return static_cast<unsigned char>(*next);
         }
     }
+    return take_slow();
+}
 
-    [[noreturn]] void fail(const char* message) const {
-        line_position_t at = start_m;
-        at.line_number = line_number_m;
-        at.line_start = line_start_m;
-        at.position = token_position_m;
-        throw_parse_error(message, at);
+void lex_stream_t::implementation_t::put_back(int c) {
+    pending_m[pending_count_m++] = static_cast<char>(c);
+    --stream_position_m;
+}
+
+void lex_stream_t::implementation_t::mark_end(std::ios_base::iostate state) {
+    at_end_m = true;
+    try {
+        in_m->setstate(state);
+    } catch (const std::ios_base::failure&) {
+        // The caller asked its stream to throw; for the lexer the input simply ends.
     }
+}
 
-    // Tokens ---------------------------------------------------------------------------------
+void lex_stream_t::implementation_t::count_line_end(int c) {
+    if (c == '\r' && peek() == '\n') take();
+    if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+    line_start_m = stream_position_m;
+}
 
-    const lex_token_t& get() {
-        if (back_m) {
-            const int index = back_m == 2 ? last_m ^ 1 : last_m;
-            --back_m;
-            return ring_m[index].token;
+void lex_stream_t::implementation_t::skip_white_space() {
+    for (;;) {
+        const int c = peek();
+        if (is_line_end(c)) {
+            take();
+            count_line_end(c);
+        } else if (is_blank(c)) {
+            take();
+        } else {
+            return;
         }
+    }
+}
+
+void lex_stream_t::implementation_t::fail(const char* message) const {
+    line_position_t at = start_m;
+    at.line_number = line_number_m;
+    at.line_start = line_start_m;
+    at.position = token_position_m;
+    throw_parse_error(message, at);
+}
+
+const lex_token_t& lex_stream_t::implementation_t::get_next() {
+    slot_t& slot = ring_m[last_m ^ 1];
+    if (!lex_in_place(slot.token)) {
         skip_white_space();
         token_position_m = stream_position_m;
-
-        slot_t& slot = ring_m[last_m ^ 1];
         const int c = take();
         if (c == end_of_input) {
             slot.token.kind = tn::eof_k;
-            slot.token.value = any_regular_t();
+            slot.token.value.assign(empty_t());
         } else {
             lex_token(c, slot.token);
         }
-        slot.line_number = line_number_m;
-        slot.line_start = line_start_m;
-        slot.position = token_position_m;
-        last_m ^= 1;
-        if (stored_m < 2) ++stored_m;
-        return slot.token;
     }
+    slot.line_number = line_number_m;
+    slot.line_start = line_start_m;
+    slot.position = token_position_m;
+    last_m ^= 1;
+    if (stored_m < 2) ++stored_m;
+    return slot.token;
+}
 
-    void putback() {
-        if (back_m < stored_m) ++back_m;
+// The common tokens (names, decimal numbers, operators and punctuation) read straight from the
+// get area, with the white space before them, when the character after the token is there too, so
+// that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
+// at the end of the area, put-back characters) is left to the character by character path, after
+// the white space read here is taken. Returns whether the token was read.
+bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
+    if (pending_count_m || at_end_m) return false;
+    const char* const begin = get_area_t::next(*buffer_m);
+    const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
+    const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
+    const char* p = begin;
+    // Skips white space, counting its line ends; stops at anything else, or at a CR that ends the
+    // area (an LF may follow in the next refill).
+    const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
+        for (; from != end; ++from) {
+            const char c = *from;
+            if (is_blank(c)) continue;
+            if (c != '\n' && c != '\r') break;
+            if (c == '\r') {
+                if (from + 1 == end) break;
+                if (from[1] == '\n') ++from;
+            }
+            if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
+            line_start = stream_position_m + (from + 1 - begin);
+        }
+        return from;
+    };
+    p = skip_space(p, line_number_m, line_start_m);
+    const auto consume = [&](const char* to) {
+        const auto n = static_cast<int>(to - begin);
+        if (n) get_area_t::bump(*buffer_m, n);
+        stream_position_m += n;
+    };
+    // The first character and the one after it must both be in the area.
+    if (end - p < 2) {
+        consume(p);
+        return false;
     }
-
-    line_position_t position_of_next() {
-        get();
-        putback();
-        const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
-        line_position_t result = start_m;
-        result.line_number = slot.line_number;
-        result.line_start = slot.line_start;
-        result.position = slot.position;
-        return result;
-    }
-
-    void lex_token(int c, lex_token_t& token) {
-        if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
-            lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
-            lex_one_char_token(c, token))
-            return;
-        fail("Syntax Error");
-    }
-
-    bool lex_hex_number(int c, lex_token_t& token) {
-        if (c != '0') return false;
-        const int x = peek();
-        if (x != 'x' && x != 'X') return false;
-        take();
-        if (hex_digit_value(peek()) < 0) {
-            put_back(x);
+    const auto c = static_cast<unsigned char>(*p);
+    const char* q = p + 1;
+    if (is_identifier_start(c)) {
+        std::uint32_t hash = c;
+        while (q != end && is_identifier_char(*q)) hash = hash * 31 + static_cast<unsigned char>(*q++);
+        if (q == end) {
+            consume(p);
             return false;
         }
-        std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
-        for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
-        token.kind = tn::number_k;
-        token.value = any_regular_t(static_cast<double>(value));
-        return true;
-    }
-
-    bool lex_number(int c, lex_token_t& token) {
-        if (!is_digit(c)) return false;
-        text_m.assign(1, static_cast<char>(c));
-        for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
-        token.kind = tn::number_k;
-        token.value = any_regular_t(read_decimal(text_m));
-        return true;
-    }
-
-    bool lex_identifier(int c, lex_token_t& token) {
-        if (!is_identifier_start(c)) return false;
-        identifier_m.assign(1, static_cast<char>(c));
-        while (is_identifier_char(peek())) identifier_m.push_back(static_cast<char>(take()));
-        const name_t name = intern_identifier();
+        token_position_m = stream_position_m + (p - begin);
+        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash);
+        consume(q); // taken before the keyword predicate runs, as on the other path
         const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
         token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-        token.value = any_regular_t(name);
+        token.value.assign(name);
         return true;
-    }
-
-    // Scripts repeat their names; a small cache of the names interned before spares the pool's lock.
-    name_t intern_identifier() {
-        const std::size_t size = identifier_m.size();
-        const auto first = static_cast<unsigned char>(identifier_m.front());
-        const auto last = static_cast<unsigned char>(identifier_m.back());
-        name_t& cached = name_cache_m[(size * 31 + first * 7 + last) % name_cache_m.size()];
-        if (std::strcmp(cached.c_str(), identifier_m.c_str()) != 0) cached = name_t(identifier_m.c_str());
-        return cached;
-    }
-
-    bool lex_comment(int c, lex_token_t& token) {
-        if (c != '/') return false;
-        const int second = peek();
-        if (second != '/' && second != '*') return false;
-        take();
-        text_m.clear();
-        if (second == '/') {
-            for (int n; (n = peek()) != end_of_input;) {
-                take();
-                if (is_line_end(n)) {
-                    count_line_end(n);
-                    break;
-                }
-                text_m.push_back(static_cast<char>(n));
-            }
-            token.kind = tn::trail_comment_k;
-        } else {
-            for (;;) {
-                const int n = take();
-                if (n == end_of_input) fail("Unexpected EOF in comment.");
-                if (n == '*' && peek() == '/') {
-                    take();
-                    break;
-                }
-                if (is_line_end(n)) {
-                    count_line_end(n);
-                    text_m.push_back('\n');
-                } else {
-                    text_m.push_back(static_cast<char>(n));
-                }
-            }
-            token.kind = tn::lead_comment_k;
+    } else if (is_digit(c)) {
+        if (c == '0' && (*q == 'x' || *q == 'X')) {
+            consume(p);
+            return false;
         }
-        token.value = any_regular_t(string_t(text_m.c_str()));
-        return true;
-    }
-
-    bool lex_string(int c, lex_token_t& token) {
-        if (c != '"' && c != '\'') return false;
-        text_m.clear();
-        for (int quote = c;;) {
-            for (;;) {
-                const int n = take();
-                if (n == end_of_input) fail("Unexpected EOF in string.");
-                if (n == quote) break;
-                text_m.push_back(static_cast<char>(n)); // line ends stay and are not counted
-            }
-            skip_white_space();
-            const int next = peek();
-            if (next != '"' && next != '\'') break;
-            quote = take();
+        while (q != end && (is_digit(*q) || *q == '.')) ++q;
+        if (q == end) {
+            consume(p);
+            return false;
         }
-        token.kind = tn::string_k;
-        token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
-        return true;
-    }
-
-    bool lex_two_char_token(int c, lex_token_t& token) {
-        const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
-        if (!second || peek() != static_cast<unsigned char>(second)) return false;
-        take();
-        if (c == '<' && peek() == '=') {
-            take();
+        token.kind = tn::number_k;
+        token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
+    } else if (c == '/' && (*q == '/' || *q == '*')) {
+        consume(p);
+        return false;
+    } else if (const char second = lex_tables.second_char[c]; second && *q == second) {
+        ++q;
+        if (c == '<' && q == end) { // "<=" or "<=="
+            consume(p);
+            return false;
+        }
+        if (c == '<' && *q == '=') {
+            ++q;
             token.kind = tn::is_k;
         } else {
-            token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
+            token.kind = lex_tables.two_char_kind[c];
         }
-        token.value = any_regular_t();
-        return true;
-    }
-
-    bool lex_one_char_token(int c, lex_token_t& token) {
-        const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
-        if (kind.empty()) return false;
+        token.value.assign(empty_t());
+    } else if (const name_t kind = lex_tables.one_char_kind[c]; !kind.empty()) {
         token.kind = kind;
-        token.value = any_regular_t();
-        return true;
+        token.value.assign(empty_t());
+    } else if (c == '"' || c == '\'') {
+        const auto* close = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
+        if (!close) {
+            consume(p);
+            return false;
+        }
+        // The white space after a string is part of it: another string may continue it.
+        std::int32_t lines = line_number_m;
+        std::streamoff line_start = line_start_m;
+        const char* after = skip_space(close + 1, lines, line_start);
+        if (after == end || *after == '"' || *after == '\'' || *after == '\r') {
+            consume(p);
+            return false;
+        }
+        const auto* nul = static_cast<const char*>(std::memchr(q, '\0', static_cast<std::size_t>(close - q)));
+        token.kind = tn::string_k;
+        token.value.assign(string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
+        line_number_m = lines;
+        line_start_m = line_start;
+        q = after;
+    } else {
+        consume(p); // characters that are no token
+        return false;
     }
+    token_position_m = stream_position_m + (p - begin);
+    consume(q);
+    return true;
+}
 
-    // State ----------------------------------------------------------------------------------
+line_position_t lex_stream_t::implementation_t::position_of_next() {
+    get();
+    putback();
+    const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+    line_position_t result = start_m;
+    result.line_number = slot.line_number;
+    result.line_start = slot.line_start;
+    result.position = slot.position;
+    return result;
+}
 
-    std::istream* in_m;       // not owned
-    std::streambuf* buffer_m; // the stream's buffer, read directly
-    bool at_end_m = false;    // a read failed or the stream ended; no further reads
-    char pending_m[4] = {};   // put-back characters, top last
-    int pending_count_m = 0;
-    std::streamoff stream_position_m = 1; // position of the next character
-    std::int32_t line_number_m;
-    std::streamoff line_start_m;
-    std::streamoff token_position_m = 1; // first character of the token being lexed
-    line_position_t start_m;             // name, procedure and starting line
-    std::string identifier_m;            // identifiers are gathered here
-    std::string text_m;                  // numbers, strings and comments are gathered here
-    slot_t ring_m[2];                    // the last two tokens
-    int last_m = 1;                      // slot of the newest token
-    int stored_m = 0;                    // tokens in the ring (at most 2)
-    int back_m = 0;                      // tokens put back and not yet returned again
-    keyword_extension_lookup_proc_t keyword_lookup_m;
-    std::array<name_t, 64> name_cache_m{}; // interned names by a hash of their text
-};
+void lex_stream_t::implementation_t::lex_token(int c, lex_token_t& token) {
+    if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
+        lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
+        lex_one_char_token(c, token))
+        return;
+    fail("Syntax Error");
+}
+
+bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
+    if (c != '0') return false;
+    const int x = peek();
+    if (x != 'x' && x != 'X') return false;
+    take();
+    if (hex_digit_value(peek()) < 0) {
+        put_back(x);
+        return false;
+    }
+    std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
+    for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
+    token.kind = tn::number_k;
+    token.value = any_regular_t(static_cast<double>(value));
+    return true;
+}
+
+bool lex_stream_t::implementation_t::lex_number(int c, lex_token_t& token) {
+    if (!is_digit(c)) return false;
+    text_m.assign(1, static_cast<char>(c));
+    for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
+    token.kind = tn::number_k;
+    token.value.assign(read_decimal(text_m.data(), text_m.size()));
+    return true;
+}
+
+bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
+    if (!is_identifier_start(c)) return false;
+    identifier_m.assign(1, static_cast<char>(c));
+    std::uint32_t hash = static_cast<std::uint32_t>(c);
+    for (int n; is_identifier_char(n = peek());) {
+        take();
+        identifier_m.push_back(static_cast<char>(n));
+        hash = hash * 31 + static_cast<std::uint32_t>(n);
+    }
+    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
+    const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+    token.kind = keyword ? tn::keyword_k : tn::identifier_k;
+    token.value.assign(name);
+    return true;
+}
+
+name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
+                                                         std::uint32_t hash) {
+    // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
+    thread_local std::array<name_t, 256> name_cache{};
+    name_t& cached = name_cache[(hash ^ (hash >> 8)) % name_cache.size()];
+    const char* known = cached.c_str();
+    if (std::strncmp(known, text, size) != 0 || known[size] != '\0') {
+        identifier_m.assign(text, size);
+        cached = name_t(identifier_m.c_str());
+    }
+    return cached;
+}
+
+bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
+    if (c != '/') return false;
+    const int second = peek();
+    if (second != '/' && second != '*') return false;
+    take();
+    text_m.clear();
+    if (second == '/') {
+        for (int n; (n = peek()) != end_of_input;) {
+            take();
+            if (is_line_end(n)) {
+                count_line_end(n);
+                break;
+            }
+            text_m.push_back(static_cast<char>(n));
+        }
+        token.kind = tn::trail_comment_k;
+    } else {
+        for (;;) {
+            const int n = take();
+            if (n == end_of_input) fail("Unexpected EOF in comment.");
+            if (n == '*' && peek() == '/') {
+                take();
+                break;
+            }
+            if (is_line_end(n)) {
+                count_line_end(n);
+                text_m.push_back('\n');
+            } else {
+                text_m.push_back(static_cast<char>(n));
+            }
+        }
+        token.kind = tn::lead_comment_k;
+    }
+    token.value = any_regular_t(string_t(text_m.c_str()));
+    return true;
+}
+
+bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
+    if (c != '"' && c != '\'') return false;
+    text_m.clear();
+    for (int quote = c;;) {
+        for (;;) {
+            const int n = take();
+            if (n == end_of_input) fail("Unexpected EOF in string.");
+            if (n == quote) break;
+            text_m.push_back(static_cast<char>(n)); // line ends stay and are not counted
+        }
+        skip_white_space();
+        const int next = peek();
+        if (next != '"' && next != '\'') break;
+        quote = take();
+    }
+    token.kind = tn::string_k;
+    token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
+    return true;
+}
+
+bool lex_stream_t::implementation_t::lex_two_char_token(int c, lex_token_t& token) {
+    const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
+    if (!second || peek() != static_cast<unsigned char>(second)) return false;
+    take();
+    if (c == '<' && peek() == '=') {
+        take();
+        token.kind = tn::is_k;
+    } else {
+        token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
+    }
+    token.value.assign(empty_t());
+    return true;
+}
+
+bool lex_stream_t::implementation_t::lex_one_char_token(int c, lex_token_t& token) {
+    const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
+    if (kind.empty()) return false;
+    token.kind = kind;
+    token.value.assign(empty_t());
+    return true;
+}
 
 lex_stream_t::lex_stream_t(std::istream& in, const line_position_t& start)
     : object_m(std::make_unique<implementation_t>(in, start)) {}

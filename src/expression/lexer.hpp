@@ -13,6 +13,8 @@
 
 namespace tolvu {
 
+class expression_parser_t;
+
 /*
     The lexer of the expression syntax that Mirt scripts, Kiv scripts and tpx_cel values share.
 
@@ -141,6 +143,8 @@ public:
     struct implementation_t;
 
 private:
+    friend class expression_parser_t; // reads tokens through the implementation's inline paths
+
     std::unique_ptr<implementation_t> object_m;
 };
 

@@ -104,18 +104,22 @@ private:
     void enter_nesting();
 
     bool is_or_expression(array_t& out);
-    bool is_and_expression(array_t& out);
-    bool is_equality_expression(array_t& out);
-    bool is_relational_expression(array_t& out);
-    bool is_additive_expression(array_t& out);
-    bool is_multiplicative_expression(array_t& out);
+    // Two-operand operators of `level` (0: "||" ... 5: multiplicative) and tighter.
+    bool is_binary_expression(array_t& out, int level);
     bool is_unary_expression(array_t& out);
     bool is_postfix_expression(array_t& out);
     bool is_primary_expression(array_t& out);
     bool is_named_argument(array_t& out);
+    bool parse_expression(array_t& out);
+    bool parse_argument_list(array_t& out);
+    bool parse_named_argument_list(array_t& out);
+    bool parse_argument_expression_list(array_t& out);
+    // Runs the rule on the scratch array and moves what it appended to the end of `out`.
+    bool in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&));
 
     std::unique_ptr<lex_stream_t> lexer_m;
     std::size_t depth_m = 0; // nesting of the expression being read
+    array_t scratch_m;       // the tokens of the rules being read, innermost last
 };
 
 /// The keywords of the layout language, in byte order of their texts.

@@ -177,6 +177,18 @@ inline void prefetch_cell(const void* cell) noexcept {
 #endif
 }
 
+// Name equality for the cell indexes, compared in place: the names of one hash chain share their
+// hash, and often their first bytes.
+struct name_equal_t {
+    bool operator()(const name_t& a, const name_t& b) const noexcept {
+        const char* x = a.c_str();
+        const char* y = b.c_str();
+        if (x == y) return true;
+        while (*x && *x == *y) ++x, ++y;
+        return *x == *y;
+    }
+};
+
 // Whether a stored value is bit for bit the one that was there (false when unsure).
 inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
     if (x.holds_local<double>() && y.holds_local<double>()) {
@@ -267,7 +279,7 @@ struct sheet_t::relate_clause_t {
 };
 
 struct sheet_t::implementation_t {
-    using index_t = closed_hash_map<name_t, cell_t*, name_hash_t>;
+    using index_t = closed_hash_map<name_t, cell_t*, name_hash_t, sheet_detail::name_equal_t>;
     using bits_t = sheet_detail::cell_bits_t;
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}

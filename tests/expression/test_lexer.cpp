@@ -1,5 +1,6 @@
 #include "expression/lexer.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <ios>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -74,6 +76,13 @@ TEST(lexer, text_to_tokens) {
         {"1e5", "number(1) identifier(e5) eof"},
         {"-3", ".subtract number(3) eof"},
         {"007.50", "number(7.5) eof"},
+        // Decimals on both sides of the limits of the exact quotient (digits up to 2^53, at most
+        // 22 after the full stop): every one is the correctly rounded double.
+        {"0.1 2.675 0.30000000000000004 0.3000000000000000166",
+         "number(0.1) number(2.675) number(0.30000000000000004) number(0.3) eof"},
+        {"9007199254740992 9007199254740993", "number(9007199254740992) number(9007199254740992) eof"},
+        {"123456789012345678", "number(123456789012345680) eof"},
+        {"0.0000000000000000000001 0.00000000000000000000001", "number(1e-22) number(1e-23) eof"},
         {std::string(400, '9'), "number(1.7976931348623157e+308) eof"},
         {"0." + std::string(400, '0') + "1", "number(0) eof"},
         // Identifiers and built-in keywords.
@@ -104,6 +113,7 @@ TEST(lexer, text_to_tokens) {
         {"'a' , 'b'", "string(\"a\") comma string(\"b\") eof"},
         {"\"a\nb\"", "string(\"a\nb\") eof"},
         {"'a\0b'"s, "string(\"a\") eof"}, // a NUL ends the value
+        {"'a\0b' x"s, "string(\"a\") identifier(x) eof"},
         {"''", "string(\"\") eof"},
         {"'//x' '/*'", "string(\"//x/*\") eof"},
         // Comments.
@@ -348,6 +358,74 @@ TEST(lexer, a_failing_stream_ends_the_input) {
     EXPECT_EQ(token_text(lexer.get()), "identifier(ab)");
     EXPECT_EQ(token_text(lexer.get()), "eof");
     EXPECT_TRUE(in.bad());
+}
+
+// A stream buffer that hands out its text a few characters at a time.
+class chunked_buffer : public std::streambuf {
+public:
+    chunked_buffer(std::string text, std::size_t chunk) : text_m(std::move(text)), chunk_m(chunk) {
+        setg(text_m.data(), text_m.data(), text_m.data());
+    }
+
+protected:
+    int_type underflow() override {
+        char* at = egptr();
+        if (at == text_m.data() + text_m.size()) return traits_type::eof();
+        const std::size_t left = static_cast<std::size_t>(text_m.data() + text_m.size() - at);
+        setg(text_m.data(), at, at + std::min(chunk_m, left));
+        return traits_type::to_int_type(*at);
+    }
+
+private:
+    std::string text_m;
+    std::size_t chunk_m;
+};
+
+// Each token with the position of its first character.
+std::string tokens_and_positions(std::istream& in) {
+    lex_stream_t lexer(in, line_position_t());
+    std::string result;
+    for (;;) {
+        const std::streamoff at = lexer.next_position().position;
+        const lex_token_t& token = lexer.get();
+        result += token_text(token) + "@" + std::to_string(at) + " ";
+        if (token.kind == tn::eof_k) return result;
+    }
+}
+
+TEST(lexer, tokens_across_the_ends_of_a_buffer_refill) {
+    const std::string text = "0x1G 0x 12.5.3 abc_9 <== <= -> && || 'a' \"b\"\n// c\r\n/* d\n*/ x";
+    std::istringstream whole(text);
+    const std::string expected = tokens_and_positions(whole);
+    for (std::size_t chunk : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(chunk);
+        chunked_buffer buffer(text, chunk);
+        std::istream in(&buffer);
+        EXPECT_EQ(tokens_and_positions(in), expected);
+    }
+}
+
+TEST(lexer, a_token_leaves_the_characters_after_it_in_the_stream) {
+    std::istringstream in("ab+c rest");
+    lex_stream_t lexer(in, line_position_t());
+    lexer.get();
+    lexer.get();
+    EXPECT_EQ(in.rdbuf()->sgetc(), 'c');
+}
+
+TEST(lexer, lexers_of_two_threads_name_the_same_identifiers) {
+    const auto lex_names = [] {
+        std::string result;
+        for (int i = 0; i != 200; ++i) result = lex_all("alpha beta_" + std::to_string(i % 7) + " alpha ");
+        return result;
+    };
+    std::string first, second;
+    std::thread a([&] { first = lex_names(); });
+    std::thread b([&] { second = lex_names(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, "identifier(alpha) identifier(beta_3) identifier(alpha) eof");
+    EXPECT_EQ(second, first);
 }
 
 TEST(lexer, expected_token_message) {

@@ -310,6 +310,7 @@ TEST(keyword_tables, membership) {
         {"empty", false, false},   {"true", false, false},     {"false", false, false},
         {"", false, false},        {"whenever", false, false}, {"a", false, false},
         {"zzz", false, false},     {"\xe9", false, false},     {"inpu", false, false},
+        {"sheat", false, false},   {"logik", false, false},    {"vie", false, false},
     };
     for (const keyword_case& c : cases) {
         SCOPED_TRACE(c.word);

@@ -1,0 +1,101 @@
+#pragma once
+
+// The lexer's state, shared by the lexer (lexer.cpp) and the expression parser (parser.cpp). The
+// parser tries several rules at each token, each a get and often a putback; the two are inline
+// here so that such a try costs a test of the ring, not two calls.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ios>
+#include <istream>
+#include <streambuf>
+#include <string>
+
+#include "expression/lexer.hpp"
+#include "expression/stream_error.hpp"
+#include "values/any_regular.hpp"
+#include "values/name.hpp"
+
+namespace tolvu {
+
+struct lex_stream_t::implementation_t {
+    // A token with the place it was read at.
+    struct slot_t {
+        lex_token_t token;
+        std::int32_t line_number = 0;
+        std::streamoff line_start = 0;
+        std::streamoff position = 0;
+    };
+
+    implementation_t(std::istream& in, const line_position_t& start);
+
+    // Tokens ---------------------------------------------------------------------------------
+
+    const lex_token_t& get() {
+        if (back_m) {
+            const int index = back_m == 2 ? last_m ^ 1 : last_m;
+            --back_m;
+            return ring_m[index].token;
+        }
+        return get_next();
+    }
+
+    void putback() {
+        if (back_m < stored_m) ++back_m;
+    }
+
+    // Lexes a new token into the ring.
+    const lex_token_t& get_next();
+
+    line_position_t position_of_next();
+
+    // Characters -----------------------------------------------------------------------------
+
+    int peek();
+    int take();
+    int peek_slow();
+    int take_slow();
+    void put_back(int c);
+    void mark_end(std::ios_base::iostate state);
+    // A stream buffer that throws ends the input, as a failed extraction would.
+    void read_failed() { mark_end(std::ios_base::badbit); }
+    // `c` (a CR or LF) was just taken; a CR LF pair is one line end.
+    void count_line_end(int c);
+    void skip_white_space();
+    [[noreturn]] void fail(const char* message) const;
+
+    bool lex_in_place(lex_token_t& token);
+    void lex_token(int c, lex_token_t& token);
+    bool lex_hex_number(int c, lex_token_t& token);
+    bool lex_number(int c, lex_token_t& token);
+    bool lex_identifier(int c, lex_token_t& token);
+    // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
+    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash);
+    bool lex_comment(int c, lex_token_t& token);
+    bool lex_string(int c, lex_token_t& token);
+    bool lex_two_char_token(int c, lex_token_t& token);
+    bool lex_one_char_token(int c, lex_token_t& token);
+
+    // State ----------------------------------------------------------------------------------
+
+    std::istream* in_m;       // not owned
+    std::streambuf* buffer_m; // the stream's buffer, read directly
+    bool at_end_m = false;    // a read failed or the stream ended; no further reads
+    char pending_m[4] = {};   // put-back characters, top last
+    int pending_count_m = 0;
+    std::streamoff stream_position_m = 1; // position of the next character
+    std::int32_t line_number_m;
+    std::streamoff line_start_m;
+    std::streamoff token_position_m = 1; // first character of the token being lexed
+    line_position_t start_m;             // name, procedure and starting line
+    std::string identifier_m;            // identifiers are gathered here
+    std::string text_m;                  // numbers, strings and comments are gathered here
+    slot_t ring_m[2];                    // the last two tokens
+    int last_m = 1;                      // slot of the newest token
+    int stored_m = 0;                    // tokens in the ring (at most 2)
+    int back_m = 0;                      // tokens put back and not yet returned again
+    keyword_extension_lookup_proc_t keyword_lookup_m;
+};
+
+} // namespace tolvu
