@@ -433,6 +433,8 @@ struct sheet_t::implementation_t {
     void compute_ahead_planned();
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
+    // Stores a computed number, in place when the cell held a number, and sets `changed`.
+    void store_number(cell_t& cell, double number);
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);

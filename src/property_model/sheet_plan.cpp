@@ -271,17 +271,12 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             if (read.computed) read_word |= condition_word;
             if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
         }
-        double old;
         if (held_number) {
             double& value = cell.value.cast<double>();
             cell.changed = !(value == number);
             value = number;
-        } else if (cell.value.cast(old)) {
-            cell.changed = !(old == number);
-            cell.value.cast<double>() = number;
         } else {
-            cell.changed = true; // another type is never equal
-            store_value(cell, any_regular_t(number), false);
+            store_number(cell, number);
         }
         cell.evaluated = true;
         // As end_computation records it.

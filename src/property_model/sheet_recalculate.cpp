@@ -130,6 +130,17 @@ void sheet_t::implementation_t::store_value(cell_t& cell, any_regular_t value, b
     cell.value = std::move(value);
 }
 
+void sheet_t::implementation_t::store_number(cell_t& cell, double number) {
+    double old;
+    if (cell.value.cast(old)) {
+        cell.changed = !(old == number);
+        cell.value.cast<double>() = number;
+    } else {
+        cell.changed = true; // another type is never equal
+        store_value(cell, any_regular_t(number), false);
+    }
+}
+
 any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
                                                      const compiled_expression_t& expression) {
     try {
@@ -302,14 +313,7 @@ bool sheet_t::implementation_t::complete(const completion_t& completion, any_reg
 void sheet_t::implementation_t::complete_number(const completion_t& completion, double number) {
     if (completion.self_close) --lookup_depth;
     cell_t& cell = *completion.calculated;
-    double old;
-    if (cell.value.cast(old)) {
-        cell.changed = !(old == number);
-        cell.value.cast<double>() = number;
-    } else {
-        cell.changed = true; // another type is never equal
-        store_value(cell, any_regular_t(number), false);
-    }
+    store_number(cell, number);
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
     end_computation(cell);
