@@ -402,17 +402,20 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
     }
 }
 
-bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
-    if (machine_m.variable_reference_lookup_m) {
-        // The value stays where it is until the evaluation ends.
-        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
-        slot_t& slot = stack.push();
-        if (holds_double(value))
-            slot.number = value.cast<double>();
-        else
-            slot.set_borrowed(&value);
-        return true;
-    }
+inline bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+    if (!machine_m.variable_reference_lookup_m) [[unlikely]]
+        return load_copy(frame, index, stack);
+    // The value stays where it is until the evaluation ends.
+    const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+    slot_t& slot = stack.push();
+    if (holds_double(value))
+        slot.number = value.cast<double>();
+    else
+        slot.set_borrowed(&value);
+    return true;
+}
+
+bool machine_variable_source_t::load_copy(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
     if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
     const std::size_t size = machine_m.value_stack_m.size();
     any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);

@@ -216,12 +216,12 @@ void throw_no_variable_lookup() {
     throw std::logic_error("No variable lookup installed.");
 }
 
-const any_regular_t& reference_lookup(implementation_t& m, name_t name) {
-    const std::size_t size = m.value_stack_m.size();
-    const any_regular_t* result = m.variable_reference_lookup_m(name);
-    check_stack_after_lookup(m, size, token_names::variable_k);
-    if (!result) throw std::logic_error(std::string("variable lookup gave no value for ") + name.c_str());
-    return *result;
+void throw_lookup_changed_stack() {
+    throw_malformed(token_names::variable_k, "a lookup changed the value stack");
+}
+
+void throw_no_variable_value(name_t name) {
+    throw std::logic_error(std::string("variable lookup gave no value for ") + name.c_str());
 }
 
 any_regular_t call_function(implementation_t& m, name_t name, any_regular_t& argument) {
