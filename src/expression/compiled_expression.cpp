@@ -184,7 +184,13 @@ private:
             if (literal_name_at(last)) {
                 code()[last].op = op_t::index_name; // keeps its constant
             } else if (last != npos && code()[last].op == op_t::push_number) {
-                code()[last].op = op_t::index_number; // keeps its number
+                instruction_t& i = code()[last];
+                i.op = op_t::index_number; // keeps its number
+                // A number that selects an element of a long enough array: the element's position.
+                if (i.number > -1.0 && i.number < 4294967296.0) {
+                    i.a = static_cast<std::uint32_t>(i.number);
+                    i.b = 1;
+                }
             } else {
                 emit(op_t::index);
             }

@@ -55,7 +55,8 @@ enum class op_t : std::uint8_t {
     jump,            // a: target
     index_name,      // a: constant index of the key name; the container is the top
     index,           // the index is the top, the container below it
-    index_number,    // number: the index, written in the expression; the container is the top
+    index_number,    // number: the index, written in the expression; the container is the top;
+                     // b: 1 when the index selects the element at position a of a longer array
     make_array,      // a: count
     make_dictionary, // a: count of pairs
     call,            // a: constant index of the function name; the argument is the top

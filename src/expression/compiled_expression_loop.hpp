@@ -274,19 +274,18 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             VM_CASE(index_number) {
                 {
                     slot_t& container = stack.top();
-                    const double position = ip->number;
                     // A number read from an array of this module in place; anything else as .index does.
-                    const array_t* array = nullptr;
-                    if (container.tag == slot_t::borrowed_tag && container.borrowed->holds_local<array_t>())
-                        array = &container.borrowed->cast<array_t>();
                     const any_regular_t* element = nullptr;
-                    if (array && position > -1.0 && position < static_cast<double>(array->size()))
-                        element = &(*array)[static_cast<std::size_t>(position)];
+                    if (ip->b != 0 && container.tag == slot_t::borrowed_tag &&
+                        container.borrowed->holds_local<array_t>()) {
+                        const array_t& array = container.borrowed->cast<array_t>();
+                        if (ip->a < array.size()) element = &array[ip->a];
+                    }
                     if (element && element->holds_local<double>()) {
                         container.set_number(element->cast<double>());
                     } else {
                         slot_t index;
-                        index.number = position;
+                        index.number = ip->number;
                         index_into(container, index);
                     }
                 }
