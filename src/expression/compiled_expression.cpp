@@ -375,7 +375,7 @@ void index_into(slot_t& container, const slot_t& index) {
         const double position = number_of(index);
         if (unboxed) any_regular_t(container.take_value()).cast<array_t>();
         const array_t& array = container.value().cast<array_t>();
-        if (!(position > -1.0 && position < static_cast<double>(array.size())))
+        if (array.empty() || !(position > -1.0 && position < static_cast<double>(array.size())))
             throw std::runtime_error("index: array index out of range");
         element = &array[static_cast<std::size_t>(position)];
     }

@@ -152,8 +152,9 @@ void op_index(implementation_t& m) {
     } else {
         const double position = index.cast<double>();
         array_t& array = container.cast<array_t>();
-        // Truncation toward zero: (-1, size) selects an element; NaN fails both tests.
-        if (!(position > -1.0 && position < static_cast<double>(array.size())))
+        // Truncation toward zero: (-1, size) selects an element; NaN fails both tests. An empty
+        // array has no element, not even for an index between -1 and 0.
+        if (array.empty() || !(position > -1.0 && position < static_cast<double>(array.size())))
             throw std::runtime_error("index: array index out of range");
         result = std::move(array[static_cast<std::size_t>(position)]);
     }
