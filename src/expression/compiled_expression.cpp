@@ -316,7 +316,7 @@ double number_of_slot(const slot_t& slot) {
     }
 }
 
-bool bool_of(const slot_t& slot) {
+bool bool_of_slot(const slot_t& slot) {
     switch (slot.tag) {
     case slot_t::bool_tag:
         return slot.boolean;
@@ -327,7 +327,7 @@ bool bool_of(const slot_t& slot) {
     }
 }
 
-bool holds_bool(const slot_t& slot) {
+bool holds_bool_slot(const slot_t& slot) {
     switch (slot.tag) {
     case slot_t::bool_tag:
         return true;
