@@ -184,7 +184,13 @@ private:
             if (literal_name_at(last)) {
                 code()[last].op = op_t::index_name; // keeps its constant
             } else if (last != npos && code()[last].op == op_t::push_number) {
-                code()[last].op = op_t::index_number; // keeps its number
+                instruction_t& i = code()[last];
+                i.op = op_t::index_number; // keeps its number
+                // A number that selects an element of a long enough array: the element's position.
+                if (i.number > -1.0 && i.number < 4294967296.0) {
+                    i.a = static_cast<std::uint32_t>(i.number);
+                    i.b = 1;
+                }
             } else {
                 emit(op_t::index);
             }
@@ -310,7 +316,7 @@ double number_of_slot(const slot_t& slot) {
     }
 }
 
-bool bool_of(const slot_t& slot) {
+bool bool_of_slot(const slot_t& slot) {
     switch (slot.tag) {
     case slot_t::bool_tag:
         return slot.boolean;
@@ -321,7 +327,7 @@ bool bool_of(const slot_t& slot) {
     }
 }
 
-bool holds_bool(const slot_t& slot) {
+bool holds_bool_slot(const slot_t& slot) {
     switch (slot.tag) {
     case slot_t::bool_tag:
         return true;
@@ -369,7 +375,7 @@ void index_into(slot_t& container, const slot_t& index) {
         const double position = number_of(index);
         if (unboxed) any_regular_t(container.take_value()).cast<array_t>();
         const array_t& array = container.value().cast<array_t>();
-        if (!(position > -1.0 && position < static_cast<double>(array.size())))
+        if (array.empty() || !(position > -1.0 && position < static_cast<double>(array.size())))
             throw std::runtime_error("index: array index out of range");
         element = &array[static_cast<std::size_t>(position)];
     }
@@ -402,17 +408,20 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
     }
 }
 
-bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
-    if (machine_m.variable_reference_lookup_m) {
-        // The value stays where it is until the evaluation ends.
-        const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
-        slot_t& slot = stack.push();
-        if (holds_double(value))
-            slot.number = value.cast<double>();
-        else
-            slot.set_borrowed(&value);
-        return true;
-    }
+inline bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+    if (!machine_m.variable_reference_lookup_m) [[unlikely]]
+        return load_copy(frame, index, stack);
+    // The value stays where it is until the evaluation ends.
+    const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+    slot_t& slot = stack.push();
+    if (holds_double(value))
+        slot.number = value.cast<double>();
+    else
+        slot.set_borrowed(&value);
+    return true;
+}
+
+bool machine_variable_source_t::load_copy(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
     if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
     const std::size_t size = machine_m.value_stack_m.size();
     any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);

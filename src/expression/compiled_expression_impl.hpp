@@ -55,7 +55,8 @@ enum class op_t : std::uint8_t {
     jump,            // a: target
     index_name,      // a: constant index of the key name; the container is the top
     index,           // the index is the top, the container below it
-    index_number,    // number: the index, written in the expression; the container is the top
+    index_number,    // number: the index, written in the expression; the container is the top;
+                     // b: 1 when the index selects the element at position a of a longer array
     make_array,      // a: count
     make_dictionary, // a: count of pairs
     call,            // a: constant index of the function name; the argument is the top
@@ -243,13 +244,18 @@ protected:
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
              variable_source_t& source);
 
-/// The machine's own variable source: the installed variable lookup, as .variable calls it.
-class machine_variable_source_t final : public variable_source_t {
+/// The machine's own variable source: the installed variable lookup, as .variable calls it. The
+/// loop calls it directly (no virtual call), so that the load of a reference is inlined there.
+class machine_variable_source_t {
 public:
     explicit machine_variable_source_t(virtual_machine_t::implementation_t& machine) : machine_m(machine) {}
-    bool load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) override;
+    // Defined where the loop is instantiated for this source (compiled_expression.cpp).
+    inline bool load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack);
 
 private:
+    // Through the lookup that copies values out.
+    bool load_copy(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack);
+
     virtual_machine_t::implementation_t& machine_m;
 };
 

@@ -18,8 +18,8 @@ namespace vm_detail {
 
 // The operations the loop calls out of line (compiled_expression.cpp).
 double number_of_slot(const slot_t& slot);
-bool bool_of(const slot_t& slot);
-bool holds_bool(const slot_t& slot);
+bool bool_of_slot(const slot_t& slot);
+bool holds_bool_slot(const slot_t& slot);
 bool slots_equal(const slot_t& x, const slot_t& y);
 name_t typeof_slot(const slot_t& slot);
 void index_into(slot_t& container, const slot_t& index);
@@ -29,6 +29,16 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
 /// The number in a slot, as any_regular_t's cast reads it (bad_cast for other types).
 inline double number_of(const slot_t& slot) {
     return slot.tag == slot_t::number_tag ? slot.number : number_of_slot(slot);
+}
+
+/// The bool in a slot, as any_regular_t's cast reads it (bad_cast for other types).
+inline bool bool_of(const slot_t& slot) {
+    return slot.tag == slot_t::bool_tag ? slot.boolean : bool_of_slot(slot);
+}
+
+/// Whether the slot holds a bool.
+inline bool holds_bool(const slot_t& slot) {
+    return slot.tag == slot_t::bool_tag || (slot.tag != slot_t::number_tag && holds_bool_slot(slot));
 }
 
 /// Runs the frame until it ends (true) or `source` suspends it at a variable (false); see execute.
@@ -274,19 +284,18 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             VM_CASE(index_number) {
                 {
                     slot_t& container = stack.top();
-                    const double position = ip->number;
                     // A number read from an array of this module in place; anything else as .index does.
-                    const array_t* array = nullptr;
-                    if (container.tag == slot_t::borrowed_tag && container.borrowed->holds_local<array_t>())
-                        array = &container.borrowed->cast<array_t>();
                     const any_regular_t* element = nullptr;
-                    if (array && position > -1.0 && position < static_cast<double>(array->size()))
-                        element = &(*array)[static_cast<std::size_t>(position)];
+                    if (ip->b != 0 && container.tag == slot_t::borrowed_tag &&
+                        container.borrowed->holds_local<array_t>()) {
+                        const array_t& array = container.borrowed->cast<array_t>();
+                        if (ip->a < array.size()) element = &array[ip->a];
+                    }
                     if (element && element->holds_local<double>()) {
                         container.set_number(element->cast<double>());
                     } else {
                         slot_t index;
-                        index.number = position;
+                        index.number = ip->number;
                         index_into(container, index);
                     }
                 }

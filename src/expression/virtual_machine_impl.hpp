@@ -152,7 +152,20 @@ void op_variable(implementation_t& m);
 // The value of a variable through the installed lookup, as .variable reads it: pushed onto the
 // machine's own stack (interpreter) or handed to `push` (translated form).
 [[noreturn]] void throw_no_variable_lookup();
-const any_regular_t& reference_lookup(implementation_t& m, name_t name);
+[[noreturn]] void throw_lookup_changed_stack();
+[[noreturn]] void throw_no_variable_value(name_t name);
+
+// The value of a variable through the installed reference lookup, which must leave the stack as
+// it found it and give a value.
+inline const any_regular_t& reference_lookup(implementation_t& m, name_t name) {
+    const std::size_t size = m.value_stack_m.size();
+    const any_regular_t* result = m.variable_reference_lookup_m(name);
+    if (m.value_stack_m.size() != size) [[unlikely]]
+        throw_lookup_changed_stack();
+    if (!result) [[unlikely]]
+        throw_no_variable_value(name);
+    return *result;
+}
 
 // Calls the function `name` with `argument` (an array or a dictionary, whose contents are taken):
 // built-ins first, then the installed lookups; the rules of .function.

@@ -152,8 +152,9 @@ void op_index(implementation_t& m) {
     } else {
         const double position = index.cast<double>();
         array_t& array = container.cast<array_t>();
-        // Truncation toward zero: (-1, size) selects an element; NaN fails both tests.
-        if (!(position > -1.0 && position < static_cast<double>(array.size())))
+        // Truncation toward zero: (-1, size) selects an element; NaN fails both tests. An empty
+        // array has no element, not even for an index between -1 and 0.
+        if (array.empty() || !(position > -1.0 && position < static_cast<double>(array.size())))
             throw std::runtime_error("index: array index out of range");
         result = std::move(array[static_cast<std::size_t>(position)]);
     }
@@ -216,12 +217,12 @@ void throw_no_variable_lookup() {
     throw std::logic_error("No variable lookup installed.");
 }
 
-const any_regular_t& reference_lookup(implementation_t& m, name_t name) {
-    const std::size_t size = m.value_stack_m.size();
-    const any_regular_t* result = m.variable_reference_lookup_m(name);
-    check_stack_after_lookup(m, size, token_names::variable_k);
-    if (!result) throw std::logic_error(std::string("variable lookup gave no value for ") + name.c_str());
-    return *result;
+void throw_lookup_changed_stack() {
+    throw_malformed(token_names::variable_k, "a lookup changed the value stack");
+}
+
+void throw_no_variable_value(name_t name) {
+    throw std::logic_error(std::string("variable lookup gave no value for ") + name.c_str());
 }
 
 any_regular_t call_function(implementation_t& m, name_t name, any_regular_t& argument) {

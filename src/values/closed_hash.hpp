@@ -36,6 +36,31 @@ inline std::uint64_t hash_table_capacity(std::uint64_t n) {
     return *i;
 }
 
+/// The home bucket of a hash in a table of `capacity` buckets: hash modulo capacity. The small
+/// bucket counts of the table are divided by constants, which the compiler turns into multiplications.
+inline std::uint64_t hash_table_bucket(std::uint64_t hash, std::uint64_t capacity) noexcept {
+    switch (capacity) {
+    case 3:
+        return hash % 3;
+    case 7:
+        return hash % 7;
+    case 17:
+        return hash % 17;
+    case 37:
+        return hash % 37;
+    case 79:
+        return hash % 79;
+    case 163:
+        return hash % 163;
+    case 331:
+        return hash % 331;
+    case 673:
+        return hash % 673;
+    default:
+        return hash % capacity;
+    }
+}
+
 namespace implementation {
 
 /// A node of the free or used list. The two low bits of `link` hold the bucket state; list operations
@@ -439,7 +464,7 @@ private:
     bucket_t* find_bucket(const key_type& k) const {
         header_t* h = header_m;
         if (!h || h->size == 0) return nullptr;
-        bucket_t* home = buckets(h) + hash_of(k) % h->capacity;
+        bucket_t* home = buckets(h) + hash_table_bucket(hash_of(k), h->capacity);
         if (home->state() != state_chain_head) return nullptr;
         node_t* n = home;
         do {
@@ -451,7 +476,7 @@ private:
 
     /// The insertion algorithm without growth; h must have a free bucket.
     template <typename X> static std::pair<iterator, bool> insert_into(header_t* h, X&& x) {
-        bucket_t* home = buckets(h) + hash_of(x.first) % h->capacity;
+        bucket_t* home = buckets(h) + hash_table_bucket(hash_of(x.first), h->capacity);
         if (home->state() == state_chain_head) {
             node_t* n = home;
             do {

@@ -75,8 +75,9 @@ public:
     /// Hash of the text (see name_text_hash); equal names hash equally.
     constexpr std::uint64_t hash() const noexcept { return name_text_hash(text_m); }
 
+    // The text is never null; texts that differ in their first byte are told apart here.
     friend bool operator==(const name_t& x, const name_t& y) noexcept {
-        return x.text_m == y.text_m || compare_name_text(x.text_m, y.text_m) == 0;
+        return x.text_m == y.text_m || (*x.text_m == *y.text_m && compare_name_text(x.text_m, y.text_m) == 0);
     }
     friend bool operator<(const name_t& x, const name_t& y) noexcept {
         return x.text_m != y.text_m && compare_name_text(x.text_m, y.text_m) < 0;

@@ -1,6 +1,7 @@
 // The machine itself, on hand-built token arrays: pushing and dispatch, lookups, copies, and what
 // malformed arrays (which hosts can hand to the machine) and failures do to the stack.
 
+#include "expression/compiled_expression.hpp"
 #include "expression/lexer.hpp"
 #include "expression/virtual_machine.hpp"
 #include "values/any_regular.hpp"
@@ -27,7 +28,8 @@ template <typename... T> array_t tokens(T&&... x) {
 const name_t at_a("a");
 const name_t at_x("x");
 
-std::string runtime_error_text(virtual_machine_t& machine, const array_t& expression) {
+template <typename Expression>
+std::string runtime_error_text(virtual_machine_t& machine, const Expression& expression) {
     try {
         machine.evaluate(expression);
     } catch (const std::runtime_error& e) {
@@ -188,6 +190,20 @@ TEST(virtual_machine, failed_evaluation_leaves_stack_as_before) {
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "virtual_machine_t: the value stack is empty");
+    }
+}
+
+// (-1, size) selects the element at the truncated position; an empty array has none, not even
+// for an index between -1 and 0.
+TEST(virtual_machine, index_into_an_empty_array_is_out_of_range) {
+    virtual_machine_t machine;
+    for (const double index : {-0.5, 0.0}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(runtime_error_text(machine, tokens(0, tn::array_k, index, tn::index_k)),
+                  "index: array index out of range");
+        EXPECT_EQ(
+            runtime_error_text(machine, compiled_expression_t(tokens(0, tn::array_k, index, tn::index_k))),
+            "index: array index out of range");
     }
 }
 
