@@ -418,6 +418,7 @@ struct sheet_t::implementation_t {
         std::uint32_t code;
         bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
         bool linear;  // numeric: a variable or a number, then only operations with a written number
+        bool direct;  // numeric: every computed cell it reads is an earlier numeric step
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read
@@ -429,6 +430,7 @@ struct sheet_t::implementation_t {
     bool plan_covers = false;             // every monitorable cell is a step, none an interface cell
     std::size_t plan_monitorables = 0;    // the number of monitorable cells when the plan was made
     std::vector<std::uint8_t> plan_marks; // scratch of make_plan
+    std::vector<cell_t*> plan_inputs;     // the input and constant cells the numeric steps read, once each
     void make_plan();
     void compute_ahead_planned();
     // Stores a new value; `shared` when expressions that are still running may have read the old one.

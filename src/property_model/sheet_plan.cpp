@@ -168,13 +168,16 @@ void sheet_t::implementation_t::make_plan() {
     plan.clear();
     plan_reads.clear();
     plan_code.clear();
+    plan_inputs.clear();
+    // 1: the cell of a numeric step made so far; 2: an input or constant cell in plan_inputs.
+    plan_marks.assign(cells.size(), 0);
     for (cell_t* cell : last_order) {
         plan_step_t& step = plan.emplace_back();
         step.cell = cell;
         step.index = static_cast<std::uint32_t>(cell->index);
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
-        step.numeric = step.linear = false;
+        step.numeric = step.linear = step.direct = false;
         if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
             cell->kind == interface_output || cell->kind == interface_input)
             continue;
@@ -188,11 +191,20 @@ void sheet_t::implementation_t::make_plan() {
             numeric = read && read != cell && !read->input_half && read->kind != interface_input;
         }
         if (!numeric) continue;
+        bool direct = true;
         for (std::size_t i = 0; i != program->variables.size(); ++i) {
             cell_t* read = *expression.cell_of(i);
-            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index),
-                                  read->kind != input && read->kind != constant});
+            const bool computed = read->kind != input && read->kind != constant;
+            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index), computed});
+            if (computed) {
+                direct = direct && (plan_marks[read->index] & 1);
+            } else if (!(plan_marks[read->index] & 2)) {
+                plan_marks[read->index] |= 2;
+                plan_inputs.push_back(read);
+            }
         }
+        plan_marks[step.index] |= 1;
+        step.direct = direct;
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
         step.code = program->code_size;
@@ -224,6 +236,12 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     plan_complete = true;
     const bool narrow = conditional_contributing.words() == 1;
     const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
+    // While every step so far went through the loop below, the computed cells a direct step reads
+    // hold numbers with one-word sets; its input and constant cells stay as they are in the pass.
+    bool clean = narrow;
+    for (const cell_t* read : plan_inputs)
+        clean =
+            clean && read->evaluated && read->value.holds_local<double>() && read->contributing.words() == 1;
     for (std::size_t s = 0; s != plan.size(); ++s) {
         const plan_step_t& step = plan[s];
         cell_t& cell = *step.cell;
@@ -231,11 +249,14 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
         const plan_read_t* reads = plan_reads.data() + step.reads_at;
         bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
-        for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
-            const cell_t& read = *reads[i].cell;
-            fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+        if (!(fast && clean && step.direct)) {
+            for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
+                const cell_t& read = *reads[i].cell;
+                fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+            }
         }
         if (!fast) {
+            clean = false;
             const ahead_result_t result = compute_ahead_cell(cell);
             if (result == ahead_result_t::computed) continue;
             plan_complete = false;
