@@ -234,6 +234,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     }
     plan_ran = true;
     plan_complete = true;
+    plan_all_fast = true;
+    std::uint64_t sources = 0;
     const bool narrow = conditional_contributing.words() == 1;
     const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
     // While every step so far went through the loop below, the computed cells a direct step reads
@@ -257,6 +259,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         }
         if (!fast) {
             clean = false;
+            plan_all_fast = false;
             const ahead_result_t result = compute_ahead_cell(cell);
             if (result == ahead_result_t::computed) continue;
             plan_complete = false;
@@ -316,8 +319,10 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             trace_spoiled = true;
         }
         *cell.contributing.data() = word;
+        if (cell.kind == output) sources |= word;
         cell.demanded = false;
     }
+    plan_sources = sources;
 }
 
 } // namespace tolvu

@@ -799,12 +799,13 @@ void sheet_t::implementation_t::recalculate_pass() {
     if (!host_code && own_lookup) compute_ahead_planned();
     finished.clear();
     recording = true;
+    bool covered = false;
     try {
         // With every monitorable cell computed ahead (none an interface cell), and no logic cell
         // among them, computing them would only mark them asked for, which nothing reads then.
-        if (!plan_ran || !plan_complete || !plan_covers || ahead_logic != 0 ||
-            plan_monitorables != monitorable_index.size())
-            compute_monitorables(monitorables);
+        covered = plan_ran && plan_complete && plan_covers && ahead_logic == 0 &&
+                  plan_monitorables == monitorable_index.size();
+        if (!covered) compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;
@@ -826,7 +827,8 @@ void sheet_t::implementation_t::recalculate_pass() {
     }
 
     enabling_next = involved;
-    call_monitors(monitorables, involved, nullptr);
+    // Every monitorable cell computed in the plan's loop: their sources' sets were joined there.
+    call_monitors(monitorables, involved, nullptr, covered && plan_all_fast ? &plan_sources : nullptr);
     trace_valid = trace_this && !trace_spoiled;
 }
 
