@@ -433,8 +433,12 @@ struct sheet_t::implementation_t {
     std::size_t plan_monitorables = 0;    // the number of monitorable cells when the plan was made
     std::vector<std::uint8_t> plan_marks; // scratch of make_plan
     std::vector<cell_t*> plan_inputs;     // the input and constant cells the numeric steps read, once each
+    std::vector<double> plan_saved_numbers;      // what the first steps of a pass held, by step
+    std::vector<std::uint64_t> plan_saved_words; // ... their contributing cells
+    std::size_t plan_unfolded = 0;               // those steps, not yet entries of `ahead`
     void make_plan();
     void compute_ahead_planned();
+    void unfold_plan_saves(std::size_t steps); // makes entries of `ahead` of the first steps
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
     // Stores a computed number, in place when the cell held a number, and sets `changed`.

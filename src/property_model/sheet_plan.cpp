@@ -222,6 +222,20 @@ void sheet_t::implementation_t::make_plan() {
     plan_valid = true;
 }
 
+void sheet_t::implementation_t::unfold_plan_saves(std::size_t steps) {
+    for (std::size_t s = 0; s != steps; ++s) {
+        ahead_t& saved = ahead.emplace_back();
+        saved.cell = plan[s].cell;
+        saved.number = plan_saved_numbers[s];
+        saved.is_number = true;
+        saved.word = plan_saved_words[s];
+        saved.words = 1;
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        saved.planned = true;
+        saved.step = static_cast<std::uint32_t>(s);
+    }
+}
+
 void sheet_t::implementation_t::compute_ahead_planned() {
     if (!plan_valid) make_plan();
     ahead_reads.clear();
@@ -236,6 +250,13 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     plan_complete = true;
     plan_all_fast = true;
     std::uint64_t sources = 0;
+    // While every step goes through the loop below holding a number, what the steps held is kept
+    // by step, and made entries of `ahead` only when something needs them.
+    bool lazy = ahead.empty();
+    plan_saved_numbers.resize(plan.size());
+    plan_saved_words.resize(plan.size());
+    double* const saved_numbers = plan_saved_numbers.data();
+    std::uint64_t* const saved_words = plan_saved_words.data();
     const bool narrow = conditional_contributing.words() == 1;
     const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
     // While every step so far went through the loop below, the computed cells a direct step reads
@@ -258,6 +279,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             }
         }
         if (!fast) {
+            if (lazy) unfold_plan_saves(s);
+            lazy = false;
             clean = false;
             plan_all_fast = false;
             const ahead_result_t result = compute_ahead_cell(cell);
@@ -269,7 +292,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
 
         // What it holds, for settle_ahead (as save_ahead keeps it).
         const bool held_number = cell.value.holds_local<double>();
-        if (held_number) {
+        if (held_number && lazy) {
+            saved_numbers[s] = cell.value.cast<double>();
+            saved_words[s] = *cell.contributing.data();
+            if (cell.kind == logic) ++ahead_logic;
+        } else if (held_number) {
             ahead_t& saved = ahead.emplace_back();
             saved.cell = &cell;
             saved.number = cell.value.cast<double>();
@@ -279,10 +306,14 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
             if (cell.kind == logic) ++ahead_logic;
         } else {
+            if (lazy) unfold_plan_saves(s);
+            lazy = false;
             save_ahead(cell);
         }
-        ahead.back().planned = true;
-        ahead.back().step = static_cast<std::uint32_t>(s);
+        if (!lazy) {
+            ahead.back().planned = true;
+            ahead.back().step = static_cast<std::uint32_t>(s);
+        }
         const double number =
             step.linear ? run_linear(plan_code.data() + step.code_at, step.code, reads)
                         : run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
@@ -323,6 +354,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         cell.demanded = false;
     }
     plan_sources = sources;
+    plan_unfolded = lazy ? plan.size() : 0;
 }
 
 } // namespace tolvu

@@ -576,6 +576,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         plan_ran = false;
         if (!some_left_out && plan_complete && finished.empty()) {
             // Every step of the plan was computed ahead and nothing else: the order stays.
+            plan_unfolded = 0;
             ahead_reads.clear();
             ahead.clear();
             ahead_values.clear();
@@ -583,6 +584,8 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
             return false;
         }
     }
+    if (plan_unfolded) unfold_plan_saves(plan_unfolded);
+    plan_unfolded = 0;
     plan_valid = false;
     if (some_left_out) {
         // The reads come in the order of `ahead`, those of a computation that failed last; the
