@@ -27,6 +27,13 @@ namespace tolvu {
     that is a variable or a number followed by operations with written numbers only keeps its
     value in a register. Every other cell goes through compute_ahead_cell.
 
+    A step is direct when every computed cell it reads is an earlier numeric step; then, as long
+    as every step of the pass went through the loop, its reads need no check of their own: the
+    input and constant cells the steps read are checked once when the pass begins. What the steps
+    held is kept in two arrays by step until a step leaves the loop or settle_ahead needs it as
+    entries of `ahead`. The loop joins the contributing cells of the output cells it computes, for
+    call_monitors to take when every monitorable cell was a step of the loop.
+
     The plan is kept while `last_order` stays: settle_ahead leaves the order as it is when every
     step was computed ahead, no cell was left out and the pass computed nothing beyond them.
 */
