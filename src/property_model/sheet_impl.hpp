@@ -418,6 +418,7 @@ struct sheet_t::implementation_t {
         std::uint32_t code;
         bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
         bool linear;  // numeric: a variable or a number, then only operations with a written number
+        bool direct;  // numeric: every computed cell it reads is an earlier numeric step
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read
@@ -425,12 +426,19 @@ struct sheet_t::implementation_t {
     bool plan_valid = false;                         // `plan` describes `last_order`
     bool plan_ran = false;                           // this pass computed ahead by the plan
     bool plan_complete = false;                      // ... and every step of it was computed ahead
-    std::vector<double> plan_stack;                  // scratch of the number-only steps
+    bool plan_all_fast = false;                      // ... each in the loop of the numeric steps
+    std::uint64_t plan_sources = 0;       // plan_all_fast: the contributing cells of the output cells joined
+    std::vector<double> plan_stack;       // scratch of the number-only steps
     bool plan_covers = false;             // every monitorable cell is a step, none an interface cell
     std::size_t plan_monitorables = 0;    // the number of monitorable cells when the plan was made
     std::vector<std::uint8_t> plan_marks; // scratch of make_plan
+    std::vector<cell_t*> plan_inputs;     // the input and constant cells the numeric steps read, once each
+    std::vector<double> plan_saved_numbers;      // what the first steps of a pass held, by step
+    std::vector<std::uint64_t> plan_saved_words; // ... their contributing cells
+    std::size_t plan_unfolded = 0;               // those steps, not yet entries of `ahead`
     void make_plan();
     void compute_ahead_planned();
+    void unfold_plan_saves(std::size_t steps); // makes entries of `ahead` of the first steps
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
     // Stores a computed number, in place when the cell held a number, and sets `changed`.
@@ -520,10 +528,16 @@ struct sheet_t::implementation_t {
     std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list
     std::size_t monitorable_count = 0;         // size of the index when the list was made
     bool states_all_true = false;              // every monitorable cell last reported state true
+    std::size_t states_walked = 0;             // monitorable cells at the last walk through all of them
     bool has_conditions = false;               // a relate clause has a condition
     bits_t enabling_next;                      // the enabled set for the monitors of the running pass
     std::vector<cell_t*> contributing_watched; // cells that had a contributing monitor, once each
     std::uint64_t monitor_connections = 0;     // connections made, to notice one made by a monitor
+    std::size_t monitored_cells = 0;           // cells with `monitored` set
+    void note_monitored(cell_t& cell) {
+        if (!cell.monitored) ++monitored_cells;
+        cell.monitored = true;
+    }
 
     const std::vector<cell_t*>& monitorables_in_order();
     bool traceable() const;
@@ -543,7 +557,7 @@ struct sheet_t::implementation_t {
     bool same_resolution();
     bool recalculate_changes();
     void call_monitors(const std::vector<cell_t*>& monitorables, const bits_t& involved,
-                       const std::vector<std::uint8_t>* visit);
+                       const std::vector<std::uint8_t>* visit, const std::uint64_t* sources = nullptr);
 
     // Monitors and queries (sheet_monitor.cpp).
     dictionary_t contributing_values(const bits_t& set, const dictionary_t& reference) const;

@@ -323,11 +323,12 @@ bool sheet_t::implementation_t::recalculate_changes() {
     call a monitor: no invariant fails and none did, and only marked cells changed or have a
     contributing monitor. Should a monitor connect another, the pass goes on through every cell.
     `enabling_next` holds the enabled set for the enablement monitors: with `visit`, all of it;
-    without, `involved`, and the pass joins the contributing cells of the source cells to it.
+    without, `involved`, and the pass joins the contributing cells of the source cells to it, or
+    `sources` when given (the join of the contributing cells of every output cell, one word).
 */
 void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monitorables,
-                                              const bits_t& involved,
-                                              const std::vector<std::uint8_t>* visit) {
+                                              const bits_t& involved, const std::vector<std::uint8_t>* visit,
+                                              const std::uint64_t* sources) {
     bits_t failing;
     bool any_failing = false;
     for (cell_t* cell : invariants) {
@@ -339,7 +340,13 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
     const bool join_sources = !visit;
     if (any_failing || !states_all_true) visit = nullptr;
     const std::uint64_t connections = monitor_connections;
-    for (std::size_t p = 0; p != monitorables.size(); ++p) {
+    // With no monitor on any cell and every state true as it stays, the walk would only join the
+    // sources' sets, which `sources` holds already.
+    const bool quiet = sources && join_sources && !any_failing && states_all_true && monitored_cells == 0 &&
+                       states_walked == monitorables.size();
+    const bool walk_all = !visit && !quiet;
+    if (quiet) enabling_next.join(sources, 1);
+    for (std::size_t p = 0; p != (quiet ? 0 : monitorables.size()); ++p) {
         if (visit && connections != monitor_connections) visit = nullptr;
         if (visit && !(*visit)[p]) continue;
         cell_t* cell = monitorables[p];
@@ -361,6 +368,7 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
             enabling_next.join(cell->contributing);
     }
     states_all_true = !any_failing;
+    if (walk_all) states_walked = monitorables.size();
 
     // Enablement monitors: they compare against the sets of the last pass, so these are stored after.
     enablement_signal(involved, enabling_next);

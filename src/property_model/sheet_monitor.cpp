@@ -52,7 +52,7 @@ sheet_t::connection_t sheet_t::monitor_cell_value(name_t name, const value_monit
     if (!cell) throw_nonexistent(name);
     callback(cell->value);
     ++implementation_m->monitor_connections;
-    cell->monitored = true;
+    implementation_m->note_monitored(*cell);
     return cell->value_signal.connect(callback);
 }
 
@@ -61,7 +61,7 @@ sheet_t::connection_t sheet_t::monitor_invariant_state(name_t name, const state_
     if (!cell) throw_nonexistent(name);
     callback(cell->invariant_state);
     ++implementation_m->monitor_connections;
-    cell->monitored = true;
+    implementation_m->note_monitored(*cell);
     return cell->invariant_signal.connect(callback);
 }
 
@@ -119,7 +119,7 @@ sheet_t::connection_t sheet_t::monitor_contributing_values(name_t name, const di
     if (!cell) throw_nonexistent(name);
     callback(self.contributing_values(cell->contributing, reference));
     ++self.monitor_connections;
-    cell->monitored = true;
+    self.note_monitored(*cell);
     if (!cell->watched) {
         cell->watched = true;
         self.contributing_watched.push_back(cell);

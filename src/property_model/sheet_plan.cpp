@@ -27,6 +27,13 @@ namespace tolvu {
     that is a variable or a number followed by operations with written numbers only keeps its
     value in a register. Every other cell goes through compute_ahead_cell.
 
+    A step is direct when every computed cell it reads is an earlier numeric step; then, as long
+    as every step of the pass went through the loop, its reads need no check of their own: the
+    input and constant cells the steps read are checked once when the pass begins. What the steps
+    held is kept in two arrays by step until a step leaves the loop or settle_ahead needs it as
+    entries of `ahead`. The loop joins the contributing cells of the output cells it computes, for
+    call_monitors to take when every monitorable cell was a step of the loop.
+
     The plan is kept while `last_order` stays: settle_ahead leaves the order as it is when every
     step was computed ahead, no cell was left out and the pass computed nothing beyond them.
 */
@@ -168,13 +175,16 @@ void sheet_t::implementation_t::make_plan() {
     plan.clear();
     plan_reads.clear();
     plan_code.clear();
+    plan_inputs.clear();
+    // 1: the cell of a numeric step made so far; 2: an input or constant cell in plan_inputs.
+    plan_marks.assign(cells.size(), 0);
     for (cell_t* cell : last_order) {
         plan_step_t& step = plan.emplace_back();
         step.cell = cell;
         step.index = static_cast<std::uint32_t>(cell->index);
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
-        step.numeric = step.linear = false;
+        step.numeric = step.linear = step.direct = false;
         if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
             cell->kind == interface_output || cell->kind == interface_input)
             continue;
@@ -188,11 +198,20 @@ void sheet_t::implementation_t::make_plan() {
             numeric = read && read != cell && !read->input_half && read->kind != interface_input;
         }
         if (!numeric) continue;
+        bool direct = true;
         for (std::size_t i = 0; i != program->variables.size(); ++i) {
             cell_t* read = *expression.cell_of(i);
-            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index),
-                                  read->kind != input && read->kind != constant});
+            const bool computed = read->kind != input && read->kind != constant;
+            plan_reads.push_back({read, static_cast<std::uint32_t>(read->index), computed});
+            if (computed) {
+                direct = direct && (plan_marks[read->index] & 1);
+            } else if (!(plan_marks[read->index] & 2)) {
+                plan_marks[read->index] |= 2;
+                plan_inputs.push_back(read);
+            }
         }
+        plan_marks[step.index] |= 1;
+        step.direct = direct;
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
         step.code = program->code_size;
@@ -210,6 +229,20 @@ void sheet_t::implementation_t::make_plan() {
     plan_valid = true;
 }
 
+void sheet_t::implementation_t::unfold_plan_saves(std::size_t steps) {
+    for (std::size_t s = 0; s != steps; ++s) {
+        ahead_t& saved = ahead.emplace_back();
+        saved.cell = plan[s].cell;
+        saved.number = plan_saved_numbers[s];
+        saved.is_number = true;
+        saved.word = plan_saved_words[s];
+        saved.words = 1;
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        saved.planned = true;
+        saved.step = static_cast<std::uint32_t>(s);
+    }
+}
+
 void sheet_t::implementation_t::compute_ahead_planned() {
     if (!plan_valid) make_plan();
     ahead_reads.clear();
@@ -222,8 +255,23 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     }
     plan_ran = true;
     plan_complete = true;
+    plan_all_fast = true;
+    std::uint64_t sources = 0;
+    // While every step goes through the loop below holding a number, what the steps held is kept
+    // by step, and made entries of `ahead` only when something needs them.
+    bool lazy = ahead.empty();
+    plan_saved_numbers.resize(plan.size());
+    plan_saved_words.resize(plan.size());
+    double* const saved_numbers = plan_saved_numbers.data();
+    std::uint64_t* const saved_words = plan_saved_words.data();
     const bool narrow = conditional_contributing.words() == 1;
     const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
+    // While every step so far went through the loop below, the computed cells a direct step reads
+    // hold numbers with one-word sets; its input and constant cells stay as they are in the pass.
+    bool clean = narrow;
+    for (const cell_t* read : plan_inputs)
+        clean =
+            clean && read->evaluated && read->value.holds_local<double>() && read->contributing.words() == 1;
     for (std::size_t s = 0; s != plan.size(); ++s) {
         const plan_step_t& step = plan[s];
         cell_t& cell = *step.cell;
@@ -231,11 +279,17 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
         const plan_read_t* reads = plan_reads.data() + step.reads_at;
         bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
-        for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
-            const cell_t& read = *reads[i].cell;
-            fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+        if (!(fast && clean && step.direct)) {
+            for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
+                const cell_t& read = *reads[i].cell;
+                fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+            }
         }
         if (!fast) {
+            if (lazy) unfold_plan_saves(s);
+            lazy = false;
+            clean = false;
+            plan_all_fast = false;
             const ahead_result_t result = compute_ahead_cell(cell);
             if (result == ahead_result_t::computed) continue;
             plan_complete = false;
@@ -245,7 +299,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
 
         // What it holds, for settle_ahead (as save_ahead keeps it).
         const bool held_number = cell.value.holds_local<double>();
-        if (held_number) {
+        if (held_number && lazy) {
+            saved_numbers[s] = cell.value.cast<double>();
+            saved_words[s] = *cell.contributing.data();
+            if (cell.kind == logic) ++ahead_logic;
+        } else if (held_number) {
             ahead_t& saved = ahead.emplace_back();
             saved.cell = &cell;
             saved.number = cell.value.cast<double>();
@@ -255,10 +313,14 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
             if (cell.kind == logic) ++ahead_logic;
         } else {
+            if (lazy) unfold_plan_saves(s);
+            lazy = false;
             save_ahead(cell);
         }
-        ahead.back().planned = true;
-        ahead.back().step = static_cast<std::uint32_t>(s);
+        if (!lazy) {
+            ahead.back().planned = true;
+            ahead.back().step = static_cast<std::uint32_t>(s);
+        }
         const double number =
             step.linear ? run_linear(plan_code.data() + step.code_at, step.code, reads)
                         : run_numeric(plan_code.data() + step.code_at, step.code, reads, plan_stack.data());
@@ -295,8 +357,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             trace_spoiled = true;
         }
         *cell.contributing.data() = word;
+        if (cell.kind == output) sources |= word;
         cell.demanded = false;
     }
+    plan_sources = sources;
+    plan_unfolded = lazy ? plan.size() : 0;
 }
 
 } // namespace tolvu

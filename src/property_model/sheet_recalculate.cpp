@@ -576,6 +576,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         plan_ran = false;
         if (!some_left_out && plan_complete && finished.empty()) {
             // Every step of the plan was computed ahead and nothing else: the order stays.
+            plan_unfolded = 0;
             ahead_reads.clear();
             ahead.clear();
             ahead_values.clear();
@@ -583,6 +584,8 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
             return false;
         }
     }
+    if (plan_unfolded) unfold_plan_saves(plan_unfolded);
+    plan_unfolded = 0;
     plan_valid = false;
     if (some_left_out) {
         // The reads come in the order of `ahead`, those of a computation that failed last; the
@@ -799,12 +802,13 @@ void sheet_t::implementation_t::recalculate_pass() {
     if (!host_code && own_lookup) compute_ahead_planned();
     finished.clear();
     recording = true;
+    bool covered = false;
     try {
         // With every monitorable cell computed ahead (none an interface cell), and no logic cell
         // among them, computing them would only mark them asked for, which nothing reads then.
-        if (!plan_ran || !plan_complete || !plan_covers || ahead_logic != 0 ||
-            plan_monitorables != monitorable_index.size())
-            compute_monitorables(monitorables);
+        covered = plan_ran && plan_complete && plan_covers && ahead_logic == 0 &&
+                  plan_monitorables == monitorable_index.size();
+        if (!covered) compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;
@@ -826,7 +830,8 @@ void sheet_t::implementation_t::recalculate_pass() {
     }
 
     enabling_next = involved;
-    call_monitors(monitorables, involved, nullptr);
+    // Every monitorable cell computed in the plan's loop: their sources' sets were joined there.
+    call_monitors(monitorables, involved, nullptr, covered && plan_all_fast ? &plan_sources : nullptr);
     trace_valid = trace_this && !trace_spoiled;
 }
 

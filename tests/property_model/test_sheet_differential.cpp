@@ -237,9 +237,9 @@ public:
 
     // `skip`: every how many-th name goes unwatched (0: none).
     void watch(const std::vector<std::string>& names, const std::vector<std::string>& settable,
-               const dictionary_t& reference, std::size_t skip = 0) {
+               const dictionary_t& reference, std::size_t skip = 0, bool cells = true) {
         std::size_t count = 0;
-        for (const std::string& n : names) {
+        for (const std::string& n : cells ? names : std::vector<std::string>()) {
             const name_t name(n);
             if (!sheet.has_monitorable_cell(name)) continue;
             if (skip && ++count % skip == 0) continue;
@@ -415,8 +415,9 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
 // instead of a number, logic cells that only some passes ask for, a relate clause (with a
 // condition or without), an invariant, and inputs set to text now and then (the cells reading
 // them fail, then hold numbers again) or to a value that changes no cell.
+// With `numbers_only`, arithmetic over output cells alone, which every pass computes by its plan.
 std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& settable,
-                                      std::vector<std::string>& everything) {
+                                      std::vector<std::string>& everything, bool numbers_only = false) {
     std::vector<declaration_t> d;
     std::vector<std::string> cells;
     for (int i = 0; i != 3; ++i) {
@@ -424,7 +425,7 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
         settable.push_back(d.back().name);
         cells.push_back(d.back().name);
     }
-    const bool relate = r.chance(2);
+    const bool relate = r.chance(2) && !numbers_only;
     if (relate) {
         for (const char* name : {"i", "j", "k"}) {
             d.push_back({declaration_t::interface, name, "2", ""});
@@ -439,7 +440,8 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
                      {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}});
     }
     const int count = 70 + int(r.next(60));
-    const bool with_logic = r.chance(2); // without, every pass that computes all ahead has nothing left
+    const bool with_logic =
+        r.chance(2) && !numbers_only; // without, every pass that computes all ahead has nothing left
     for (int n = 0; n != count; ++n) {
         const std::string& before = cells.back();
         const std::string& any = cells[r.next(std::uint32_t(cells.size()))];
@@ -456,11 +458,12 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
             expression = "-" + any + " + " + before + " * 3";
             break;
         case 3:
-            expression = r.chance(4) ? "(" + input + " > 2 ? " + before + " : 0)" : any + " / 4";
+            expression =
+                r.chance(4) && !numbers_only ? "(" + input + " > 2 ? " + before + " : 0)" : any + " / 4";
             break;
         case 4:
             // A cell that holds a bool now and then: the cells that add to it fail.
-            expression = r.chance(3) ? input + " > 2" : before + " * 2";
+            expression = r.chance(3) && !numbers_only ? input + " > 2" : before + " * 2";
             break;
         default:
             expression = before + " + 1";
@@ -478,7 +481,7 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
         d.push_back({declaration_t::logic, "spare", cells.back() + " * 2"});
         d.push_back({declaration_t::output, "choice", "x0 > 3 ? spare : x1"});
     }
-    d.push_back({declaration_t::invariant, "v", cells.back() + " < 1000"});
+    if (!numbers_only) d.push_back({declaration_t::invariant, "v", cells.back() + " < 1000"});
     for (const declaration_t& decl : d)
         if (decl.kind != declaration_t::relate) everything.push_back(decl.name);
     return d;
@@ -489,7 +492,10 @@ TEST(sheet_differential, long_sheets_match_the_reference) {
     for (std::uint32_t seed = 2000; seed != 2060; ++seed) {
         random_t r(seed);
         std::vector<std::string> settable, everything;
-        const std::vector<declaration_t> declarations = long_sheet(r, settable, everything);
+        // Some sheets of numbers alone get their cell monitors only halfway, so that the first
+        // passes run with none but the enablement monitors.
+        const bool late = seed % 3 == 0;
+        const std::vector<declaration_t> declarations = long_sheet(r, settable, everything, late);
         subject_t<sheet_t> fast(subject_t<sheet_t>::own);
         subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
         fast.build(declarations);
@@ -497,10 +503,14 @@ TEST(sheet_differential, long_sheets_match_the_reference) {
         dictionary_t reference_values;
         reference_values[name_t("x1")] = any_regular_t(1);
         const std::size_t skip = r.next(4);
-        fast.watch(everything, settable, reference_values, skip);
-        reference.watch(everything, settable, reference_values, skip);
+        fast.watch(everything, settable, reference_values, skip, !late);
+        reference.watch(everything, settable, reference_values, skip, !late);
 
         for (int round = 0; round != 24; ++round) {
+            if (late && round == 12) {
+                fast.watch(everything, {}, reference_values, skip);
+                reference.watch(everything, {}, reference_values, skip);
+            }
             const std::string target = settable[r.next(std::uint32_t(settable.size()))];
             const std::string read = everything[r.next(std::uint32_t(everything.size()))];
             const std::uint32_t action = r.next(10);
