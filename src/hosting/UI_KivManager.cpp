@@ -80,7 +80,8 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
                                                            resourceDirectory, root_behavior_m, parent, window,
                                                            rootThemeName));
     UI_KivViewHolder* holder = holders_m.back().get();
-    if (!holder_index_m.emplace(identifier, std::prev(holders_m.end())).second) ++shadowed_holders_m;
+    // A view of the same identifier was released above, so the identifier is free.
+    holder_index_m.emplace(identifier, std::prev(holders_m.end()));
 
     // A view created while another one is parsed must leave the enclosing view's lookup in place.
     const UI_KivViewHolder* outer_holder = lookup_holder_m;
@@ -165,29 +166,12 @@ void UI_KivManager::ReleaseFailedView(UI_KivViewHolder* holder) noexcept {
 
 void UI_KivManager::ReleaseHolder(UI_KivViewHolder* holder) noexcept {
     const auto indexed = holder_index_m.find(holder->GetIdentifier());
-    holder_list_t::iterator found;
-    if (indexed != holder_index_m.end() && indexed->second->get() == holder)
-        found = indexed->second;
-    else
-        found = std::find_if(holders_m.begin(), holders_m.end(),
-                             [&](const auto& h) { return h.get() == holder; });
-    if (found == holders_m.end()) return;
-    const bool was_indexed = indexed != holder_index_m.end() && indexed->second == found;
+    if (indexed == holder_index_m.end() || indexed->second->get() != holder) return;
+    const holder_list_t::iterator found = indexed->second;
+    holder_index_m.erase(indexed);
     // Unlinked before it is deleted: deleting it may release nested views through this manager.
     std::unique_ptr<UI_KivViewHolder> owned = std::move(*found);
     holders_m.erase(found);
-    if (!was_indexed) {
-        --shadowed_holders_m;
-    } else {
-        holder_index_m.erase(indexed);
-        // Another holder of the same identifier (one a nested creation made) takes its place.
-        for (auto other = holders_m.begin(); shadowed_holders_m != 0 && other != holders_m.end(); ++other)
-            if ((*other)->GetIdentifier() == owned->GetIdentifier()) {
-                holder_index_m.emplace(owned->GetIdentifier(), other);
-                --shadowed_holders_m;
-                break;
-            }
-    }
     // No lookup may reach the sheets of a released view.
     if (lookup_holder_m == holder) {
         machine_m.set_variable_lookup(tolvu::virtual_machine_t::variable_lookup_t());

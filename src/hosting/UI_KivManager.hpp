@@ -125,14 +125,12 @@ private:
         }
     };
 
-    // In creation order; the index finds the first holder of an identifier (views are looked up
+    // In creation order, one holder per identifier; the index finds it (views are looked up
     // by name on every adapter's theme query and released by name, so searching the list made a
     // list of many rows quadratic).
     using holder_list_t = std::list<std::unique_ptr<UI_KivViewHolder>>;
     holder_list_t holders_m;
     std::unordered_map<qircore::UString, holder_list_t::iterator, identifier_hash_t> holder_index_m;
-    // Holders listed but not indexed, since an earlier one has their identifier.
-    std::size_t shadowed_holders_m = 0;
     SignalCallbackSuite* suite_m = nullptr;
     widget_factory_t default_factory_m;
     tolvu::virtual_machine_t machine_m;
