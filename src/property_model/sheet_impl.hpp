@@ -508,6 +508,7 @@ struct sheet_t::implementation_t {
         std::uint32_t reads_end;
         bool context_bound; // read an input half without being its interface: always recomputed
         bool half_reads;    // some read is of an input half
+        bool logic;         // the cell is a logic cell (kept here: the check of a trace reads no cell)
         bool self_unequal;  // its value is not equal to itself (a NaN): computing it again
                             // always counts as a change
     };

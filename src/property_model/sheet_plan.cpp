@@ -351,6 +351,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
             entry.context_bound = false;
             entry.half_reads = false;
+            entry.logic = cell.kind == logic;
             entry.self_unequal = std::isnan(number);
         } else {
             trace_valid = false;
