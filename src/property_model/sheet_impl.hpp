@@ -436,8 +436,18 @@ struct sheet_t::implementation_t {
     std::vector<double> plan_saved_numbers;      // what the first steps of a pass held, by step
     std::vector<std::uint64_t> plan_saved_words; // ... their contributing cells
     std::size_t plan_unfolded = 0;               // those steps, not yet entries of `ahead`
+    // This pass: the plan's loop resets the cells of the numeric steps (see recalculate_pass).
+    bool plan_reset_deferred = false;
     void make_plan();
     void compute_ahead_planned();
+    void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
+    // The reset of a cell at the start of a full pass.
+    static void reset_cell(cell_t& cell) noexcept {
+        cell.changed = false;
+        cell.pending_clauses = cell.clause_count;
+        cell.term = nullptr;
+        cell.resolved = cell.evaluated = cell.kind == input || cell.kind == constant;
+    }
     void unfold_plan_saves(std::size_t steps); // makes entries of `ahead` of the first steps
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);

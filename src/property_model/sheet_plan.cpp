@@ -169,6 +169,38 @@ double run_linear(const vm_detail::instruction_t* ip, std::uint32_t size, const 
     return x;
 }
 
+// The longest linear program that run_short runs.
+constexpr std::uint32_t max_short_code = 3;
+
+// One operation of a linear program on `x`.
+inline double apply_linear(const vm_detail::instruction_t& instruction, double x) {
+    using vm_detail::op_t;
+    switch (instruction.op) {
+    case op_t::add_number:
+        return x + instruction.number;
+    case op_t::subtract_number:
+        return x - instruction.number;
+    case op_t::multiply_number:
+        return x * instruction.number;
+    case op_t::divide_number:
+        return x / instruction.number;
+    default: // negate
+        return -x;
+    }
+}
+
+// run_linear of a program of at most max_short_code instructions (the common shapes: a cell or
+// a number, then one or two operations with written numbers), unrolled in the caller's loop.
+template <typename Read>
+[[gnu::always_inline]] inline double run_short(const vm_detail::instruction_t* ip, std::uint32_t size,
+                                               const Read* reads) {
+    double x = ip[0].op == vm_detail::op_t::load_variable ? reads[ip[0].a].cell->value.template cast<double>()
+                                                          : ip[0].number;
+    if (size > 1) x = apply_linear(ip[1], x);
+    if (size > 2) x = apply_linear(ip[2], x);
+    return x;
+}
+
 } // namespace
 
 void sheet_t::implementation_t::make_plan() {
@@ -221,7 +253,7 @@ void sheet_t::implementation_t::make_plan() {
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
-    for (const plan_step_t& step : plan) plan_marks[step.index] = 1;
+    for (const plan_step_t& step : plan) plan_marks[step.index] = step.numeric ? 2 : 1;
     plan_covers = true;
     for (const cell_t* cell : monitorables_in_order())
         if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;
@@ -241,6 +273,13 @@ void sheet_t::implementation_t::unfold_plan_saves(std::size_t steps) {
         saved.planned = true;
         saved.step = static_cast<std::uint32_t>(s);
     }
+}
+
+void sheet_t::implementation_t::finish_plan_reset(std::size_t from) {
+    if (!plan_reset_deferred) return;
+    plan_reset_deferred = false;
+    for (std::size_t s = from; s < plan.size(); ++s)
+        if (plan[s].numeric) reset_cell(*plan[s].cell);
 }
 
 void sheet_t::implementation_t::compute_ahead_planned() {
@@ -272,7 +311,66 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     for (const cell_t* read : plan_inputs)
         clean =
             clean && read->evaluated && read->value.holds_local<double>() && read->contributing.words() == 1;
-    for (std::size_t s = 0; s != plan.size(); ++s) {
+    std::size_t s = 0;
+    if (lazy && clean) {
+        // The steps in order while each is numeric and direct, and its cell (reset here when the
+        // pass left that to the loop) holds a number with a one-word set: the general loop below
+        // in the state it has for them (lazy and clean), without its checks.
+        const bool reset = plan_reset_deferred;
+        for (; s != plan.size(); ++s) {
+            const plan_step_t& step = plan[s];
+            if (!step.numeric || !step.direct) break;
+            cell_t& cell = *step.cell;
+            if (s + prefetch_distance < plan.size())
+                sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
+            if (reset) reset_cell(cell);
+            if (cell.evaluated || cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
+            double& value = cell.value.cast<double>();
+            std::uint64_t& cell_word = *cell.contributing.data();
+            saved_numbers[s] = value;
+            saved_words[s] = cell_word;
+            if (cell.kind == logic) ++ahead_logic;
+            const plan_read_t* reads = plan_reads.data() + step.reads_at;
+            const vm_detail::instruction_t* code = plan_code.data() + step.code_at;
+            const double number = step.linear && step.code <= max_short_code
+                                      ? run_short(code, step.code, reads)
+                                  : step.linear ? run_linear(code, step.code, reads)
+                                                : run_numeric(code, step.code, reads, plan_stack.data());
+            std::uint64_t word = condition_word;
+            const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+            for (std::uint32_t i = 0; i != step.reads; ++i) {
+                const plan_read_t& read = reads[i];
+                std::uint64_t& read_word = *read.cell->contributing.data();
+                word |= read_word;
+                if (read.computed) read_word |= condition_word;
+                if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
+            }
+            cell.changed = !(value == number);
+            value = number;
+            cell.evaluated = true;
+            ++versions[step.index];
+            if (cell.changed) changed_cells.push_back(&cell);
+            if (tracing) {
+                trace_entry_t& entry = next_trace.emplace_back();
+                entry.cell = &cell;
+                entry.reads_begin = reads_begin;
+                entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+                entry.context_bound = false;
+                entry.half_reads = false;
+                entry.logic = cell.kind == logic;
+                entry.self_unequal = std::isnan(number);
+            }
+            cell_word = word;
+            if (cell.kind == output) sources |= word;
+            cell.demanded = false;
+        }
+        if (!tracing && s != 0) {
+            trace_valid = false;
+            trace_spoiled = true;
+        }
+    }
+    finish_plan_reset(s);
+    for (; s != plan.size(); ++s) {
         const plan_step_t& step = plan[s];
         cell_t& cell = *step.cell;
         if (s + prefetch_distance < plan.size())
