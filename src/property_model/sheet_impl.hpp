@@ -508,11 +508,16 @@ struct sheet_t::implementation_t {
     */
     struct trace_read_t {
         static constexpr std::uint32_t none = 0xffffffffu;
+        // Left uninitialized when made by resizing: the plan's loop fills in every read it makes.
+        trace_read_t() noexcept {}
+        trace_read_t(std::uint32_t read, std::uint32_t read_version, std::uint32_t ordinal) noexcept
+            : index(read), version(read_version), half_ordinal(ordinal) {}
         std::uint32_t index;        // position of the cell read (an input half for its own interface)
         std::uint32_t version;      // its version when read
         std::uint32_t half_ordinal; // an input half: its ordinal (the read marks it self-read); else none
     };
     struct trace_entry_t {
+        trace_entry_t() noexcept {} // left uninitialized: whoever makes an entry fills in every field
         cell_t* cell;
         std::uint32_t reads_begin; // its reads: [reads_begin, reads_end) of the reads
         std::uint32_t reads_end;

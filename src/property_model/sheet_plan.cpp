@@ -315,55 +315,87 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     if (lazy && clean) {
         // The steps in order while each is numeric and direct, and its cell (reset here when the
         // pass left that to the loop) holds a number with a one-word set: the general loop below
-        // in the state it has for them (lazy and clean), without its checks.
+        // in the state it has for them (lazy and clean), without its checks. The trace and the
+        // changed cells are written through cursors into room made for every step (the read
+        // written when not tracing is dropped); what is left over goes after the loop.
+        // Members used in the loop are read into locals once: the loop's stores through cells
+        // could otherwise alias them.
         const bool reset = plan_reset_deferred;
-        for (; s != plan.size(); ++s) {
-            const plan_step_t& step = plan[s];
+        const bool trace = tracing;
+        std::size_t logic_cells = ahead_logic;
+        double* const stack = plan_stack.data();
+        const std::size_t steps = plan.size();
+        const std::size_t prefetch_end = steps > prefetch_distance ? steps - prefetch_distance : 0;
+        const plan_step_t* const step_at = plan.data();
+        const plan_read_t* const plan_read_at = plan_reads.data();
+        const vm_detail::instruction_t* const code_at = plan_code.data();
+        std::uint32_t* const version = versions.data();
+        const std::size_t reads_size = next_reads.size(), trace_size = next_trace.size();
+        const std::size_t changed_size = changed_cells.size();
+        next_reads.resize(reads_size + plan_reads.size() + 1);
+        if (tracing) next_trace.resize(trace_size + steps);
+        changed_cells.resize(changed_size + steps);
+        trace_read_t* const reads_base = next_reads.data();
+        trace_read_t* out_read = reads_base + reads_size;
+        trace_entry_t* out_entry = next_trace.data() + trace_size;
+        cell_t** out_changed = changed_cells.data() + changed_size;
+        for (; s != steps; ++s) {
+            const plan_step_t& step = step_at[s];
             if (!step.numeric || !step.direct) break;
             cell_t& cell = *step.cell;
-            if (s + prefetch_distance < plan.size())
-                sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
-            if (reset) reset_cell(cell);
-            if (cell.evaluated || cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
+            if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
+            if (reset)
+                reset_cell(cell);
+            else if (cell.evaluated)
+                break;
+            if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
             double& value = cell.value.cast<double>();
             std::uint64_t& cell_word = *cell.contributing.data();
             saved_numbers[s] = value;
             saved_words[s] = cell_word;
-            if (cell.kind == logic) ++ahead_logic;
-            const plan_read_t* reads = plan_reads.data() + step.reads_at;
-            const vm_detail::instruction_t* code = plan_code.data() + step.code_at;
+            const bool is_logic = cell.kind == logic;
+            logic_cells += is_logic;
+            const plan_read_t* reads = plan_read_at + step.reads_at;
+            const vm_detail::instruction_t* code = code_at + step.code_at;
             const double number = step.linear && step.code <= max_short_code
                                       ? run_short(code, step.code, reads)
                                   : step.linear ? run_linear(code, step.code, reads)
-                                                : run_numeric(code, step.code, reads, plan_stack.data());
+                                                : run_numeric(code, step.code, reads, stack);
             std::uint64_t word = condition_word;
-            const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+            const std::uint32_t reads_begin = static_cast<std::uint32_t>(out_read - reads_base);
             for (std::uint32_t i = 0; i != step.reads; ++i) {
                 const plan_read_t& read = reads[i];
                 std::uint64_t& read_word = *read.cell->contributing.data();
                 word |= read_word;
                 if (read.computed) read_word |= condition_word;
-                if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
+                *out_read = trace_read_t(read.index, version[read.index], trace_read_t::none);
+                out_read += trace;
             }
-            cell.changed = !(value == number);
+            const bool changed = !(value == number);
+            cell.changed = changed;
             value = number;
             cell.evaluated = true;
-            ++versions[step.index];
-            if (cell.changed) changed_cells.push_back(&cell);
-            if (tracing) {
-                trace_entry_t& entry = next_trace.emplace_back();
+            ++version[step.index];
+            *out_changed = &cell;
+            out_changed += changed;
+            if (trace) {
+                trace_entry_t& entry = *out_entry++;
                 entry.cell = &cell;
                 entry.reads_begin = reads_begin;
-                entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+                entry.reads_end = static_cast<std::uint32_t>(out_read - reads_base);
                 entry.context_bound = false;
                 entry.half_reads = false;
-                entry.logic = cell.kind == logic;
+                entry.logic = is_logic;
                 entry.self_unequal = std::isnan(number);
             }
             cell_word = word;
             if (cell.kind == output) sources |= word;
             cell.demanded = false;
         }
+        ahead_logic = logic_cells;
+        next_reads.resize(tracing ? static_cast<std::size_t>(out_read - reads_base) : reads_size);
+        if (tracing) next_trace.resize(static_cast<std::size_t>(out_entry - next_trace.data()));
+        changed_cells.resize(static_cast<std::size_t>(out_changed - changed_cells.data()));
         if (!tracing && s != 0) {
             trace_valid = false;
             trace_spoiled = true;
