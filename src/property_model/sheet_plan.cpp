@@ -254,6 +254,9 @@ void sheet_t::implementation_t::make_plan() {
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
     for (const plan_step_t& step : plan) plan_marks[step.index] = step.numeric ? 2 : 1;
+    plan_others.clear();
+    for (cell_t& cell : cells)
+        if (plan_marks[cell.index] != 2) plan_others.push_back(&cell);
     plan_covers = true;
     for (const cell_t* cell : monitorables_in_order())
         if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;

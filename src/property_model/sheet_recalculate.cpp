@@ -778,10 +778,16 @@ void sheet_t::implementation_t::recalculate_pass() {
     plan_reset_deferred = plan_valid && !host_code && own_lookup && !has_conditions;
     const bool deferred = plan_reset_deferred && plan_marks.size() == cells.size();
     plan_reset_deferred = deferred;
-    for (std::size_t i = 0; i != cells.size(); ++i) {
-        if (deferred && plan_marks[i] == 2) continue;
-        if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
-        reset_cell(cells[i]);
+    if (deferred) {
+        for (std::size_t i = 0; i != plan_others.size(); ++i) {
+            if (i + 8 < plan_others.size()) sheet_detail::prefetch_cell(plan_others[i + 8]);
+            reset_cell(*plan_others[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i != cells.size(); ++i) {
+            if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
+            reset_cell(cells[i]);
+        }
     }
     for (relate_clause_t& clause : clauses) clause.done = false;
 
