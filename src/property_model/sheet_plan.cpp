@@ -339,7 +339,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         if (tracing) next_trace.resize(trace_size + steps);
         changed_cells.resize(changed_size + steps);
         trace_read_t* const reads_base = next_reads.data();
-        trace_read_t* out_read = reads_base + reads_size;
+        std::uint32_t out_read = static_cast<std::uint32_t>(reads_size); // the next read's place
         trace_entry_t* out_entry = next_trace.data() + trace_size;
         cell_t** out_changed = changed_cells.data() + changed_size;
         for (; s != steps; ++s) {
@@ -365,13 +365,13 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                                   : step.linear ? run_linear(code, step.code, reads)
                                                 : run_numeric(code, step.code, reads, stack);
             std::uint64_t word = condition_word;
-            const std::uint32_t reads_begin = static_cast<std::uint32_t>(out_read - reads_base);
+            const std::uint32_t reads_begin = out_read;
             for (std::uint32_t i = 0; i != step.reads; ++i) {
                 const plan_read_t& read = reads[i];
                 std::uint64_t& read_word = *read.cell->contributing.data();
                 word |= read_word;
                 if (read.computed) read_word |= condition_word;
-                *out_read = trace_read_t(read.index, version[read.index], trace_read_t::none);
+                reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
                 out_read += trace;
             }
             const bool changed = !(value == number);
@@ -385,7 +385,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 trace_entry_t& entry = *out_entry++;
                 entry.cell = &cell;
                 entry.reads_begin = reads_begin;
-                entry.reads_end = static_cast<std::uint32_t>(out_read - reads_base);
+                entry.reads_end = out_read;
                 entry.context_bound = false;
                 entry.half_reads = false;
                 entry.logic = is_logic;
@@ -396,7 +396,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             cell.demanded = false;
         }
         ahead_logic = logic_cells;
-        next_reads.resize(tracing ? static_cast<std::size_t>(out_read - reads_base) : reads_size);
+        next_reads.resize(tracing ? out_read : reads_size);
         if (tracing) next_trace.resize(static_cast<std::size_t>(out_entry - next_trace.data()));
         changed_cells.resize(static_cast<std::size_t>(out_changed - changed_cells.data()));
         if (!tracing && s != 0) {
