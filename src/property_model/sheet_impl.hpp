@@ -438,7 +438,8 @@ struct sheet_t::implementation_t {
     std::size_t plan_unfolded = 0;               // those steps, not yet entries of `ahead`
     // This pass: the plan's loop resets the cells of the numeric steps (see recalculate_pass).
     bool plan_reset_deferred = false;
-    std::vector<cell_t*> plan_others; // the cells that are not numeric steps, in the order added
+    std::size_t plan_numeric = 0;     // the number of numeric steps
+    std::vector<cell_t*> plan_others; // with numeric steps: the other cells, in the order added
     void make_plan();
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on

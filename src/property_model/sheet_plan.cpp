@@ -254,9 +254,18 @@ void sheet_t::implementation_t::make_plan() {
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
     for (const plan_step_t& step : plan) plan_marks[step.index] = step.numeric ? 2 : 1;
+    // The cells a pass resets at once when the loop resets the numeric steps; kept only when
+    // there are such steps (a plan made after the first pass has none).
+    plan_numeric = 0;
+    for (const plan_step_t& step : plan) plan_numeric += step.numeric;
     plan_others.clear();
-    for (cell_t& cell : cells)
-        if (plan_marks[cell.index] != 2) plan_others.push_back(&cell);
+    if (plan_numeric == 0) {
+        std::vector<cell_t*>().swap(plan_others);
+    } else {
+        plan_others.reserve(cells.size() - plan_numeric);
+        for (cell_t& cell : cells)
+            if (plan_marks[cell.index] != 2) plan_others.push_back(&cell);
+    }
     plan_covers = true;
     for (const cell_t* cell : monitorables_in_order())
         if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;
@@ -293,7 +302,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     changed_cells.reserve(changed_cells.size() + plan.size());
     if (tracing) {
         next_trace.reserve(next_trace.size() + plan.size());
-        next_reads.reserve(next_reads.size() + plan_reads.size());
+        next_reads.reserve(next_reads.size() + plan_reads.size() + 1); // the loop below writes one more
     }
     plan_ran = true;
     plan_complete = true;
@@ -319,8 +328,9 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         // The steps in order while each is numeric and direct, and its cell (reset here when the
         // pass left that to the loop) holds a number with a one-word set: the general loop below
         // in the state it has for them (lazy and clean), without its checks. The trace and the
-        // changed cells are written through cursors into room made for every step (the read
-        // written when not tracing is dropped); what is left over goes after the loop.
+        // changed cells are written through cursors into room made for every step (when not
+        // tracing, each read is written to one place and dropped); what is left over goes after
+        // the loop.
         // Members used in the loop are read into locals once: the loop's stores through cells
         // could otherwise alias them.
         const bool reset = plan_reset_deferred;
@@ -335,7 +345,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         std::uint32_t* const version = versions.data();
         const std::size_t reads_size = next_reads.size(), trace_size = next_trace.size();
         const std::size_t changed_size = changed_cells.size();
-        next_reads.resize(reads_size + plan_reads.size() + 1);
+        next_reads.resize(reads_size + (tracing ? plan_reads.size() : 0) + 1);
         if (tracing) next_trace.resize(trace_size + steps);
         changed_cells.resize(changed_size + steps);
         trace_read_t* const reads_base = next_reads.data();

@@ -776,7 +776,7 @@ void sheet_t::implementation_t::recalculate_pass() {
     conditional_contributing.reset();
     self_read.reset();
     plan_reset_deferred = plan_valid && !host_code && own_lookup && !has_conditions;
-    const bool deferred = plan_reset_deferred && plan_marks.size() == cells.size();
+    const bool deferred = plan_reset_deferred && plan_numeric != 0 && plan_marks.size() == cells.size();
     plan_reset_deferred = deferred;
     if (deferred) {
         for (std::size_t i = 0; i != plan_others.size(); ++i) {
