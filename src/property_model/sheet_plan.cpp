@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "expression/compiled_expression_impl.hpp"
@@ -333,8 +334,6 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         // the loop.
         // Members used in the loop are read into locals once: the loop's stores through cells
         // could otherwise alias them.
-        const bool reset = plan_reset_deferred;
-        const bool trace = tracing;
         std::size_t logic_cells = ahead_logic;
         double* const stack = plan_stack.data();
         const std::size_t steps = plan.size();
@@ -352,59 +351,73 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         std::uint32_t out_read = static_cast<std::uint32_t>(reads_size); // the next read's place
         trace_entry_t* out_entry = next_trace.data() + trace_size;
         cell_t** out_changed = changed_cells.data() + changed_size;
-        for (; s != steps; ++s) {
-            const plan_step_t& step = step_at[s];
-            if (!step.numeric || !step.direct) break;
-            cell_t& cell = *step.cell;
-            if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
-            if (reset)
-                reset_cell(cell);
-            else if (cell.evaluated)
-                break;
-            if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
-            double& value = cell.value.cast<double>();
-            std::uint64_t& cell_word = *cell.contributing.data();
-            saved_numbers[s] = value;
-            saved_words[s] = cell_word;
-            const bool is_logic = cell.kind == logic;
-            logic_cells += is_logic;
-            const plan_read_t* reads = plan_read_at + step.reads_at;
-            const vm_detail::instruction_t* code = code_at + step.code_at;
-            const double number = step.linear && step.code <= max_short_code
-                                      ? run_short(code, step.code, reads)
-                                  : step.linear ? run_linear(code, step.code, reads)
-                                                : run_numeric(code, step.code, reads, stack);
-            std::uint64_t word = condition_word;
-            const std::uint32_t reads_begin = out_read;
-            for (std::uint32_t i = 0; i != step.reads; ++i) {
-                const plan_read_t& read = reads[i];
-                std::uint64_t& read_word = *read.cell->contributing.data();
-                word |= read_word;
-                if (read.computed) read_word |= condition_word;
-                reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
-                out_read += trace;
+        // One copy of the loop for each of tracing and resetting, so that neither is looked at
+        // in it.
+        const auto run_steps = [&](auto trace_flag, auto reset_flag) __attribute__((always_inline)) {
+            constexpr bool trace = decltype(trace_flag)::value;
+            constexpr bool reset = decltype(reset_flag)::value;
+            for (; s != steps; ++s) {
+                const plan_step_t& step = step_at[s];
+                if (!step.numeric || !step.direct) break;
+                cell_t& cell = *step.cell;
+                if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
+                if constexpr (reset)
+                    reset_cell(cell);
+                else if (cell.evaluated)
+                    break;
+                if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
+                double& value = cell.value.cast<double>();
+                std::uint64_t& cell_word = *cell.contributing.data();
+                saved_numbers[s] = value;
+                saved_words[s] = cell_word;
+                const bool is_logic = cell.kind == logic;
+                logic_cells += is_logic;
+                const plan_read_t* reads = plan_read_at + step.reads_at;
+                const vm_detail::instruction_t* code = code_at + step.code_at;
+                const double number = step.linear && step.code <= max_short_code
+                                          ? run_short(code, step.code, reads)
+                                      : step.linear ? run_linear(code, step.code, reads)
+                                                    : run_numeric(code, step.code, reads, stack);
+                std::uint64_t word = condition_word;
+                const std::uint32_t reads_begin = out_read;
+                for (std::uint32_t i = 0; i != step.reads; ++i) {
+                    const plan_read_t& read = reads[i];
+                    std::uint64_t& read_word = *read.cell->contributing.data();
+                    word |= read_word;
+                    if (read.computed) read_word |= condition_word;
+                    reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
+                    if constexpr (trace) ++out_read;
+                }
+                const bool changed = !(value == number);
+                cell.changed = changed;
+                value = number;
+                cell.evaluated = true;
+                ++version[step.index];
+                *out_changed = &cell;
+                out_changed += changed;
+                if constexpr (trace) {
+                    trace_entry_t& entry = *out_entry++;
+                    entry.cell = &cell;
+                    entry.reads_begin = reads_begin;
+                    entry.reads_end = out_read;
+                    entry.context_bound = false;
+                    entry.half_reads = false;
+                    entry.logic = is_logic;
+                    entry.self_unequal = std::isnan(number);
+                }
+                cell_word = word;
+                if (cell.kind == output) sources |= word;
+                cell.demanded = false;
             }
-            const bool changed = !(value == number);
-            cell.changed = changed;
-            value = number;
-            cell.evaluated = true;
-            ++version[step.index];
-            *out_changed = &cell;
-            out_changed += changed;
-            if (trace) {
-                trace_entry_t& entry = *out_entry++;
-                entry.cell = &cell;
-                entry.reads_begin = reads_begin;
-                entry.reads_end = out_read;
-                entry.context_bound = false;
-                entry.half_reads = false;
-                entry.logic = is_logic;
-                entry.self_unequal = std::isnan(number);
-            }
-            cell_word = word;
-            if (cell.kind == output) sources |= word;
-            cell.demanded = false;
-        }
+        };
+        if (tracing && plan_reset_deferred)
+            run_steps(std::true_type(), std::true_type());
+        else if (tracing)
+            run_steps(std::true_type(), std::false_type());
+        else if (plan_reset_deferred)
+            run_steps(std::false_type(), std::true_type());
+        else
+            run_steps(std::false_type(), std::false_type());
         ahead_logic = logic_cells;
         next_reads.resize(tracing ? out_read : reads_size);
         if (tracing) next_trace.resize(static_cast<std::size_t>(out_entry - next_trace.data()));
