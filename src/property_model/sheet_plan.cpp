@@ -361,10 +361,15 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 if (!step.numeric || !step.direct) break;
                 cell_t& cell = *step.cell;
                 if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
-                if constexpr (reset)
-                    reset_cell(cell);
-                else if (cell.evaluated)
+                if constexpr (reset) {
+                    // reset_cell of a computed cell, whose changed and evaluated states are set
+                    // below (a step left for the general loop is reset again by finish_plan_reset).
+                    cell.pending_clauses = cell.clause_count;
+                    cell.term = nullptr;
+                    cell.resolved = false;
+                } else if (cell.evaluated) {
                     break;
+                }
                 if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
                 double& value = cell.value.cast<double>();
                 std::uint64_t& cell_word = *cell.contributing.data();
