@@ -436,8 +436,20 @@ struct sheet_t::implementation_t {
     std::vector<double> plan_saved_numbers;      // what the first steps of a pass held, by step
     std::vector<std::uint64_t> plan_saved_words; // ... their contributing cells
     std::size_t plan_unfolded = 0;               // those steps, not yet entries of `ahead`
+    // This pass: the plan's loop resets the cells of the numeric steps (see recalculate_pass).
+    bool plan_reset_deferred = false;
+    std::size_t plan_numeric = 0;     // the number of numeric steps
+    std::vector<cell_t*> plan_others; // with numeric steps: the other cells, in the order added
     void make_plan();
     void compute_ahead_planned();
+    void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
+    // The reset of a cell at the start of a full pass.
+    static void reset_cell(cell_t& cell) noexcept {
+        cell.changed = false;
+        cell.pending_clauses = cell.clause_count;
+        cell.term = nullptr;
+        cell.resolved = cell.evaluated = cell.kind == input || cell.kind == constant;
+    }
     void unfold_plan_saves(std::size_t steps); // makes entries of `ahead` of the first steps
     // Stores a new value; `shared` when expressions that are still running may have read the old one.
     void store_value(cell_t& cell, any_regular_t value, bool shared);
@@ -498,16 +510,22 @@ struct sheet_t::implementation_t {
     */
     struct trace_read_t {
         static constexpr std::uint32_t none = 0xffffffffu;
+        // Left uninitialized when made by resizing: the plan's loop fills in every read it makes.
+        trace_read_t() noexcept {}
+        trace_read_t(std::uint32_t read, std::uint32_t read_version, std::uint32_t ordinal) noexcept
+            : index(read), version(read_version), half_ordinal(ordinal) {}
         std::uint32_t index;        // position of the cell read (an input half for its own interface)
         std::uint32_t version;      // its version when read
         std::uint32_t half_ordinal; // an input half: its ordinal (the read marks it self-read); else none
     };
     struct trace_entry_t {
+        trace_entry_t() noexcept {} // left uninitialized: whoever makes an entry fills in every field
         cell_t* cell;
         std::uint32_t reads_begin; // its reads: [reads_begin, reads_end) of the reads
         std::uint32_t reads_end;
         bool context_bound; // read an input half without being its interface: always recomputed
         bool half_reads;    // some read is of an input half
+        bool logic;         // the cell is a logic cell (kept here: the check of a trace reads no cell)
         bool self_unequal;  // its value is not equal to itself (a NaN): computing it again
                             // always counts as a change
     };

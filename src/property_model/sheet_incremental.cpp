@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -39,6 +40,25 @@ namespace tolvu {
 
 using sheet_detail::identical_value;
 
+namespace {
+
+// The first place at or after `p` that `marks` marks (marks.size() when none), looked for eight
+// marks at a time: few of a sheet's cells are marked in a pass that recomputes a change.
+std::size_t next_marked(const std::vector<std::uint8_t>& marks, std::size_t p) {
+    const std::size_t n = marks.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; p + 8 <= n; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, marks.data() + p, sizeof word);
+            if (word) return p + static_cast<std::size_t>(std::countr_zero(word)) / 8;
+        }
+    }
+    while (p < n && !marks[p]) ++p;
+    return p;
+}
+
+} // namespace
+
 const std::vector<sheet_t::cell_t*>& sheet_t::implementation_t::monitorables_in_order() {
     if (monitorable_count != monitorable_index.size() || loop_position.size() != cells.size()) {
         monitorable_list.clear();
@@ -71,6 +91,7 @@ void sheet_t::implementation_t::end_computation(cell_t& cell) {
     computing.pop_back();
     trace_entry_t& entry = next_trace.emplace_back();
     entry.cell = &cell;
+    entry.logic = cell.kind == logic;
     entry.self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
                                                           : !(cell.value == cell.value);
     // A cell other than an interface cell reads an input half only when its computation nests in
@@ -160,7 +181,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
                     if (next_reads[r].half_ordinal != trace_read_t::none)
                         self_read.set(next_reads[r].half_ordinal);
             }
-            kept_logic = kept_logic || cell.kind == logic;
+            kept_logic = kept_logic || entry.logic;
             if (entry.self_unequal) {
                 cell.changed = true;
                 changed_cells.push_back(&cell);
@@ -231,8 +252,7 @@ bool sheet_t::implementation_t::recalculate_changes() {
     finished.clear();
     recording = true;
     try {
-        for (std::size_t p = 0; p != monitorables.size(); ++p) {
-            if (!visit[p]) continue;
+        for (std::size_t p = next_marked(visit, 0); p < monitorables.size(); p = next_marked(visit, p + 1)) {
             cell_t& cell = *monitorables[p];
             compute_monitorable(cell);
             if (cell.input_half && cell.input_half->linked) store(*cell.input_half, cell.value);
@@ -348,7 +368,10 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
     if (quiet) enabling_next.join(sources, 1);
     for (std::size_t p = 0; p != (quiet ? 0 : monitorables.size()); ++p) {
         if (visit && connections != monitor_connections) visit = nullptr;
-        if (visit && !(*visit)[p]) continue;
+        if (visit && !(*visit)[p]) {
+            p = next_marked(*visit, p) - 1; // monitors are called at marked cells alone
+            continue;
+        }
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
         if (!cell->monitored) {

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "expression/compiled_expression_impl.hpp"
@@ -169,6 +170,38 @@ double run_linear(const vm_detail::instruction_t* ip, std::uint32_t size, const 
     return x;
 }
 
+// The longest linear program that run_short runs.
+constexpr std::uint32_t max_short_code = 3;
+
+// One operation of a linear program on `x`.
+inline double apply_linear(const vm_detail::instruction_t& instruction, double x) {
+    using vm_detail::op_t;
+    switch (instruction.op) {
+    case op_t::add_number:
+        return x + instruction.number;
+    case op_t::subtract_number:
+        return x - instruction.number;
+    case op_t::multiply_number:
+        return x * instruction.number;
+    case op_t::divide_number:
+        return x / instruction.number;
+    default: // negate
+        return -x;
+    }
+}
+
+// run_linear of a program of at most max_short_code instructions (the common shapes: a cell or
+// a number, then one or two operations with written numbers), unrolled in the caller's loop.
+template <typename Read>
+[[gnu::always_inline]] inline double run_short(const vm_detail::instruction_t* ip, std::uint32_t size,
+                                               const Read* reads) {
+    double x = ip[0].op == vm_detail::op_t::load_variable ? reads[ip[0].a].cell->value.template cast<double>()
+                                                          : ip[0].number;
+    if (size > 1) x = apply_linear(ip[1], x);
+    if (size > 2) x = apply_linear(ip[2], x);
+    return x;
+}
+
 } // namespace
 
 void sheet_t::implementation_t::make_plan() {
@@ -221,7 +254,19 @@ void sheet_t::implementation_t::make_plan() {
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
-    for (const plan_step_t& step : plan) plan_marks[step.index] = 1;
+    for (const plan_step_t& step : plan) plan_marks[step.index] = step.numeric ? 2 : 1;
+    // The cells a pass resets at once when the loop resets the numeric steps; kept only when
+    // there are such steps (a plan made after the first pass has none).
+    plan_numeric = 0;
+    for (const plan_step_t& step : plan) plan_numeric += step.numeric;
+    plan_others.clear();
+    if (plan_numeric == 0) {
+        std::vector<cell_t*>().swap(plan_others);
+    } else {
+        plan_others.reserve(cells.size() - plan_numeric);
+        for (cell_t& cell : cells)
+            if (plan_marks[cell.index] != 2) plan_others.push_back(&cell);
+    }
     plan_covers = true;
     for (const cell_t* cell : monitorables_in_order())
         if (!plan_marks[cell->index] || cell->input_half) plan_covers = false;
@@ -243,6 +288,13 @@ void sheet_t::implementation_t::unfold_plan_saves(std::size_t steps) {
     }
 }
 
+void sheet_t::implementation_t::finish_plan_reset(std::size_t from) {
+    if (!plan_reset_deferred) return;
+    plan_reset_deferred = false;
+    for (std::size_t s = from; s < plan.size(); ++s)
+        if (plan[s].numeric) reset_cell(*plan[s].cell);
+}
+
 void sheet_t::implementation_t::compute_ahead_planned() {
     if (!plan_valid) make_plan();
     ahead_reads.clear();
@@ -251,7 +303,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     changed_cells.reserve(changed_cells.size() + plan.size());
     if (tracing) {
         next_trace.reserve(next_trace.size() + plan.size());
-        next_reads.reserve(next_reads.size() + plan_reads.size());
+        next_reads.reserve(next_reads.size() + plan_reads.size() + 1); // the loop below writes one more
     }
     plan_ran = true;
     plan_complete = true;
@@ -272,7 +324,116 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     for (const cell_t* read : plan_inputs)
         clean =
             clean && read->evaluated && read->value.holds_local<double>() && read->contributing.words() == 1;
-    for (std::size_t s = 0; s != plan.size(); ++s) {
+    std::size_t s = 0;
+    if (lazy && clean) {
+        // The steps in order while each is numeric and direct, and its cell (reset here when the
+        // pass left that to the loop) holds a number with a one-word set: the general loop below
+        // in the state it has for them (lazy and clean), without its checks. The trace and the
+        // changed cells are written through cursors into room made for every step (when not
+        // tracing, each read is written to one place and dropped); what is left over goes after
+        // the loop.
+        // Members used in the loop are read into locals once: the loop's stores through cells
+        // could otherwise alias them.
+        std::size_t logic_cells = ahead_logic;
+        double* const stack = plan_stack.data();
+        const std::size_t steps = plan.size();
+        const std::size_t prefetch_end = steps > prefetch_distance ? steps - prefetch_distance : 0;
+        const plan_step_t* const step_at = plan.data();
+        const plan_read_t* const plan_read_at = plan_reads.data();
+        const vm_detail::instruction_t* const code_at = plan_code.data();
+        std::uint32_t* const version = versions.data();
+        const std::size_t reads_size = next_reads.size(), trace_size = next_trace.size();
+        const std::size_t changed_size = changed_cells.size();
+        next_reads.resize(reads_size + (tracing ? plan_reads.size() : 0) + 1);
+        if (tracing) next_trace.resize(trace_size + steps);
+        changed_cells.resize(changed_size + steps);
+        trace_read_t* const reads_base = next_reads.data();
+        std::uint32_t out_read = static_cast<std::uint32_t>(reads_size); // the next read's place
+        trace_entry_t* out_entry = next_trace.data() + trace_size;
+        cell_t** out_changed = changed_cells.data() + changed_size;
+        // One copy of the loop for each of tracing and resetting, so that neither is looked at
+        // in it.
+        const auto run_steps = [&](auto trace_flag, auto reset_flag) __attribute__((always_inline)) {
+            constexpr bool trace = decltype(trace_flag)::value;
+            constexpr bool reset = decltype(reset_flag)::value;
+            for (; s != steps; ++s) {
+                const plan_step_t& step = step_at[s];
+                if (!step.numeric || !step.direct) break;
+                cell_t& cell = *step.cell;
+                if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
+                if constexpr (reset) {
+                    // reset_cell of a computed cell, whose changed and evaluated states are set
+                    // below (a step left for the general loop is reset again by finish_plan_reset).
+                    cell.pending_clauses = cell.clause_count;
+                    cell.term = nullptr;
+                    cell.resolved = false;
+                } else if (cell.evaluated) {
+                    break;
+                }
+                if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
+                double& value = cell.value.cast<double>();
+                std::uint64_t& cell_word = *cell.contributing.data();
+                saved_numbers[s] = value;
+                saved_words[s] = cell_word;
+                const bool is_logic = cell.kind == logic;
+                logic_cells += is_logic;
+                const plan_read_t* reads = plan_read_at + step.reads_at;
+                const vm_detail::instruction_t* code = code_at + step.code_at;
+                const double number = step.linear && step.code <= max_short_code
+                                          ? run_short(code, step.code, reads)
+                                      : step.linear ? run_linear(code, step.code, reads)
+                                                    : run_numeric(code, step.code, reads, stack);
+                std::uint64_t word = condition_word;
+                const std::uint32_t reads_begin = out_read;
+                for (std::uint32_t i = 0; i != step.reads; ++i) {
+                    const plan_read_t& read = reads[i];
+                    std::uint64_t& read_word = *read.cell->contributing.data();
+                    word |= read_word;
+                    if (read.computed) read_word |= condition_word;
+                    reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
+                    if constexpr (trace) ++out_read;
+                }
+                const bool changed = !(value == number);
+                cell.changed = changed;
+                value = number;
+                cell.evaluated = true;
+                ++version[step.index];
+                *out_changed = &cell;
+                out_changed += changed;
+                if constexpr (trace) {
+                    trace_entry_t& entry = *out_entry++;
+                    entry.cell = &cell;
+                    entry.reads_begin = reads_begin;
+                    entry.reads_end = out_read;
+                    entry.context_bound = false;
+                    entry.half_reads = false;
+                    entry.logic = is_logic;
+                    entry.self_unequal = std::isnan(number);
+                }
+                cell_word = word;
+                if (cell.kind == output) sources |= word;
+                cell.demanded = false;
+            }
+        };
+        if (tracing && plan_reset_deferred)
+            run_steps(std::true_type(), std::true_type());
+        else if (tracing)
+            run_steps(std::true_type(), std::false_type());
+        else if (plan_reset_deferred)
+            run_steps(std::false_type(), std::true_type());
+        else
+            run_steps(std::false_type(), std::false_type());
+        ahead_logic = logic_cells;
+        next_reads.resize(tracing ? out_read : reads_size);
+        if (tracing) next_trace.resize(static_cast<std::size_t>(out_entry - next_trace.data()));
+        changed_cells.resize(static_cast<std::size_t>(out_changed - changed_cells.data()));
+        if (!tracing && s != 0) {
+            trace_valid = false;
+            trace_spoiled = true;
+        }
+    }
+    finish_plan_reset(s);
+    for (; s != plan.size(); ++s) {
         const plan_step_t& step = plan[s];
         cell_t& cell = *step.cell;
         if (s + prefetch_distance < plan.size())
@@ -351,6 +512,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
             entry.context_bound = false;
             entry.half_reads = false;
+            entry.logic = cell.kind == logic;
             entry.self_unequal = std::isnan(number);
         } else {
             trace_valid = false;

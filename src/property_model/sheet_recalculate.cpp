@@ -769,16 +769,25 @@ void sheet_t::implementation_t::recalculate_pass() {
     computing.clear();
     read_scratch.clear();
 
-    // Reset: the state of the previous pass goes.
+    // Reset: the state of the previous pass goes. With the plan kept and no relate condition to
+    // evaluate first, nothing reads the cells of the plan's numeric steps (which are in no relate
+    // clause) before the plan's loop, so the loop resets each as it comes to it, and the rest at
+    // once when it stops going through its steps in order (finish_plan_reset).
     conditional_contributing.reset();
     self_read.reset();
-    for (std::size_t i = 0; i != cells.size(); ++i) {
-        if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
-        cell_t& cell = cells[i];
-        cell.changed = false;
-        cell.pending_clauses = cell.clause_count;
-        cell.term = nullptr;
-        cell.resolved = cell.evaluated = cell.kind == input || cell.kind == constant;
+    plan_reset_deferred = plan_valid && !host_code && own_lookup && !has_conditions;
+    const bool deferred = plan_reset_deferred && plan_numeric != 0 && plan_marks.size() == cells.size();
+    plan_reset_deferred = deferred;
+    if (deferred) {
+        for (std::size_t i = 0; i != plan_others.size(); ++i) {
+            if (i + 8 < plan_others.size()) sheet_detail::prefetch_cell(plan_others[i + 8]);
+            reset_cell(*plan_others[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i != cells.size(); ++i) {
+            if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
+            reset_cell(cells[i]);
+        }
     }
     for (relate_clause_t& clause : clauses) clause.done = false;
 
@@ -794,12 +803,20 @@ void sheet_t::implementation_t::recalculate_pass() {
     conditional_contributing = accumulator;
 
     // Relate resolution: which relation computes which cell.
-    const bits_t involved = resolve_relations();
+    bits_t involved;
+    try {
+        involved = resolve_relations();
+        monitorables_in_order();
+    } catch (...) {
+        finish_plan_reset(0);
+        throw;
+    }
 
     // Computation of every monitorable cell, in the order of the index when the pass began.
     const std::vector<cell_t*>& monitorables = monitorables_in_order();
     tracing = trace_this;
     if (!host_code && own_lookup) compute_ahead_planned();
+    finish_plan_reset(0);
     finished.clear();
     recording = true;
     bool covered = false;

@@ -416,8 +416,11 @@ TEST(sheet_differential, passes_after_passes_match_the_reference) {
 // condition or without), an invariant, and inputs set to text now and then (the cells reading
 // them fail, then hold numbers again) or to a value that changes no cell.
 // With `numbers_only`, arithmetic over output cells alone, which every pass computes by its plan.
+// With `wide`, more than 64 inputs, the last read halfway down the chain: from there on the cells
+// have contributing sets of two words.
 std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& settable,
-                                      std::vector<std::string>& everything, bool numbers_only = false) {
+                                      std::vector<std::string>& everything, bool numbers_only = false,
+                                      bool wide = false) {
     std::vector<declaration_t> d;
     std::vector<std::string> cells;
     for (int i = 0; i != 3; ++i) {
@@ -438,6 +441,12 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
                      "",
                      false,
                      {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}});
+    }
+    if (wide) {
+        for (int i = 0; i != 64; ++i) {
+            d.push_back({declaration_t::input, "w" + std::to_string(i), std::to_string(i)});
+            settable.push_back(d.back().name);
+        }
     }
     const int count = 70 + int(r.next(60));
     const bool with_logic =
@@ -469,6 +478,7 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
             expression = before + " + 1";
             break;
         }
+        if (wide && n == count / 2) expression = "w63 + " + before;
         const bool logic = with_logic && r.chance(4);
         d.push_back({logic ? declaration_t::logic : declaration_t::output,
                      (logic ? "l" : "o") + std::to_string(n), expression});
@@ -495,7 +505,8 @@ TEST(sheet_differential, long_sheets_match_the_reference) {
         // Some sheets of numbers alone get their cell monitors only halfway, so that the first
         // passes run with none but the enablement monitors.
         const bool late = seed % 3 == 0;
-        const std::vector<declaration_t> declarations = long_sheet(r, settable, everything, late);
+        const bool wide = seed % 4 == 1;
+        const std::vector<declaration_t> declarations = long_sheet(r, settable, everything, late, wide);
         subject_t<sheet_t> fast(subject_t<sheet_t>::own);
         subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
         fast.build(declarations);
@@ -511,7 +522,10 @@ TEST(sheet_differential, long_sheets_match_the_reference) {
                 fast.watch(everything, {}, reference_values, skip);
                 reference.watch(everything, {}, reference_values, skip);
             }
-            const std::string target = settable[r.next(std::uint32_t(settable.size()))];
+            // A wide sheet's many inputs are set now and then only.
+            const std::uint32_t targets =
+                wide && !r.chance(4) ? std::uint32_t(settable.size()) - 64 : std::uint32_t(settable.size());
+            const std::string target = settable[r.next(targets)];
             const std::string read = everything[r.next(std::uint32_t(everything.size()))];
             const std::uint32_t action = r.next(10);
             any_regular_t value(double(r.next(6)));
