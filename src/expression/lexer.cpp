@@ -77,6 +77,46 @@ constexpr name_t when_k{"when", static_name};
 constexpr name_t eof_k{"eof", static_name};
 } // namespace token_names
 
+constexpr name_t kind_of_code[static_cast<std::size_t>(token_code_t::count)] = {
+    name_t(),
+    token_names::eof_k,
+    token_names::number_k,
+    token_names::identifier_k,
+    token_names::keyword_k,
+    token_names::string_k,
+    token_names::lead_comment_k,
+    token_names::trail_comment_k,
+    token_names::add_k,
+    token_names::subtract_k,
+    token_names::multiply_k,
+    token_names::divide_k,
+    token_names::modulus_k,
+    token_names::not_k,
+    token_names::less_k,
+    token_names::greater_k,
+    token_names::and_k,
+    token_names::or_k,
+    token_names::less_equal_k,
+    token_names::greater_equal_k,
+    token_names::not_equal_k,
+    token_names::equal_k,
+    token_names::semicolon_k,
+    token_names::comma_k,
+    token_names::assign_k,
+    token_names::question_k,
+    token_names::colon_k,
+    token_names::open_brace_k,
+    token_names::close_brace_k,
+    token_names::open_parenthesis_k,
+    token_names::close_parenthesis_k,
+    token_names::dot_k,
+    token_names::open_bracket_k,
+    token_names::close_bracket_k,
+    token_names::at_k,
+    token_names::is_k,
+    token_names::to_k,
+};
+
 namespace {
 
 namespace tn = token_names;
@@ -118,48 +158,50 @@ struct get_area_t : std::streambuf {
 
 // The lexer's fixed tables; constant-initialized, so every thread sees them complete.
 struct lex_tables_t {
-    std::array<char, 256> second_char{};     // the character that completes a two-character token
-    std::array<name_t, 256> two_char_kind{}; // kind of that pair; empty name: none
-    std::array<name_t, 256> one_char_kind{}; // kind of a single character; empty name: none
+    std::array<char, 256> second_char{};           // the character that completes a two-character token
+    std::array<token_code_t, 256> two_char_code{}; // code of that pair; none: no pair
+    std::array<token_code_t, 256> one_char_code{}; // code of a single character; none: no token
     std::array<name_t, 3> keywords{tn::empty_k, tn::false_k, tn::true_k}; // sorted by text
 };
 
 constexpr lex_tables_t make_lex_tables() {
     lex_tables_t t;
-    const auto pair = [&](char first, char second, name_t kind) {
+    const auto pair = [&](char first, char second, token_code_t code) {
         t.second_char[static_cast<unsigned char>(first)] = second;
-        t.two_char_kind[static_cast<unsigned char>(first)] = kind;
+        t.two_char_code[static_cast<unsigned char>(first)] = code;
     };
-    pair('!', '=', tn::not_equal_k);
-    pair('&', '&', tn::and_k);
-    pair('-', '>', tn::to_k);
-    pair('<', '=', tn::less_equal_k);
-    pair('=', '=', tn::equal_k);
-    pair('>', '=', tn::greater_equal_k);
-    pair('|', '|', tn::or_k);
+    pair('!', '=', token_code_t::not_equal);
+    pair('&', '&', token_code_t::and_);
+    pair('-', '>', token_code_t::to);
+    pair('<', '=', token_code_t::less_equal);
+    pair('=', '=', token_code_t::equal);
+    pair('>', '=', token_code_t::greater_equal);
+    pair('|', '|', token_code_t::or_);
 
-    const auto one = [&](char c, name_t kind) { t.one_char_kind[static_cast<unsigned char>(c)] = kind; };
-    one('+', tn::add_k);
-    one('-', tn::subtract_k);
-    one('*', tn::multiply_k);
-    one('/', tn::divide_k);
-    one('%', tn::modulus_k);
-    one('!', tn::not_k);
-    one('<', tn::less_k);
-    one('>', tn::greater_k);
-    one('=', tn::assign_k);
-    one('?', tn::question_k);
-    one(':', tn::colon_k);
-    one(';', tn::semicolon_k);
-    one(',', tn::comma_k);
-    one('.', tn::dot_k);
-    one('@', tn::at_k);
-    one('(', tn::open_parenthesis_k);
-    one(')', tn::close_parenthesis_k);
-    one('[', tn::open_bracket_k);
-    one(']', tn::close_bracket_k);
-    one('{', tn::open_brace_k);
-    one('}', tn::close_brace_k);
+    const auto one = [&](char c, token_code_t code) {
+        t.one_char_code[static_cast<unsigned char>(c)] = code;
+    };
+    one('+', token_code_t::add);
+    one('-', token_code_t::subtract);
+    one('*', token_code_t::multiply);
+    one('/', token_code_t::divide);
+    one('%', token_code_t::modulus);
+    one('!', token_code_t::not_);
+    one('<', token_code_t::less);
+    one('>', token_code_t::greater);
+    one('=', token_code_t::assign);
+    one('?', token_code_t::question);
+    one(':', token_code_t::colon);
+    one(';', token_code_t::semicolon);
+    one(',', token_code_t::comma);
+    one('.', token_code_t::dot);
+    one('@', token_code_t::at);
+    one('(', token_code_t::open_parenthesis);
+    one(')', token_code_t::close_parenthesis);
+    one('[', token_code_t::open_bracket);
+    one(']', token_code_t::close_bracket);
+    one('{', token_code_t::open_brace);
+    one('}', token_code_t::close_brace);
     return t;
 }
 
@@ -317,17 +359,17 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
     throw_parse_error(message, at);
 }
 
-const lex_token_t& lex_stream_t::implementation_t::get_next() {
+const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = ring_m[last_m ^ 1];
-    if (!lex_in_place(slot.token)) {
+    if (!lex_in_place(slot)) {
         skip_white_space();
         token_position_m = stream_position_m;
         const int c = take();
         if (c == end_of_input) {
-            slot.token.kind = tn::eof_k;
+            set_kind(slot, token_code_t::eof);
             slot.token.value.assign(empty_t());
         } else {
-            lex_token(c, slot.token);
+            lex_token(c, slot);
         }
     }
     slot.line_number = line_number_m;
@@ -335,7 +377,7 @@ const lex_token_t& lex_stream_t::implementation_t::get_next() {
     slot.position = token_position_m;
     last_m ^= 1;
     if (stored_m < 2) ++stored_m;
-    return slot.token;
+    return slot;
 }
 
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
@@ -343,7 +385,7 @@ const lex_token_t& lex_stream_t::implementation_t::get_next() {
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
 // at the end of the area, put-back characters) is left to the character by character path, after
 // the white space read here is taken. Returns whether the token was read.
-bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     if (pending_count_m || at_end_m) return false;
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
@@ -389,8 +431,8 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
         const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash);
         consume(q); // taken before the keyword predicate runs, as on the other path
         const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
-        token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-        token.value.assign(name);
+        set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
+        slot.token.value.assign(name);
         return true;
     } else if (is_digit(c)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
@@ -402,8 +444,8 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
             consume(p);
             return false;
         }
-        token.kind = tn::number_k;
-        token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_kind(slot, token_code_t::number);
+        slot.token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -415,14 +457,14 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
         }
         if (c == '<' && *q == '=') {
             ++q;
-            token.kind = tn::is_k;
+            set_kind(slot, token_code_t::is);
         } else {
-            token.kind = lex_tables.two_char_kind[c];
+            set_kind(slot, lex_tables.two_char_code[c]);
         }
-        token.value.assign(empty_t());
-    } else if (const name_t kind = lex_tables.one_char_kind[c]; !kind.empty()) {
-        token.kind = kind;
-        token.value.assign(empty_t());
+        slot.token.value.assign(empty_t());
+    } else if (const token_code_t code = lex_tables.one_char_code[c]; code != token_code_t::none) {
+        set_kind(slot, code);
+        slot.token.value.assign(empty_t());
     } else if (c == '"' || c == '\'') {
         const auto* close = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
         if (!close) {
@@ -438,8 +480,9 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
             return false;
         }
         const auto* nul = static_cast<const char*>(std::memchr(q, '\0', static_cast<std::size_t>(close - q)));
-        token.kind = tn::string_k;
-        token.value.assign(string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
+        set_kind(slot, token_code_t::string);
+        slot.token.value.assign(
+            string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
         line_number_m = lines;
         line_start_m = line_start;
         q = after;
@@ -463,15 +506,14 @@ line_position_t lex_stream_t::implementation_t::position_of_next() {
     return result;
 }
 
-void lex_stream_t::implementation_t::lex_token(int c, lex_token_t& token) {
-    if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
-        lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
-        lex_one_char_token(c, token))
+void lex_stream_t::implementation_t::lex_token(int c, slot_t& slot) {
+    if (lex_hex_number(c, slot) || lex_number(c, slot) || lex_identifier(c, slot) || lex_comment(c, slot) ||
+        lex_string(c, slot) || lex_two_char_token(c, slot) || lex_one_char_token(c, slot))
         return;
     fail("Syntax Error");
 }
 
-bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_hex_number(int c, slot_t& slot) {
     if (c != '0') return false;
     const int x = peek();
     if (x != 'x' && x != 'X') return false;
@@ -482,21 +524,21 @@ bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
     }
     std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
     for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
-    token.kind = tn::number_k;
-    token.value = any_regular_t(static_cast<double>(value));
+    set_kind(slot, token_code_t::number);
+    slot.token.value = any_regular_t(static_cast<double>(value));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_number(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_number(int c, slot_t& slot) {
     if (!is_digit(c)) return false;
     text_m.assign(1, static_cast<char>(c));
     for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
-    token.kind = tn::number_k;
-    token.value.assign(read_decimal(text_m.data(), text_m.size()));
+    set_kind(slot, token_code_t::number);
+    slot.token.value.assign(read_decimal(text_m.data(), text_m.size()));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
     if (!is_identifier_start(c)) return false;
     identifier_m.assign(1, static_cast<char>(c));
     std::uint32_t hash = static_cast<std::uint32_t>(c);
@@ -507,8 +549,8 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
     }
     const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
     const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
-    token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-    token.value.assign(name);
+    set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
+    slot.token.value.assign(name);
     return true;
 }
 
@@ -525,7 +567,7 @@ name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::
     return cached;
 }
 
-bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_comment(int c, slot_t& slot) {
     if (c != '/') return false;
     const int second = peek();
     if (second != '/' && second != '*') return false;
@@ -540,7 +582,7 @@ bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
             }
             text_m.push_back(static_cast<char>(n));
         }
-        token.kind = tn::trail_comment_k;
+        set_kind(slot, token_code_t::trail_comment);
     } else {
         for (;;) {
             const int n = take();
@@ -556,13 +598,13 @@ bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
                 text_m.push_back(static_cast<char>(n));
             }
         }
-        token.kind = tn::lead_comment_k;
+        set_kind(slot, token_code_t::lead_comment);
     }
-    token.value = any_regular_t(string_t(text_m.c_str()));
+    slot.token.value = any_regular_t(string_t(text_m.c_str()));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_string(int c, slot_t& slot) {
     if (c != '"' && c != '\'') return false;
     text_m.clear();
     for (int quote = c;;) {
@@ -577,30 +619,30 @@ bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
         if (next != '"' && next != '\'') break;
         quote = take();
     }
-    token.kind = tn::string_k;
-    token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
+    set_kind(slot, token_code_t::string);
+    slot.token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_two_char_token(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_two_char_token(int c, slot_t& slot) {
     const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
     if (!second || peek() != static_cast<unsigned char>(second)) return false;
     take();
     if (c == '<' && peek() == '=') {
         take();
-        token.kind = tn::is_k;
+        set_kind(slot, token_code_t::is);
     } else {
-        token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
+        set_kind(slot, lex_tables.two_char_code[static_cast<unsigned char>(c)]);
     }
-    token.value.assign(empty_t());
+    slot.token.value.assign(empty_t());
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_one_char_token(int c, lex_token_t& token) {
-    const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
-    if (kind.empty()) return false;
-    token.kind = kind;
-    token.value.assign(empty_t());
+bool lex_stream_t::implementation_t::lex_one_char_token(int c, slot_t& slot) {
+    const token_code_t code = lex_tables.one_char_code[static_cast<unsigned char>(c)];
+    if (code == token_code_t::none) return false;
+    set_kind(slot, code);
+    slot.token.value.assign(empty_t());
     return true;
 }
 
