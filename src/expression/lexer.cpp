@@ -221,8 +221,9 @@ bool is_builtin_keyword(name_t name) {
 // that integer and that power of ten are exact doubles, and their quotient is the correctly
 // rounded value, the one from_chars gives.
 double read_decimal(const char* run, std::size_t size) {
-    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::uint64_t digits = 0;
     std::size_t count = 0, fraction = 0, n = 0;
     for (bool after_stop = false; n < size; ++n) {
@@ -256,7 +257,6 @@ double read_decimal(const char* run, std::size_t size) {
 lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
     : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
       line_start_m(std::streamoff(start.line_start)), start_m(start) {
-    identifier_m.reserve(128);
     in.unsetf(std::ios_base::skipws);
     at_end_m = !buffer_m || !in.good();
 }
@@ -367,7 +367,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
         const int c = take();
         if (c == end_of_input) {
             set_kind(slot, token_code_t::eof);
-            slot.token.value.assign(empty_t());
+            clear_value(slot);
         } else {
             lex_token(c, slot);
         }
@@ -461,10 +461,10 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         } else {
             set_kind(slot, lex_tables.two_char_code[c]);
         }
-        slot.token.value.assign(empty_t());
+        clear_value(slot);
     } else if (const token_code_t code = lex_tables.one_char_code[c]; code != token_code_t::none) {
         set_kind(slot, code);
-        slot.token.value.assign(empty_t());
+        clear_value(slot);
     } else if (c == '"' || c == '\'') {
         const auto* close = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
         if (!close) {
@@ -559,8 +559,12 @@ name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::
     // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
     thread_local std::array<name_t, 256> name_cache{};
     name_t& cached = name_cache[(hash ^ (hash >> 8)) % name_cache.size()];
+    // Compared in line: identifiers are short. The loop stops at the cached text's NUL, which no
+    // identifier character matches, so known[size] is read only within that text.
     const char* known = cached.c_str();
-    if (std::strncmp(known, text, size) != 0 || known[size] != '\0') {
+    std::size_t same = 0;
+    while (same != size && known[same] == text[same]) ++same;
+    if (same != size || known[size] != '\0') {
         identifier_m.assign(text, size);
         cached = name_t(identifier_m.c_str());
     }
@@ -634,7 +638,7 @@ bool lex_stream_t::implementation_t::lex_two_char_token(int c, slot_t& slot) {
     } else {
         set_kind(slot, lex_tables.two_char_code[static_cast<unsigned char>(c)]);
     }
-    slot.token.value.assign(empty_t());
+    clear_value(slot);
     return true;
 }
 
@@ -642,7 +646,7 @@ bool lex_stream_t::implementation_t::lex_one_char_token(int c, slot_t& slot) {
     const token_code_t code = lex_tables.one_char_code[static_cast<unsigned char>(c)];
     if (code == token_code_t::none) return false;
     set_kind(slot, code);
-    slot.token.value.assign(empty_t());
+    clear_value(slot);
     return true;
 }
 

@@ -127,6 +127,10 @@ struct lex_stream_t::implementation_t {
     bool lex_string(int c, slot_t& token);
     bool lex_two_char_token(int c, slot_t& token);
     bool lex_one_char_token(int c, slot_t& token);
+    // Gives the token the empty value; most tokens have none, so the slot often holds it already.
+    static void clear_value(slot_t& token) {
+        if (!token.token.value.holds_local<empty_t>()) token.token.value.assign(empty_t());
+    }
     // Sets the token's code and kind.
     static void set_kind(slot_t& token, token_code_t code) {
         token.code = code;

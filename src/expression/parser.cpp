@@ -82,10 +82,26 @@ void expression_parser_t::enter_nesting() {
 
 expression_parser_t::expression_parser_t(std::istream& in, const line_position_t& start)
     : lexer_m(std::make_unique<lex_stream_t>(in, start)) {
+    scratch_m.swap(spare_scratch());
     scratch_m.reserve(64);
 }
 
-expression_parser_t::~expression_parser_t() = default;
+// Hosts make a parser for each value and cell; the scratch array's room passes from one to the
+// next on the thread instead of being allocated and grown again. Only its room is kept: it holds
+// no tokens once every rule has returned.
+array_t& expression_parser_t::spare_scratch() {
+    thread_local array_t spare;
+    return spare;
+}
+
+expression_parser_t::~expression_parser_t() {
+    constexpr std::size_t kept_capacity = 4096; // a larger room goes back to the allocator
+    scratch_m.clear();
+    if (scratch_m.capacity() <= kept_capacity) {
+        array_t& spare = spare_scratch();
+        if (spare.capacity() < scratch_m.capacity()) spare.swap(scratch_m);
+    }
+}
 
 void expression_parser_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
     lexer_m->set_keyword_extension_lookup(lookup);
