@@ -65,12 +65,12 @@ inline bool take_if(lex_stream_t::implementation_t& lexer, token_code_t code) {
     return false;
 }
 
-// Makes the tokens from `mark` on one deferred operand, an array of their number.
+// Makes the tokens from `mark` on one deferred operand, an array of their number. The tokens are
+// relocated (see in_scratch).
 void defer_from(array_t& out, std::size_t mark) {
     array_t operand;
-    operand.append(std::make_move_iterator(out.begin() + mark), std::make_move_iterator(out.end()));
-    out.resize(mark);
-    out.push_back(any_regular_t(std::move(operand)));
+    operand.append_relocated(out, mark);
+    out.emplace_back(std::move(operand));
 }
 
 } // namespace
@@ -486,7 +486,10 @@ bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*r
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
     if (!(this->*rule)(scratch_m)) return false;
-    out.append(std::make_move_iterator(scratch_m.begin() + mark), std::make_move_iterator(scratch_m.end()));
+    // The scratch array holds only what the rules make: empty, bools, numbers, names, strings,
+    // arrays and dictionaries, each a scalar or one pointer to a block that does not point back,
+    // so their bytes may move to another place as they are.
+    out.append_relocated(scratch_m, mark);
     return true;
 }
 
