@@ -145,16 +145,18 @@ struct lex_stream_t::implementation_t {
     char pending_m[4] = {};   // put-back characters, top last
     int pending_count_m = 0;
     std::streamoff stream_position_m = 1; // position of the next character
+    // Not beside the line start: the token's position is stored just before the two are copied
+    // into its slot, and a copy of both by one wide load would wait for that store.
+    std::streamoff token_position_m = 1; // first character of the token being lexed
     std::int32_t line_number_m;
     std::streamoff line_start_m;
-    std::streamoff token_position_m = 1; // first character of the token being lexed
-    line_position_t start_m;             // name, procedure and starting line
-    std::string identifier_m;            // identifiers are gathered here
-    std::string text_m;                  // numbers, strings and comments are gathered here
-    slot_t ring_m[2];                    // the last two tokens
-    int last_m = 1;                      // slot of the newest token
-    int stored_m = 0;                    // tokens in the ring (at most 2)
-    int back_m = 0;                      // tokens put back and not yet returned again
+    line_position_t start_m;  // name, procedure and starting line
+    std::string identifier_m; // identifiers are gathered here
+    std::string text_m;       // numbers, strings and comments are gathered here
+    slot_t ring_m[2];         // the last two tokens
+    int last_m = 1;           // slot of the newest token
+    int stored_m = 0;         // tokens in the ring (at most 2)
+    int back_m = 0;           // tokens put back and not yet returned again
     keyword_extension_lookup_proc_t keyword_lookup_m;
 };
 
