@@ -161,7 +161,6 @@ struct lex_tables_t {
     std::array<char, 256> second_char{};           // the character that completes a two-character token
     std::array<token_code_t, 256> two_char_code{}; // code of that pair; none: no pair
     std::array<token_code_t, 256> one_char_code{}; // code of a single character; none: no token
-    std::array<name_t, 3> keywords{tn::empty_k, tn::false_k, tn::true_k}; // sorted by text
 };
 
 constexpr lex_tables_t make_lex_tables() {
@@ -207,12 +206,27 @@ constexpr lex_tables_t make_lex_tables() {
 
 constexpr lex_tables_t lex_tables = make_lex_tables();
 
-bool is_builtin_keyword(name_t name) {
-    const char* text = name.c_str();
-    // Most identifiers start with none of the keywords' letters.
-    if (text[0] != 'e' && text[0] != 'f' && text[0] != 't') return false;
-    const auto& k = lex_tables.keywords;
-    return std::find(k.begin(), k.end(), name) != k.end();
+// Whether the identifier of `size` characters at `text` is one of the built-in keywords "empty",
+// "false" and "true": decided by its length and first character, then its bytes.
+inline bool is_builtin_keyword(const char* text, std::size_t size) {
+    switch (size) {
+    case 4:
+        return text[0] == 't' && std::memcmp(text, "true", 4) == 0;
+    case 5:
+        return (text[0] == 'f' && std::memcmp(text, "false", 5) == 0) ||
+               (text[0] == 'e' && std::memcmp(text, "empty", 5) == 0);
+    default:
+        return false;
+    }
+}
+
+// Stores a name or a number as the token's value; when the slot holds one of the kind already
+// (the common case) it is overwritten in place.
+template <typename T> inline void set_value(any_regular_t& value, T x) {
+    if (value.holds_local<T>())
+        value.cast<T>() = x;
+    else
+        value.assign(x);
 }
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
@@ -359,27 +373,6 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
     throw_parse_error(message, at);
 }
 
-const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
-    slot_t& slot = ring_m[last_m ^ 1];
-    if (!lex_in_place(slot)) {
-        skip_white_space();
-        token_position_m = stream_position_m;
-        const int c = take();
-        if (c == end_of_input) {
-            set_kind(slot, token_code_t::eof);
-            clear_value(slot);
-        } else {
-            lex_token(c, slot);
-        }
-    }
-    slot.line_number = line_number_m;
-    slot.line_start = line_start_m;
-    slot.position = token_position_m;
-    last_m ^= 1;
-    if (stored_m < 2) ++stored_m;
-    return slot;
-}
-
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
@@ -428,11 +421,13 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             return false;
         }
         token_position_m = stream_position_m + (p - begin);
-        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash);
+        const auto size = static_cast<std::size_t>(q - p);
+        const name_t name = intern_identifier(p, size, hash);
+        const bool builtin = is_builtin_keyword(p, size);
         consume(q); // taken before the keyword predicate runs, as on the other path
-        const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+        const bool keyword = builtin || (keyword_lookup_m && keyword_lookup_m(name));
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
-        slot.token.value.assign(name);
+        set_value(slot.token.value, name);
         return true;
     } else if (is_digit(c)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
@@ -445,7 +440,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             return false;
         }
         set_kind(slot, token_code_t::number);
-        slot.token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_value(slot.token.value, read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -493,6 +488,29 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     token_position_m = stream_position_m + (p - begin);
     consume(q);
     return true;
+}
+
+void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
+    skip_white_space();
+    token_position_m = stream_position_m;
+    const int c = take();
+    if (c == end_of_input) {
+        set_kind(slot, token_code_t::eof);
+        clear_value(slot);
+    } else {
+        lex_token(c, slot);
+    }
+}
+
+const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
+    slot_t& slot = ring_m[last_m ^ 1];
+    if (!lex_in_place(slot)) lex_by_characters(slot);
+    slot.line_number = line_number_m;
+    slot.line_start = line_start_m;
+    slot.position = token_position_m;
+    last_m ^= 1;
+    if (stored_m < 2) ++stored_m;
+    return slot;
 }
 
 line_position_t lex_stream_t::implementation_t::position_of_next() {
@@ -548,7 +566,8 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
         hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
     const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
-    const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
+    const bool keyword = is_builtin_keyword(identifier_m.data(), identifier_m.size()) ||
+                         (keyword_lookup_m && keyword_lookup_m(name));
     set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
     slot.token.value.assign(name);
     return true;

@@ -370,6 +370,8 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
         return true;
     }
     case token_code_t::number:
+        out.emplace_back(slot.token.value.cast<double>());
+        return true;
     case token_code_t::string:
         out.push_back(slot.token.value);
         return true;
