@@ -229,6 +229,8 @@ template <typename T> inline void set_value(any_regular_t& value, T x) {
         value.assign(x);
 }
 
+double read_long_decimal(const char* run, std::size_t n);
+
 // The value of a decimal run of digits and full stops: the longest prefix of the form
 // digits [ "." digits ], read as the classic locale's stream extraction reads it. When the prefix
 // has at most 18 digits making an integer of at most 2^53, at most 22 of them after the full stop,
@@ -255,6 +257,12 @@ double read_decimal(const char* run, std::size_t size) {
     }
     if (count <= 18 && digits <= (std::uint64_t(1) << 53) && fraction <= 22)
         return static_cast<double>(digits) / powers[fraction];
+    return read_long_decimal(run, n);
+}
+
+// The value of the decimal prefix of `n` characters at `run` (as read_decimal) when it is too long
+// for the exact quotient. Kept out of line, so that the common short numbers take a small function.
+[[gnu::noinline]] double read_long_decimal(const char* run, std::size_t n) {
     double value = 0;
     const auto [end, error] = std::from_chars(run, run + n, value, std::chars_format::fixed);
     if (error == std::errc() && end == run + n) return value;

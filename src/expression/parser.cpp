@@ -340,14 +340,16 @@ bool expression_parser_t::is_postfix_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
-        if (take_if(lexer, token_code_t::open_bracket)) {
+        const token_code_t code = lexer.get_slot().code;
+        if (code == token_code_t::open_bracket) {
             require_expression(out);
             require_code(*this, lexer, token_code_t::close_bracket);
-        } else if (take_if(lexer, token_code_t::dot)) {
+        } else if (code == token_code_t::dot) {
             const auto& slot = lexer.get_slot();
             if (slot.code != token_code_t::identifier) throw_exception(tn::identifier_k, slot.token.kind);
             out.push_back(slot.token.value);
         } else {
+            lexer.putback();
             return true;
         }
         out.emplace_back(tn::index_k);
