@@ -142,6 +142,40 @@ constexpr bool is_blank(int c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// The classes of the bytes, for the in-place path: one load tells what a byte may be.
+enum char_class_bits : std::uint8_t {
+    blank_bit = 1,            // is_blank
+    identifier_start_bit = 2, // is_identifier_start
+    identifier_char_bit = 4,  // is_identifier_char
+    digit_bit = 8,            // is_digit
+    number_char_bit = 16      // a digit or a full stop
+};
+
+struct char_classes_t {
+    std::array<std::uint8_t, 256> of{};
+};
+
+constexpr char_classes_t make_char_classes() {
+    char_classes_t t;
+    for (int c = 0; c != 256; ++c) {
+        std::uint8_t bits = 0;
+        if (is_blank(c)) bits |= blank_bit;
+        if (is_identifier_start(c)) bits |= identifier_start_bit;
+        if (is_identifier_char(c)) bits |= identifier_char_bit;
+        if (is_digit(c)) bits |= digit_bit;
+        if (is_digit(c) || c == '.') bits |= number_char_bit;
+        t.of[static_cast<std::size_t>(c)] = bits;
+    }
+    return t;
+}
+
+constexpr char_classes_t char_classes = make_char_classes();
+
+// Whether the byte (a char of the text, or a character from 0 to 255) has one of the classes.
+inline bool has_class(int c, std::uint8_t bits) {
+    return (char_classes.of[static_cast<unsigned char>(c)] & bits) != 0;
+}
+
 constexpr int hex_digit_value(int c) {
     if (is_digit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -397,7 +431,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
         for (; from != end; ++from) {
             const char c = *from;
-            if (is_blank(c)) continue;
+            if (has_class(c, blank_bit)) continue;
             if (c != '\n' && c != '\r') break;
             if (c == '\r') {
                 if (from + 1 == end) break;
@@ -421,9 +455,10 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     }
     const auto c = static_cast<unsigned char>(*p);
     const char* q = p + 1;
-    if (is_identifier_start(c)) {
+    if (has_class(c, identifier_start_bit)) {
         std::uint32_t hash = c;
-        while (q != end && is_identifier_char(*q)) hash = hash * 31 + static_cast<unsigned char>(*q++);
+        while (q != end && has_class(*q, identifier_char_bit))
+            hash = hash * 31 + static_cast<unsigned char>(*q++);
         if (q == end) {
             consume(p);
             return false;
@@ -437,12 +472,12 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
         set_value(slot.token.value, name);
         return true;
-    } else if (is_digit(c)) {
+    } else if (has_class(c, digit_bit)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
             consume(p);
             return false;
         }
-        while (q != end && (is_digit(*q) || *q == '.')) ++q;
+        while (q != end && has_class(*q, number_char_bit)) ++q;
         if (q == end) {
             consume(p);
             return false;
