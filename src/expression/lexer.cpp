@@ -619,8 +619,8 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
 name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
                                                          std::uint32_t hash) {
     // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
-    thread_local std::array<name_t, 256> name_cache{};
-    name_t& cached = name_cache[(hash ^ (hash >> 8)) % name_cache.size()];
+    thread_local std::array<name_t, 2048> name_cache{}; // 16 KB: the names of a large sheet
+    name_t& cached = name_cache[(hash ^ (hash >> 11)) % name_cache.size()];
     // Compared in line: identifiers are short. The loop stops at the cached text's NUL, which no
     // identifier character matches, so known[size] is read only within that text.
     const char* known = cached.c_str();
