@@ -90,22 +90,21 @@ struct lookup_table_t {
 
 std::atomic<lookup_table_t*> lookup_table{nullptr};
 
-// A hash of the text, with its length.
-inline std::uint64_t lookup_hash(const char* text, std::size_t& size) noexcept {
+// A hash of the text.
+inline std::uint64_t lookup_hash(const char* text) noexcept {
     std::uint64_t h = 0;
-    const char* p = text;
-    for (; *p; ++p) h = h * 31 + static_cast<unsigned char>(*p);
-    size = static_cast<std::size_t>(p - text);
+    for (; *text; ++text) h = h * 31 + static_cast<unsigned char>(*text);
     return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
 }
 
 // The pooled text equal to `text` in the table, or null.
-inline const char* find_pooled(const lookup_table_t& table, const char* text, std::size_t size,
-                               std::uint64_t hash) noexcept {
+inline const char* find_pooled(const lookup_table_t& table, const char* text, std::uint64_t hash) noexcept {
     for (std::size_t i = (hash >> 32) & table.mask;; i = (i + 1) & table.mask) {
         const char* pooled = table.slots[i].load(std::memory_order_acquire);
         if (!pooled) return nullptr;
-        if (pooled[0] == text[0] && std::memcmp(pooled, text, size + 1) == 0) return pooled;
+        // strcmp, not memcmp over size + 1 bytes: a shorter pooled text may be followed by one
+        // that another thread is still writing (or by the end of its block).
+        if (pooled[0] == text[0] && std::strcmp(pooled, text) == 0) return pooled;
     }
 }
 
@@ -118,8 +117,7 @@ void add_pooled(const char* pooled, std::uint64_t hash) {
             for (std::size_t i = 0; i <= table->mask; ++i) {
                 const char* entry = table->slots[i].load(std::memory_order_relaxed);
                 if (!entry) continue;
-                std::size_t n = 0;
-                const std::uint64_t h = lookup_hash(entry, n);
+                const std::uint64_t h = lookup_hash(entry);
                 std::size_t j = (h >> 32) & grown->mask;
                 while (grown->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & grown->mask;
                 grown->slots[j].store(entry, std::memory_order_relaxed);
@@ -139,10 +137,9 @@ void add_pooled(const char* pooled, std::uint64_t hash) {
 
 const char* intern_name(const char* text) {
     if (!text || !*text) return empty_name_text;
-    std::size_t size = 0;
-    const std::uint64_t hash = lookup_hash(text, size);
+    const std::uint64_t hash = lookup_hash(text);
     if (const lookup_table_t* table = lookup_table.load(std::memory_order_acquire))
-        if (const char* pooled = find_pooled(*table, text, size, hash)) return pooled;
+        if (const char* pooled = find_pooled(*table, text, hash)) return pooled;
 
     std::call_once(pool_lock_flag, [] { pool_lock = new std::mutex; });
     std::lock_guard<std::mutex> guard(*pool_lock);
