@@ -77,6 +77,46 @@ constexpr name_t when_k{"when", static_name};
 constexpr name_t eof_k{"eof", static_name};
 } // namespace token_names
 
+constexpr name_t kind_of_code[static_cast<std::size_t>(token_code_t::count)] = {
+    name_t(),
+    token_names::eof_k,
+    token_names::number_k,
+    token_names::identifier_k,
+    token_names::keyword_k,
+    token_names::string_k,
+    token_names::lead_comment_k,
+    token_names::trail_comment_k,
+    token_names::add_k,
+    token_names::subtract_k,
+    token_names::multiply_k,
+    token_names::divide_k,
+    token_names::modulus_k,
+    token_names::not_k,
+    token_names::less_k,
+    token_names::greater_k,
+    token_names::and_k,
+    token_names::or_k,
+    token_names::less_equal_k,
+    token_names::greater_equal_k,
+    token_names::not_equal_k,
+    token_names::equal_k,
+    token_names::semicolon_k,
+    token_names::comma_k,
+    token_names::assign_k,
+    token_names::question_k,
+    token_names::colon_k,
+    token_names::open_brace_k,
+    token_names::close_brace_k,
+    token_names::open_parenthesis_k,
+    token_names::close_parenthesis_k,
+    token_names::dot_k,
+    token_names::open_bracket_k,
+    token_names::close_bracket_k,
+    token_names::at_k,
+    token_names::is_k,
+    token_names::to_k,
+};
+
 namespace {
 
 namespace tn = token_names;
@@ -102,6 +142,40 @@ constexpr bool is_blank(int c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// The classes of the bytes, for the in-place path: one load tells what a byte may be.
+enum char_class_bits : std::uint8_t {
+    blank_bit = 1,            // is_blank
+    identifier_start_bit = 2, // is_identifier_start
+    identifier_char_bit = 4,  // is_identifier_char
+    digit_bit = 8,            // is_digit
+    number_char_bit = 16      // a digit or a full stop
+};
+
+struct char_classes_t {
+    std::array<std::uint8_t, 256> of{};
+};
+
+constexpr char_classes_t make_char_classes() {
+    char_classes_t t;
+    for (int c = 0; c != 256; ++c) {
+        std::uint8_t bits = 0;
+        if (is_blank(c)) bits |= blank_bit;
+        if (is_identifier_start(c)) bits |= identifier_start_bit;
+        if (is_identifier_char(c)) bits |= identifier_char_bit;
+        if (is_digit(c)) bits |= digit_bit;
+        if (is_digit(c) || c == '.') bits |= number_char_bit;
+        t.of[static_cast<std::size_t>(c)] = bits;
+    }
+    return t;
+}
+
+constexpr char_classes_t char_classes = make_char_classes();
+
+// Whether the byte (a char of the text, or a character from 0 to 255) has one of the classes.
+inline bool has_class(int c, std::uint8_t bits) {
+    return (char_classes.of[static_cast<unsigned char>(c)] & bits) != 0;
+}
+
 constexpr int hex_digit_value(int c) {
     if (is_digit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -118,60 +192,78 @@ struct get_area_t : std::streambuf {
 
 // The lexer's fixed tables; constant-initialized, so every thread sees them complete.
 struct lex_tables_t {
-    std::array<char, 256> second_char{};     // the character that completes a two-character token
-    std::array<name_t, 256> two_char_kind{}; // kind of that pair; empty name: none
-    std::array<name_t, 256> one_char_kind{}; // kind of a single character; empty name: none
-    std::array<name_t, 3> keywords{tn::empty_k, tn::false_k, tn::true_k}; // sorted by text
+    std::array<char, 256> second_char{};           // the character that completes a two-character token
+    std::array<token_code_t, 256> two_char_code{}; // code of that pair; none: no pair
+    std::array<token_code_t, 256> one_char_code{}; // code of a single character; none: no token
 };
 
 constexpr lex_tables_t make_lex_tables() {
     lex_tables_t t;
-    const auto pair = [&](char first, char second, name_t kind) {
+    const auto pair = [&](char first, char second, token_code_t code) {
         t.second_char[static_cast<unsigned char>(first)] = second;
-        t.two_char_kind[static_cast<unsigned char>(first)] = kind;
+        t.two_char_code[static_cast<unsigned char>(first)] = code;
     };
-    pair('!', '=', tn::not_equal_k);
-    pair('&', '&', tn::and_k);
-    pair('-', '>', tn::to_k);
-    pair('<', '=', tn::less_equal_k);
-    pair('=', '=', tn::equal_k);
-    pair('>', '=', tn::greater_equal_k);
-    pair('|', '|', tn::or_k);
+    pair('!', '=', token_code_t::not_equal);
+    pair('&', '&', token_code_t::and_);
+    pair('-', '>', token_code_t::to);
+    pair('<', '=', token_code_t::less_equal);
+    pair('=', '=', token_code_t::equal);
+    pair('>', '=', token_code_t::greater_equal);
+    pair('|', '|', token_code_t::or_);
 
-    const auto one = [&](char c, name_t kind) { t.one_char_kind[static_cast<unsigned char>(c)] = kind; };
-    one('+', tn::add_k);
-    one('-', tn::subtract_k);
-    one('*', tn::multiply_k);
-    one('/', tn::divide_k);
-    one('%', tn::modulus_k);
-    one('!', tn::not_k);
-    one('<', tn::less_k);
-    one('>', tn::greater_k);
-    one('=', tn::assign_k);
-    one('?', tn::question_k);
-    one(':', tn::colon_k);
-    one(';', tn::semicolon_k);
-    one(',', tn::comma_k);
-    one('.', tn::dot_k);
-    one('@', tn::at_k);
-    one('(', tn::open_parenthesis_k);
-    one(')', tn::close_parenthesis_k);
-    one('[', tn::open_bracket_k);
-    one(']', tn::close_bracket_k);
-    one('{', tn::open_brace_k);
-    one('}', tn::close_brace_k);
+    const auto one = [&](char c, token_code_t code) {
+        t.one_char_code[static_cast<unsigned char>(c)] = code;
+    };
+    one('+', token_code_t::add);
+    one('-', token_code_t::subtract);
+    one('*', token_code_t::multiply);
+    one('/', token_code_t::divide);
+    one('%', token_code_t::modulus);
+    one('!', token_code_t::not_);
+    one('<', token_code_t::less);
+    one('>', token_code_t::greater);
+    one('=', token_code_t::assign);
+    one('?', token_code_t::question);
+    one(':', token_code_t::colon);
+    one(';', token_code_t::semicolon);
+    one(',', token_code_t::comma);
+    one('.', token_code_t::dot);
+    one('@', token_code_t::at);
+    one('(', token_code_t::open_parenthesis);
+    one(')', token_code_t::close_parenthesis);
+    one('[', token_code_t::open_bracket);
+    one(']', token_code_t::close_bracket);
+    one('{', token_code_t::open_brace);
+    one('}', token_code_t::close_brace);
     return t;
 }
 
 constexpr lex_tables_t lex_tables = make_lex_tables();
 
-bool is_builtin_keyword(name_t name) {
-    const char* text = name.c_str();
-    // Most identifiers start with none of the keywords' letters.
-    if (text[0] != 'e' && text[0] != 'f' && text[0] != 't') return false;
-    const auto& k = lex_tables.keywords;
-    return std::find(k.begin(), k.end(), name) != k.end();
+// Whether the identifier of `size` characters at `text` is one of the built-in keywords "empty",
+// "false" and "true": decided by its length and first character, then its bytes.
+inline bool is_builtin_keyword(const char* text, std::size_t size) {
+    switch (size) {
+    case 4:
+        return text[0] == 't' && std::memcmp(text, "true", 4) == 0;
+    case 5:
+        return (text[0] == 'f' && std::memcmp(text, "false", 5) == 0) ||
+               (text[0] == 'e' && std::memcmp(text, "empty", 5) == 0);
+    default:
+        return false;
+    }
 }
+
+// Stores a name or a number as the token's value; when the slot holds one of the kind already
+// (the common case) it is overwritten in place.
+template <typename T> inline void set_value(any_regular_t& value, T x) {
+    if (value.holds_local<T>())
+        value.cast<T>() = x;
+    else
+        value.assign(x);
+}
+
+double read_long_decimal(const char* run, std::size_t n);
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
 // digits [ "." digits ], read as the classic locale's stream extraction reads it. When the prefix
@@ -179,8 +271,9 @@ bool is_builtin_keyword(name_t name) {
 // that integer and that power of ten are exact doubles, and their quotient is the correctly
 // rounded value, the one from_chars gives.
 double read_decimal(const char* run, std::size_t size) {
-    constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     std::uint64_t digits = 0;
     std::size_t count = 0, fraction = 0, n = 0;
     for (bool after_stop = false; n < size; ++n) {
@@ -198,6 +291,12 @@ double read_decimal(const char* run, std::size_t size) {
     }
     if (count <= 18 && digits <= (std::uint64_t(1) << 53) && fraction <= 22)
         return static_cast<double>(digits) / powers[fraction];
+    return read_long_decimal(run, n);
+}
+
+// The value of the decimal prefix of `n` characters at `run` (as read_decimal) when it is too long
+// for the exact quotient. Kept out of line, so that the common short numbers take a small function.
+[[gnu::noinline]] double read_long_decimal(const char* run, std::size_t n) {
     double value = 0;
     const auto [end, error] = std::from_chars(run, run + n, value, std::chars_format::fixed);
     if (error == std::errc() && end == run + n) return value;
@@ -214,7 +313,6 @@ double read_decimal(const char* run, std::size_t size) {
 lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
     : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
       line_start_m(std::streamoff(start.line_start)), start_m(start) {
-    identifier_m.reserve(128);
     in.unsetf(std::ios_base::skipws);
     at_end_m = !buffer_m || !in.good();
 }
@@ -317,33 +415,12 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
     throw_parse_error(message, at);
 }
 
-const lex_token_t& lex_stream_t::implementation_t::get_next() {
-    slot_t& slot = ring_m[last_m ^ 1];
-    if (!lex_in_place(slot.token)) {
-        skip_white_space();
-        token_position_m = stream_position_m;
-        const int c = take();
-        if (c == end_of_input) {
-            slot.token.kind = tn::eof_k;
-            slot.token.value.assign(empty_t());
-        } else {
-            lex_token(c, slot.token);
-        }
-    }
-    slot.line_number = line_number_m;
-    slot.line_start = line_start_m;
-    slot.position = token_position_m;
-    last_m ^= 1;
-    if (stored_m < 2) ++stored_m;
-    return slot.token;
-}
-
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
 // at the end of the area, put-back characters) is left to the character by character path, after
 // the white space read here is taken. Returns whether the token was read.
-bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     if (pending_count_m || at_end_m) return false;
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
@@ -354,7 +431,7 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
     const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
         for (; from != end; ++from) {
             const char c = *from;
-            if (is_blank(c)) continue;
+            if (has_class(c, blank_bit)) continue;
             if (c != '\n' && c != '\r') break;
             if (c == '\r') {
                 if (from + 1 == end) break;
@@ -378,32 +455,35 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
     }
     const auto c = static_cast<unsigned char>(*p);
     const char* q = p + 1;
-    if (is_identifier_start(c)) {
+    if (has_class(c, identifier_start_bit)) {
         std::uint32_t hash = c;
-        while (q != end && is_identifier_char(*q)) hash = hash * 31 + static_cast<unsigned char>(*q++);
+        while (q != end && has_class(*q, identifier_char_bit))
+            hash = hash * 31 + static_cast<unsigned char>(*q++);
         if (q == end) {
             consume(p);
             return false;
         }
         token_position_m = stream_position_m + (p - begin);
-        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash);
+        const auto size = static_cast<std::size_t>(q - p);
+        const name_t name = intern_identifier(p, size, hash);
+        const bool builtin = is_builtin_keyword(p, size);
         consume(q); // taken before the keyword predicate runs, as on the other path
-        const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
-        token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-        token.value.assign(name);
+        const bool keyword = builtin || (keyword_lookup_m && keyword_lookup_m(name));
+        set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
+        set_value(slot.token.value, name);
         return true;
-    } else if (is_digit(c)) {
+    } else if (has_class(c, digit_bit)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
             consume(p);
             return false;
         }
-        while (q != end && (is_digit(*q) || *q == '.')) ++q;
+        while (q != end && has_class(*q, number_char_bit)) ++q;
         if (q == end) {
             consume(p);
             return false;
         }
-        token.kind = tn::number_k;
-        token.value.assign(read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_kind(slot, token_code_t::number);
+        set_value(slot.token.value, read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -415,14 +495,14 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
         }
         if (c == '<' && *q == '=') {
             ++q;
-            token.kind = tn::is_k;
+            set_kind(slot, token_code_t::is);
         } else {
-            token.kind = lex_tables.two_char_kind[c];
+            set_kind(slot, lex_tables.two_char_code[c]);
         }
-        token.value.assign(empty_t());
-    } else if (const name_t kind = lex_tables.one_char_kind[c]; !kind.empty()) {
-        token.kind = kind;
-        token.value.assign(empty_t());
+        clear_value(slot);
+    } else if (const token_code_t code = lex_tables.one_char_code[c]; code != token_code_t::none) {
+        set_kind(slot, code);
+        clear_value(slot);
     } else if (c == '"' || c == '\'') {
         const auto* close = static_cast<const char*>(std::memchr(q, c, static_cast<std::size_t>(end - q)));
         if (!close) {
@@ -438,8 +518,9 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
             return false;
         }
         const auto* nul = static_cast<const char*>(std::memchr(q, '\0', static_cast<std::size_t>(close - q)));
-        token.kind = tn::string_k;
-        token.value.assign(string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
+        set_kind(slot, token_code_t::string);
+        slot.token.value.assign(
+            string_t(q, static_cast<std::size_t>((nul ? nul : close) - q))); // a NUL ends it
         line_number_m = lines;
         line_start_m = line_start;
         q = after;
@@ -450,6 +531,29 @@ bool lex_stream_t::implementation_t::lex_in_place(lex_token_t& token) {
     token_position_m = stream_position_m + (p - begin);
     consume(q);
     return true;
+}
+
+void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
+    skip_white_space();
+    token_position_m = stream_position_m;
+    const int c = take();
+    if (c == end_of_input) {
+        set_kind(slot, token_code_t::eof);
+        clear_value(slot);
+    } else {
+        lex_token(c, slot);
+    }
+}
+
+const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
+    slot_t& slot = ring_m[last_m ^ 1];
+    if (!lex_in_place(slot)) lex_by_characters(slot);
+    slot.line_number = line_number_m;
+    slot.line_start = line_start_m;
+    slot.position = token_position_m;
+    last_m ^= 1;
+    if (stored_m < 2) ++stored_m;
+    return slot;
 }
 
 line_position_t lex_stream_t::implementation_t::position_of_next() {
@@ -463,15 +567,14 @@ line_position_t lex_stream_t::implementation_t::position_of_next() {
     return result;
 }
 
-void lex_stream_t::implementation_t::lex_token(int c, lex_token_t& token) {
-    if (lex_hex_number(c, token) || lex_number(c, token) || lex_identifier(c, token) ||
-        lex_comment(c, token) || lex_string(c, token) || lex_two_char_token(c, token) ||
-        lex_one_char_token(c, token))
+void lex_stream_t::implementation_t::lex_token(int c, slot_t& slot) {
+    if (lex_hex_number(c, slot) || lex_number(c, slot) || lex_identifier(c, slot) || lex_comment(c, slot) ||
+        lex_string(c, slot) || lex_two_char_token(c, slot) || lex_one_char_token(c, slot))
         return;
     fail("Syntax Error");
 }
 
-bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_hex_number(int c, slot_t& slot) {
     if (c != '0') return false;
     const int x = peek();
     if (x != 'x' && x != 'X') return false;
@@ -482,21 +585,21 @@ bool lex_stream_t::implementation_t::lex_hex_number(int c, lex_token_t& token) {
     }
     std::uint64_t value = 0; // more than sixteen digits keep the low 64 bits
     for (int digit; (digit = hex_digit_value(peek())) >= 0; take()) value = value * 16 + digit;
-    token.kind = tn::number_k;
-    token.value = any_regular_t(static_cast<double>(value));
+    set_kind(slot, token_code_t::number);
+    slot.token.value = any_regular_t(static_cast<double>(value));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_number(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_number(int c, slot_t& slot) {
     if (!is_digit(c)) return false;
     text_m.assign(1, static_cast<char>(c));
     for (int n; (n = peek()), is_digit(n) || n == '.';) text_m.push_back(static_cast<char>(take()));
-    token.kind = tn::number_k;
-    token.value.assign(read_decimal(text_m.data(), text_m.size()));
+    set_kind(slot, token_code_t::number);
+    slot.token.value.assign(read_decimal(text_m.data(), text_m.size()));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
     if (!is_identifier_start(c)) return false;
     identifier_m.assign(1, static_cast<char>(c));
     std::uint32_t hash = static_cast<std::uint32_t>(c);
@@ -506,26 +609,31 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, lex_token_t& token) {
         hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
     const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
-    const bool keyword = is_builtin_keyword(name) || (keyword_lookup_m && keyword_lookup_m(name));
-    token.kind = keyword ? tn::keyword_k : tn::identifier_k;
-    token.value.assign(name);
+    const bool keyword = is_builtin_keyword(identifier_m.data(), identifier_m.size()) ||
+                         (keyword_lookup_m && keyword_lookup_m(name));
+    set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
+    slot.token.value.assign(name);
     return true;
 }
 
 name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
                                                          std::uint32_t hash) {
     // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
-    thread_local std::array<name_t, 256> name_cache{};
-    name_t& cached = name_cache[(hash ^ (hash >> 8)) % name_cache.size()];
+    thread_local std::array<name_t, 2048> name_cache{}; // 16 KB: the names of a large sheet
+    name_t& cached = name_cache[(hash ^ (hash >> 11)) % name_cache.size()];
+    // Compared in line: identifiers are short. The loop stops at the cached text's NUL, which no
+    // identifier character matches, so known[size] is read only within that text.
     const char* known = cached.c_str();
-    if (std::strncmp(known, text, size) != 0 || known[size] != '\0') {
+    std::size_t same = 0;
+    while (same != size && known[same] == text[same]) ++same;
+    if (same != size || known[size] != '\0') {
         identifier_m.assign(text, size);
         cached = name_t(identifier_m.c_str());
     }
     return cached;
 }
 
-bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_comment(int c, slot_t& slot) {
     if (c != '/') return false;
     const int second = peek();
     if (second != '/' && second != '*') return false;
@@ -540,7 +648,7 @@ bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
             }
             text_m.push_back(static_cast<char>(n));
         }
-        token.kind = tn::trail_comment_k;
+        set_kind(slot, token_code_t::trail_comment);
     } else {
         for (;;) {
             const int n = take();
@@ -556,13 +664,13 @@ bool lex_stream_t::implementation_t::lex_comment(int c, lex_token_t& token) {
                 text_m.push_back(static_cast<char>(n));
             }
         }
-        token.kind = tn::lead_comment_k;
+        set_kind(slot, token_code_t::lead_comment);
     }
-    token.value = any_regular_t(string_t(text_m.c_str()));
+    slot.token.value = any_regular_t(string_t(text_m.c_str()));
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_string(int c, slot_t& slot) {
     if (c != '"' && c != '\'') return false;
     text_m.clear();
     for (int quote = c;;) {
@@ -577,30 +685,30 @@ bool lex_stream_t::implementation_t::lex_string(int c, lex_token_t& token) {
         if (next != '"' && next != '\'') break;
         quote = take();
     }
-    token.kind = tn::string_k;
-    token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
+    set_kind(slot, token_code_t::string);
+    slot.token.value = any_regular_t(string_t(text_m.c_str())); // a NUL ends the value
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_two_char_token(int c, lex_token_t& token) {
+bool lex_stream_t::implementation_t::lex_two_char_token(int c, slot_t& slot) {
     const char second = lex_tables.second_char[static_cast<unsigned char>(c)];
     if (!second || peek() != static_cast<unsigned char>(second)) return false;
     take();
     if (c == '<' && peek() == '=') {
         take();
-        token.kind = tn::is_k;
+        set_kind(slot, token_code_t::is);
     } else {
-        token.kind = lex_tables.two_char_kind[static_cast<unsigned char>(c)];
+        set_kind(slot, lex_tables.two_char_code[static_cast<unsigned char>(c)]);
     }
-    token.value.assign(empty_t());
+    clear_value(slot);
     return true;
 }
 
-bool lex_stream_t::implementation_t::lex_one_char_token(int c, lex_token_t& token) {
-    const name_t kind = lex_tables.one_char_kind[static_cast<unsigned char>(c)];
-    if (kind.empty()) return false;
-    token.kind = kind;
-    token.value.assign(empty_t());
+bool lex_stream_t::implementation_t::lex_one_char_token(int c, slot_t& slot) {
+    const token_code_t code = lex_tables.one_char_code[static_cast<unsigned char>(c)];
+    if (code == token_code_t::none) return false;
+    set_kind(slot, code);
+    clear_value(slot);
     return true;
 }
 

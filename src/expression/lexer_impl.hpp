@@ -19,10 +19,58 @@
 
 namespace tolvu {
 
+// The kinds of the tokens the lexer makes, as small numbers: the parser dispatches on them with
+// one load instead of comparing names. `kind_of_code` gives the token kind (one of the
+// `token_names` constants) of each.
+enum class token_code_t : std::uint8_t {
+    none, // no token (lexer tables only)
+    eof,
+    number,
+    identifier,
+    keyword,
+    string,
+    lead_comment,
+    trail_comment,
+    add,
+    subtract,
+    multiply,
+    divide,
+    modulus,
+    not_,
+    less,
+    greater,
+    and_,
+    or_,
+    less_equal,
+    greater_equal,
+    not_equal,
+    equal,
+    semicolon,
+    comma,
+    assign,
+    question,
+    colon,
+    open_brace,
+    close_brace,
+    open_parenthesis,
+    close_parenthesis,
+    dot,
+    open_bracket,
+    close_bracket,
+    at,
+    is,
+    to,
+    count
+};
+
+/// The token kind of each code (the empty name for `none`).
+extern const name_t kind_of_code[static_cast<std::size_t>(token_code_t::count)];
+
 struct lex_stream_t::implementation_t {
     // A token with the place it was read at.
     struct slot_t {
         lex_token_t token;
+        token_code_t code = token_code_t::none; // the code of token.kind
         std::int32_t line_number = 0;
         std::streamoff line_start = 0;
         std::streamoff position = 0;
@@ -32,11 +80,14 @@ struct lex_stream_t::implementation_t {
 
     // Tokens ---------------------------------------------------------------------------------
 
-    const lex_token_t& get() {
+    const lex_token_t& get() { return get_slot().token; }
+
+    // The next token with its code and place.
+    const slot_t& get_slot() {
         if (back_m) {
             const int index = back_m == 2 ? last_m ^ 1 : last_m;
             --back_m;
-            return ring_m[index].token;
+            return ring_m[index];
         }
         return get_next();
     }
@@ -46,7 +97,7 @@ struct lex_stream_t::implementation_t {
     }
 
     // Lexes a new token into the ring.
-    const lex_token_t& get_next();
+    const slot_t& get_next();
 
     line_position_t position_of_next();
 
@@ -65,17 +116,28 @@ struct lex_stream_t::implementation_t {
     void skip_white_space();
     [[noreturn]] void fail(const char* message) const;
 
-    bool lex_in_place(lex_token_t& token);
-    void lex_token(int c, lex_token_t& token);
-    bool lex_hex_number(int c, lex_token_t& token);
-    bool lex_number(int c, lex_token_t& token);
-    bool lex_identifier(int c, lex_token_t& token);
+    bool lex_in_place(slot_t& token);
+    // Lexes the next token a character at a time (what lex_in_place leaves).
+    void lex_by_characters(slot_t& token);
+    void lex_token(int c, slot_t& token);
+    bool lex_hex_number(int c, slot_t& token);
+    bool lex_number(int c, slot_t& token);
+    bool lex_identifier(int c, slot_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
     name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash);
-    bool lex_comment(int c, lex_token_t& token);
-    bool lex_string(int c, lex_token_t& token);
-    bool lex_two_char_token(int c, lex_token_t& token);
-    bool lex_one_char_token(int c, lex_token_t& token);
+    bool lex_comment(int c, slot_t& token);
+    bool lex_string(int c, slot_t& token);
+    bool lex_two_char_token(int c, slot_t& token);
+    bool lex_one_char_token(int c, slot_t& token);
+    // Gives the token the empty value; most tokens have none, so the slot often holds it already.
+    static void clear_value(slot_t& token) {
+        if (!token.token.value.holds_local<empty_t>()) token.token.value.assign(empty_t());
+    }
+    // Sets the token's code and kind.
+    static void set_kind(slot_t& token, token_code_t code) {
+        token.code = code;
+        token.token.kind = kind_of_code[static_cast<std::size_t>(code)];
+    }
 
     // State ----------------------------------------------------------------------------------
 
@@ -85,16 +147,18 @@ struct lex_stream_t::implementation_t {
     char pending_m[4] = {};   // put-back characters, top last
     int pending_count_m = 0;
     std::streamoff stream_position_m = 1; // position of the next character
+    // Not beside the line start: the token's position is stored just before the two are copied
+    // into its slot, and a copy of both by one wide load would wait for that store.
+    std::streamoff token_position_m = 1; // first character of the token being lexed
     std::int32_t line_number_m;
     std::streamoff line_start_m;
-    std::streamoff token_position_m = 1; // first character of the token being lexed
-    line_position_t start_m;             // name, procedure and starting line
-    std::string identifier_m;            // identifiers are gathered here
-    std::string text_m;                  // numbers, strings and comments are gathered here
-    slot_t ring_m[2];                    // the last two tokens
-    int last_m = 1;                      // slot of the newest token
-    int stored_m = 0;                    // tokens in the ring (at most 2)
-    int back_m = 0;                      // tokens put back and not yet returned again
+    line_position_t start_m;  // name, procedure and starting line
+    std::string identifier_m; // identifiers are gathered here
+    std::string text_m;       // numbers, strings and comments are gathered here
+    slot_t ring_m[2];         // the last two tokens
+    int last_m = 1;           // slot of the newest token
+    int stored_m = 0;         // tokens in the ring (at most 2)
+    int back_m = 0;           // tokens put back and not yet returned again
     keyword_extension_lookup_proc_t keyword_lookup_m;
 };
 

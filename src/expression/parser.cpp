@@ -58,19 +58,19 @@ bool find_sorted_name(const std::array<name_t, N>& table, const text_shapes_t& s
     return found != table.end() && *found == name;
 }
 
-// Takes the next token when it is of `kind` (is_token without the call, for the rules below).
-inline bool take_if(lex_stream_t::implementation_t& lexer, name_t kind) {
-    if (same_name(lexer.get().kind, kind)) return true;
+// Takes the next token when it has `code` (is_token without the call, for the rules below).
+inline bool take_if(lex_stream_t::implementation_t& lexer, token_code_t code) {
+    if (lexer.get_slot().code == code) return true;
     lexer.putback();
     return false;
 }
 
-// Makes the tokens from `mark` on one deferred operand, an array of their number.
+// Makes the tokens from `mark` on one deferred operand, an array of their number. The tokens are
+// relocated (see in_scratch).
 void defer_from(array_t& out, std::size_t mark) {
     array_t operand;
-    operand.append(std::make_move_iterator(out.begin() + mark), std::make_move_iterator(out.end()));
-    out.resize(mark);
-    out.push_back(any_regular_t(std::move(operand)));
+    operand.append_relocated(out, mark);
+    out.emplace_back(std::move(operand));
 }
 
 } // namespace
@@ -82,10 +82,26 @@ void expression_parser_t::enter_nesting() {
 
 expression_parser_t::expression_parser_t(std::istream& in, const line_position_t& start)
     : lexer_m(std::make_unique<lex_stream_t>(in, start)) {
+    scratch_m.swap(spare_scratch());
     scratch_m.reserve(64);
 }
 
-expression_parser_t::~expression_parser_t() = default;
+// Hosts make a parser for each value and cell; the scratch array's room passes from one to the
+// next on the thread instead of being allocated and grown again. Only its room is kept: it holds
+// no tokens once every rule has returned.
+array_t& expression_parser_t::spare_scratch() {
+    thread_local array_t spare;
+    return spare;
+}
+
+expression_parser_t::~expression_parser_t() {
+    constexpr std::size_t kept_capacity = 4096; // a larger room goes back to the allocator
+    scratch_m.clear();
+    if (scratch_m.capacity() <= kept_capacity) {
+        array_t& spare = spare_scratch();
+        if (spare.capacity() < scratch_m.capacity()) spare.swap(scratch_m);
+    }
+}
 
 void expression_parser_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
     lexer_m->set_keyword_extension_lookup(lookup);
@@ -118,8 +134,9 @@ bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
 }
 
 bool expression_parser_t::is_identifier(name_t& name) {
-    const lex_token_t& token = lexer_m->object_m->get();
-    if (same_name(token.kind, tn::identifier_k)) {
+    const auto& slot = lexer_m->object_m->get_slot();
+    const lex_token_t& token = slot.token;
+    if (slot.code == token_code_t::identifier) {
         name = token.value.cast<name_t>();
         return true;
     }
@@ -128,15 +145,17 @@ bool expression_parser_t::is_identifier(name_t& name) {
 }
 
 bool expression_parser_t::is_keyword(name_t keyword) {
-    const lex_token_t& token = lexer_m->object_m->get();
-    if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return true;
+    const auto& slot = lexer_m->object_m->get_slot();
+    const lex_token_t& token = slot.token;
+    if (slot.code == token_code_t::keyword && token.value.cast<name_t>() == keyword) return true;
     putback();
     return false;
 }
 
 bool expression_parser_t::is_lead_comment(string_t& text) {
-    const lex_token_t& token = lexer_m->object_m->get();
-    if (same_name(token.kind, tn::lead_comment_k)) {
+    const auto& slot = lexer_m->object_m->get_slot();
+    const lex_token_t& token = slot.token;
+    if (slot.code == token_code_t::lead_comment) {
         text = token.value.cast<string_t>();
         return true;
     }
@@ -145,8 +164,9 @@ bool expression_parser_t::is_lead_comment(string_t& text) {
 }
 
 bool expression_parser_t::is_trail_comment(string_t& text) {
-    const lex_token_t& token = lexer_m->object_m->get();
-    if (same_name(token.kind, tn::trail_comment_k)) {
+    const auto& slot = lexer_m->object_m->get_slot();
+    const lex_token_t& token = slot.token;
+    if (slot.code == token_code_t::trail_comment) {
         text = token.value.cast<string_t>();
         return true;
     }
@@ -168,8 +188,9 @@ void expression_parser_t::require_token(name_t kind, any_regular_t& value) {
 }
 
 void expression_parser_t::require_keyword(name_t keyword) {
-    const lex_token_t& token = lexer_m->object_m->get();
-    if (same_name(token.kind, tn::keyword_k) && token.value.cast<name_t>() == keyword) return;
+    const auto& slot = lexer_m->object_m->get_slot();
+    const lex_token_t& token = slot.token;
+    if (slot.code == token_code_t::keyword && token.value.cast<name_t>() == keyword) return;
     name_t found = token.kind;
     token.value.cast(found); // identifiers and keywords name themselves
     throw_exception(keyword, found);
@@ -189,21 +210,35 @@ void expression_parser_t::throw_exception(name_t expected, name_t found) {
 
 // Expressions -------------------------------------------------------------------------------
 
+namespace {
+
+// Reads the next token and raises the expected-token error unless it has `code` (require_token
+// for the lexer's own kinds, which have one code each).
+inline void require_code(expression_parser_t& parser, lex_stream_t::implementation_t& lexer,
+                         token_code_t code) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code != code)
+        parser.throw_exception(kind_of_code[static_cast<std::size_t>(code)], slot.token.kind);
+}
+
+} // namespace
+
 bool expression_parser_t::parse_expression(array_t& out) {
     enter_nesting();
     const scope_exit leave([this] { --depth_m; });
     if (!is_or_expression(out)) return false;
-    if (!take_if(*lexer_m->object_m, tn::question_k)) return true;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    if (!take_if(lexer, token_code_t::question)) return true;
 
     array_t then_branch;
     require_expression(then_branch);
-    require_token(tn::colon_k);
+    require_code(*this, lexer, token_code_t::colon);
     array_t else_branch;
     require_expression(else_branch);
 
-    out.push_back(any_regular_t(std::move(then_branch)));
-    out.push_back(any_regular_t(std::move(else_branch)));
-    out.push_back(any_regular_t(tn::ifelse_k));
+    out.emplace_back(std::move(then_branch));
+    out.emplace_back(std::move(else_branch));
+    out.emplace_back(tn::ifelse_k);
     return true;
 }
 
@@ -211,16 +246,34 @@ namespace {
 
 // The two-operand operators by level, loosest first: ||, &&, equality, relational, additive and
 // multiplicative. Each level is left-associative; the right operands of || and && are deferred.
-struct binary_operator_t {
-    const name_t* kind;
-    int level;
+// The level of each token code; -1 for the codes of other tokens.
+struct binary_levels_t {
+    std::array<signed char, static_cast<std::size_t>(token_code_t::count)> of{};
 };
 
-constexpr binary_operator_t binary_operators[] = {
-    {&tn::or_k, 0},     {&tn::and_k, 1},      {&tn::equal_k, 2},      {&tn::not_equal_k, 2},
-    {&tn::less_k, 3},   {&tn::greater_k, 3},  {&tn::less_equal_k, 3}, {&tn::greater_equal_k, 3},
-    {&tn::add_k, 4},    {&tn::subtract_k, 4}, {&tn::multiply_k, 5},   {&tn::divide_k, 5},
-    {&tn::modulus_k, 5}};
+constexpr binary_levels_t make_binary_levels() {
+    binary_levels_t t;
+    for (auto& level : t.of) level = -1;
+    const auto set = [&](token_code_t code, int level) {
+        t.of[static_cast<std::size_t>(code)] = static_cast<signed char>(level);
+    };
+    set(token_code_t::or_, 0);
+    set(token_code_t::and_, 1);
+    set(token_code_t::equal, 2);
+    set(token_code_t::not_equal, 2);
+    set(token_code_t::less, 3);
+    set(token_code_t::greater, 3);
+    set(token_code_t::less_equal, 3);
+    set(token_code_t::greater_equal, 3);
+    set(token_code_t::add, 4);
+    set(token_code_t::subtract, 4);
+    set(token_code_t::multiply, 5);
+    set(token_code_t::divide, 5);
+    set(token_code_t::modulus, 5);
+    return t;
+}
+
+constexpr binary_levels_t binary_levels = make_binary_levels();
 
 constexpr int unary_level = 6;
 
@@ -228,14 +281,6 @@ constexpr int unary_level = 6;
 constexpr const char* missing_operand[] = {"and_expression required", "equality_expression required",
                                            "Primary required.",       "Primary required.",
                                            "Primary required.",       "Primary required."};
-
-// The operator a token kind stands for, or null.
-const binary_operator_t* find_binary_operator(name_t kind) {
-    if (kind.c_str()[0] != '.') return nullptr; // operator kinds are the names that start with "."
-    for (const binary_operator_t& op : binary_operators)
-        if (same_name(kind, *op.kind)) return &op;
-    return nullptr;
-}
 
 } // namespace
 
@@ -249,30 +294,36 @@ bool expression_parser_t::is_binary_expression(array_t& out, int level) {
     if (!is_unary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
-        const binary_operator_t* op = find_binary_operator(lexer.get().kind);
-        if (!op || op->level < level) {
+        const auto& slot = lexer.get_slot();
+        const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)];
+        if (op_level < level) { // also every token that is no two-operand operator
             lexer.putback();
             return true;
         }
+        const name_t op = slot.token.kind; // the slot is reused by the operand's tokens
         const std::size_t mark = out.size();
-        const bool operand = op->level + 1 == unary_level ? is_unary_expression(out)
-                                                          : is_binary_expression(out, op->level + 1);
-        if (!operand) throw_exception(missing_operand[op->level]);
-        if (op->level < 2) defer_from(out, mark);
-        out.push_back(any_regular_t(*op->kind));
+        const bool operand =
+            op_level + 1 == unary_level ? is_unary_expression(out) : is_binary_expression(out, op_level + 1);
+        if (!operand) throw_exception(missing_operand[op_level]);
+        if (op_level < 2) defer_from(out, mark);
+        out.emplace_back(op);
     }
 }
 
 bool expression_parser_t::is_unary_expression(array_t& out) {
     if (is_postfix_expression(out)) return true;
 
-    const name_t kind = lexer_m->object_m->get().kind;
     name_t emitted;
-    if (same_name(kind, tn::subtract_k)) {
+    switch (lexer_m->object_m->get_slot().code) {
+    case token_code_t::subtract:
         emitted = tn::unary_negate_k;
-    } else if (same_name(kind, tn::not_k)) {
+        break;
+    case token_code_t::not_:
         emitted = tn::not_k;
-    } else if (!same_name(kind, tn::add_k)) {
+        break;
+    case token_code_t::add:
+        break;
+    default:
         putback();
         return false;
     }
@@ -281,123 +332,133 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
         const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
         if (!is_unary_expression(out)) throw_exception("Unary expression required.");
     }
-    if (!emitted.empty()) out.push_back(any_regular_t(emitted));
+    if (!emitted.empty()) out.emplace_back(emitted);
     return true;
 }
 
 bool expression_parser_t::is_postfix_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
-        if (take_if(*lexer_m->object_m, tn::open_bracket_k)) {
+        const token_code_t code = lexer.get_slot().code;
+        if (code == token_code_t::open_bracket) {
             require_expression(out);
-            require_token(tn::close_bracket_k);
-        } else if (take_if(*lexer_m->object_m, tn::dot_k)) {
-            any_regular_t name;
-            require_token(tn::identifier_k, name);
-            out.push_back(std::move(name));
+            require_code(*this, lexer, token_code_t::close_bracket);
+        } else if (code == token_code_t::dot) {
+            const auto& slot = lexer.get_slot();
+            if (slot.code != token_code_t::identifier) throw_exception(tn::identifier_k, slot.token.kind);
+            out.push_back(slot.token.value);
         } else {
+            lexer.putback();
             return true;
         }
-        out.push_back(any_regular_t(tn::index_k));
+        out.emplace_back(tn::index_k);
     }
 }
 
 bool expression_parser_t::is_primary_expression(array_t& out) {
     // One read decides which rule starts here; the rules take distinct first tokens.
-    const lex_token_t& token = lexer_m->object_m->get();
-    const name_t kind = token.kind;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.get_slot();
 
-    if (same_name(kind, tn::at_k)) {
-        const lex_token_t& literal = lexer_m->object_m->get();
-        if (!same_name(literal.kind, tn::keyword_k) && !same_name(literal.kind, tn::identifier_k)) {
+    switch (slot.code) {
+    case token_code_t::at: {
+        const auto& literal = lexer.get_slot();
+        if (literal.code != token_code_t::keyword && literal.code != token_code_t::identifier) {
             putback();
             throw_exception("identifier or keyword required.");
         }
-        out.push_back(literal.value);
+        out.push_back(literal.token.value);
         return true;
     }
-    if (same_name(kind, tn::number_k) || same_name(kind, tn::string_k)) {
-        out.push_back(token.value);
+    case token_code_t::number:
+        out.emplace_back(slot.token.value.cast<double>());
         return true;
-    }
-    if (same_name(kind, tn::keyword_k)) {
-        const name_t keyword = token.value.cast<name_t>();
+    case token_code_t::string:
+        out.push_back(slot.token.value);
+        return true;
+    case token_code_t::keyword: {
+        const name_t keyword = slot.token.value.cast<name_t>();
         if (keyword == tn::true_k) {
-            out.push_back(any_regular_t(true));
+            out.emplace_back(true);
         } else if (keyword == tn::false_k) {
-            out.push_back(any_regular_t(false));
+            out.emplace_back(false);
         } else if (keyword == tn::empty_k) {
-            out.push_back(any_regular_t());
+            out.emplace_back();
         } else {
             putback(); // a keyword of the installed table is no operand
             return false;
         }
         return true;
     }
-    if (same_name(kind, tn::open_bracket_k)) {
-        if (!is_argument_list(out)) out.push_back(any_regular_t(array_t()));
-        require_token(tn::close_bracket_k);
+    case token_code_t::open_bracket:
+        if (!is_argument_list(out)) out.emplace_back(array_t());
+        require_code(*this, lexer, token_code_t::close_bracket);
         return true;
-    }
-    if (same_name(kind, tn::open_brace_k)) {
-        if (!is_named_argument_list(out)) out.push_back(any_regular_t(dictionary_t()));
-        require_token(tn::close_brace_k);
+    case token_code_t::open_brace:
+        if (!is_named_argument_list(out)) out.emplace_back(dictionary_t());
+        require_code(*this, lexer, token_code_t::close_brace);
         return true;
-    }
-    if (same_name(kind, tn::identifier_k)) {
-        const name_t name = token.value.cast<name_t>();
-        if (take_if(*lexer_m->object_m, tn::open_parenthesis_k)) {
-            if (!is_argument_expression_list(out)) out.push_back(any_regular_t(array_t()));
-            require_token(tn::close_parenthesis_k);
-            out.push_back(any_regular_t(name));
-            out.push_back(any_regular_t(tn::function_k));
+    case token_code_t::identifier: {
+        const name_t name = slot.token.value.cast<name_t>();
+        if (take_if(lexer, token_code_t::open_parenthesis)) {
+            if (!is_argument_expression_list(out)) out.emplace_back(array_t());
+            require_code(*this, lexer, token_code_t::close_parenthesis);
+            out.emplace_back(name);
+            out.emplace_back(tn::function_k);
         } else {
-            out.push_back(any_regular_t(name));
-            out.push_back(any_regular_t(tn::variable_k));
+            out.emplace_back(name);
+            out.emplace_back(tn::variable_k);
         }
         return true;
     }
-    if (same_name(kind, tn::open_parenthesis_k)) {
+    case token_code_t::open_parenthesis:
         require_expression(out);
-        require_token(tn::close_parenthesis_k);
+        require_code(*this, lexer, token_code_t::close_parenthesis);
         return true;
+    default:
+        putback();
+        return false;
     }
-    putback();
-    return false;
 }
 
 bool expression_parser_t::parse_argument_list(array_t& out) {
     if (!is_expression(out)) return false;
     double count = 1;
-    while (take_if(*lexer_m->object_m, tn::comma_k)) {
+    while (take_if(*lexer_m->object_m, token_code_t::comma)) {
         require_expression(out);
         ++count;
     }
-    out.push_back(any_regular_t(count));
-    out.push_back(any_regular_t(tn::array_k));
+    out.emplace_back(count);
+    out.emplace_back(tn::array_k);
     return true;
 }
 
 bool expression_parser_t::parse_named_argument_list(array_t& out) {
     if (!is_named_argument(out)) return false;
     double count = 1;
-    while (take_if(*lexer_m->object_m, tn::comma_k)) {
+    while (take_if(*lexer_m->object_m, token_code_t::comma)) {
         if (!is_named_argument(out)) throw_exception("Named argument required.");
         ++count;
     }
-    out.push_back(any_regular_t(count));
-    out.push_back(any_regular_t(tn::dictionary_k));
+    out.emplace_back(count);
+    out.emplace_back(tn::dictionary_k);
     return true;
 }
 
 bool expression_parser_t::is_named_argument(array_t& out) {
-    name_t name;
-    if (!is_identifier(name)) return false;
-    if (!take_if(*lexer_m->object_m, tn::colon_k)) {
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.get_slot();
+    if (slot.code != token_code_t::identifier) {
+        lexer.putback();
+        return false;
+    }
+    const name_t name = slot.token.value.cast<name_t>();
+    if (!take_if(lexer, token_code_t::colon)) {
         putback(); // the identifier too: the caller falls back to an argument list
         return false;
     }
-    out.push_back(any_regular_t(name));
+    out.emplace_back(name);
     require_expression(out);
     return true;
 }
@@ -429,7 +490,10 @@ bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*r
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
     if (!(this->*rule)(scratch_m)) return false;
-    out.append(std::make_move_iterator(scratch_m.begin() + mark), std::make_move_iterator(scratch_m.end()));
+    // The scratch array holds only what the rules make: empty, bools, numbers, names, strings,
+    // arrays and dictionaries, each a scalar or one pointer to a block that does not point back,
+    // so their bytes may move to another place as they are.
+    out.append_relocated(scratch_m, mark);
     return true;
 }
 

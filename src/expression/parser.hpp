@@ -116,6 +116,8 @@ private:
     bool parse_argument_expression_list(array_t& out);
     // Runs the rule on the scratch array and moves what it appended to the end of `out`.
     bool in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&));
+    // The room of an earlier parser's scratch array on this thread (empty, or holding no tokens).
+    static array_t& spare_scratch();
 
     std::unique_ptr<lex_stream_t> lexer_m;
     std::size_t depth_m = 0; // nesting of the expression being read

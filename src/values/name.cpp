@@ -2,6 +2,7 @@
 #include "values/name_pool_impl.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -71,14 +72,83 @@ std::once_flag pool_lock_flag;
 std::mutex* pool_lock = nullptr;
 name_pool_t* pool = nullptr; // guarded by *pool_lock
 
+// The texts pooled so far, found without the lock: an open-addressing table whose slots are
+// filled once (under the lock, after the text is complete) and never changed again, so a reader
+// that finds a text may use it, and one that finds an empty slot takes the locked path, which
+// looks again. When the table is half full a table of twice the size replaces it; the old one is
+// kept, since readers may still be probing it, and stays reachable from the new one.
+struct lookup_table_t {
+    explicit lookup_table_t(std::size_t size, const lookup_table_t* older)
+        : mask(size - 1), previous(older), slots(new std::atomic<const char*>[size]) {
+        for (std::size_t i = 0; i != size; ++i) slots[i].store(nullptr, std::memory_order_relaxed);
+    }
+    const std::size_t mask;
+    const lookup_table_t* const previous;
+    std::size_t used = 0; // guarded by *pool_lock
+    std::unique_ptr<std::atomic<const char*>[]> slots;
+};
+
+std::atomic<lookup_table_t*> lookup_table{nullptr};
+
+// A hash of the text.
+inline std::uint64_t lookup_hash(const char* text) noexcept {
+    std::uint64_t h = 0;
+    for (; *text; ++text) h = h * 31 + static_cast<unsigned char>(*text);
+    return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+}
+
+// The pooled text equal to `text` in the table, or null.
+inline const char* find_pooled(const lookup_table_t& table, const char* text, std::uint64_t hash) noexcept {
+    for (std::size_t i = (hash >> 32) & table.mask;; i = (i + 1) & table.mask) {
+        const char* pooled = table.slots[i].load(std::memory_order_acquire);
+        if (!pooled) return nullptr;
+        // strcmp, not memcmp over size + 1 bytes: a shorter pooled text may be followed by one
+        // that another thread is still writing (or by the end of its block).
+        if (pooled[0] == text[0] && std::strcmp(pooled, text) == 0) return pooled;
+    }
+}
+
+// Enters a pooled text (not yet in the table); called under the lock.
+void add_pooled(const char* pooled, std::uint64_t hash) {
+    lookup_table_t* table = lookup_table.load(std::memory_order_relaxed);
+    if (!table || 2 * (table->used + 1) > table->mask + 1) {
+        auto grown = std::make_unique<lookup_table_t>(table ? 2 * (table->mask + 1) : 1024, table);
+        if (table) {
+            for (std::size_t i = 0; i <= table->mask; ++i) {
+                const char* entry = table->slots[i].load(std::memory_order_relaxed);
+                if (!entry) continue;
+                const std::uint64_t h = lookup_hash(entry);
+                std::size_t j = (h >> 32) & grown->mask;
+                while (grown->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & grown->mask;
+                grown->slots[j].store(entry, std::memory_order_relaxed);
+            }
+            grown->used = table->used;
+        }
+        table = grown.release();
+        lookup_table.store(table, std::memory_order_release);
+    }
+    std::size_t j = (hash >> 32) & table->mask;
+    while (table->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & table->mask;
+    table->slots[j].store(pooled, std::memory_order_release);
+    ++table->used;
+}
+
 } // namespace
 
 const char* intern_name(const char* text) {
+    if (!text || !*text) return empty_name_text;
+    const std::uint64_t hash = lookup_hash(text);
+    if (const lookup_table_t* table = lookup_table.load(std::memory_order_acquire))
+        if (const char* pooled = find_pooled(*table, text, hash)) return pooled;
+
     std::call_once(pool_lock_flag, [] { pool_lock = new std::mutex; });
     std::lock_guard<std::mutex> guard(*pool_lock);
     try {
         if (!pool) pool = new name_pool_t;
-        return pool->intern(text);
+        const std::size_t before = pool->size();
+        const char* pooled = pool->intern(text);
+        if (pool->size() != before) add_pooled(pooled, hash);
+        return pooled;
     } catch (const std::bad_alloc&) {
         throw_bad_allocation(); // the platform text differs; keep "bad allocation"
     }

@@ -224,6 +224,21 @@ public:
     /// Appends [first, last) at the end.
     template <std::input_iterator I> void append(I first, I last) { insert(end(), first, last); }
 
+    /// Moves the elements of `from` from index `first` on to the end of this vector (growth rule)
+    /// by copying their bytes, and drops them from `from` without destroying them: the same as
+    /// moving them and destroying the sources, for element objects that may be moved in memory
+    /// that way, which the caller vouches for. `from` must be another vector. On failure to
+    /// allocate neither vector changes.
+    void append_relocated(vector& from, size_type first) {
+        T* const tail = from.begin() + first;
+        const size_type n = from.size() - first;
+        if (n == 0) return;
+        grow_for(n);
+        std::memcpy(static_cast<void*>(end()), static_cast<const void*>(tail), n * sizeof(T));
+        header_m->end += n;
+        from.header_m->end = tail;
+    }
+
     iterator erase(const_iterator position) { return erase(position, position + 1); }
     /// Moves the tail down onto first and destroys the surplus; capacity is unchanged.
     iterator erase(const_iterator first, const_iterator last) {

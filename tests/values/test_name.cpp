@@ -221,6 +221,29 @@ TEST(NamePool, ConcurrentInterningGivesOnePointer) {
         EXPECT_STREQ(results[0][i], ("concurrent-" + std::to_string(i)).c_str());
 }
 
+// Enough new texts to replace the table of pooled texts several times while other threads look
+// up texts in it, each thread starting at another place.
+TEST(NamePool, ConcurrentInterningWhileTheLookupTableGrows) {
+    constexpr int thread_count = 4;
+    constexpr int text_count = 6000;
+    std::latch start(thread_count);
+    std::vector<std::vector<const char*>> results(thread_count, std::vector<const char*>(text_count));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < thread_count; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            for (int n = 0; n < 2 * text_count; ++n) { // every text twice: once new, once found
+                const int i = (n + t * text_count / thread_count) % text_count;
+                results[t][i] = name_t(("growing-" + std::to_string(i)).c_str()).c_str();
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int t = 1; t < thread_count; ++t) EXPECT_EQ(results[t], results[0]) << "thread " << t;
+    for (int i = 0; i < text_count; ++i)
+        EXPECT_STREQ(results[0][i], ("growing-" + std::to_string(i)).c_str());
+}
+
 TEST(NamePool, OutlivesStaticUsers) {
     exit_time_user.held = name_t("used-during-static-destruction");
     EXPECT_EQ(exit_time_user.held.c_str(), name_t("used-during-static-destruction").c_str());

@@ -221,6 +221,34 @@ TEST(Vector, EraseMovesTheTailDown) {
     EXPECT_EQ(result->cast<double>(), 4.0);
 }
 
+TEST(Vector, AppendRelocatedTakesTheTailAsItIs) {
+    array_t from;
+    from.push_back(tolvu::any_regular_t(1.0));
+    from.push_back(tolvu::any_regular_t(string_t("a text long enough for a block of its own")));
+    from.push_back(tolvu::any_regular_t(array_t(2, tolvu::any_regular_t(3.0))));
+    const std::size_t from_capacity = from.capacity();
+    array_t to;
+    to.push_back(tolvu::any_regular_t(0.0));
+    to.append_relocated(from, 1);
+    ASSERT_EQ(from.size(), 1u); // the source keeps its head and its room
+    EXPECT_EQ(from[0].cast<double>(), 1.0);
+    EXPECT_EQ(from.capacity(), from_capacity);
+    ASSERT_EQ(to.size(), 3u);
+    EXPECT_EQ(to[0].cast<double>(), 0.0);
+    EXPECT_EQ(to[1].cast<string_t>(), string_t("a text long enough for a block of its own"));
+    EXPECT_EQ(to[2].cast<array_t>(), array_t(2, tolvu::any_regular_t(3.0)));
+
+    to.append_relocated(from, 1); // nothing from the end on: both unchanged
+    EXPECT_EQ(to.size(), 3u);
+    EXPECT_EQ(from.size(), 1u);
+
+    array_t empty; // into an empty vector: one block of exactly the size taken
+    empty.append_relocated(to, 1);
+    EXPECT_EQ(empty.size(), 2u);
+    EXPECT_EQ(empty.capacity(), 2u);
+    EXPECT_EQ(to.size(), 1u);
+}
+
 TEST(Vector, PushOfOwnElementWhileGrowing) {
     vector<std::string> v{"first element, long enough to live on the heap"};
     ASSERT_EQ(v.size(), v.capacity());
