@@ -176,6 +176,9 @@ constexpr std::uint32_t max_short_code = 3;
 // One operation of a linear program on `x`.
 inline double apply_linear(const vm_detail::instruction_t& instruction, double x) {
     using vm_detail::op_t;
+    // Adding and multiplying are the common ones: tested before the jump of the switch.
+    if (instruction.op == op_t::add_number) return x + instruction.number;
+    if (instruction.op == op_t::multiply_number) return x * instruction.number;
     switch (instruction.op) {
     case op_t::add_number:
         return x + instruction.number;
@@ -218,6 +221,8 @@ void sheet_t::implementation_t::make_plan() {
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
         step.numeric = step.linear = step.direct = false;
+        step.form = (cell->kind == output ? plan_step_t::output_cell : 0) |
+                    (cell->kind == logic ? plan_step_t::logic_cell : 0);
         if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
             cell->kind == interface_output || cell->kind == interface_input)
             continue;
@@ -251,6 +256,8 @@ void sheet_t::implementation_t::make_plan() {
         plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
         step.numeric = true;
         step.linear = linear_program(*program);
+        if (direct) step.form |= plan_step_t::loop_step;
+        if (step.linear && step.code <= max_short_code) step.form |= plan_step_t::short_code;
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
@@ -358,7 +365,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             constexpr bool reset = decltype(reset_flag)::value;
             for (; s != steps; ++s) {
                 const plan_step_t& step = step_at[s];
-                if (!step.numeric || !step.direct) break;
+                const std::uint8_t form = step.form;
+                if (!(form & plan_step_t::loop_step)) break;
                 cell_t& cell = *step.cell;
                 if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
                 if constexpr (reset) {
@@ -375,13 +383,12 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 std::uint64_t& cell_word = *cell.contributing.data();
                 saved_numbers[s] = value;
                 saved_words[s] = cell_word;
-                const bool is_logic = cell.kind == logic;
+                const bool is_logic = form & plan_step_t::logic_cell;
                 logic_cells += is_logic;
                 const plan_read_t* reads = plan_read_at + step.reads_at;
                 const vm_detail::instruction_t* code = code_at + step.code_at;
-                const double number = step.linear && step.code <= max_short_code
-                                          ? run_short(code, step.code, reads)
-                                      : step.linear ? run_linear(code, step.code, reads)
+                const double number = form & plan_step_t::short_code ? run_short(code, step.code, reads)
+                                      : step.linear                  ? run_linear(code, step.code, reads)
                                                     : run_numeric(code, step.code, reads, stack);
                 std::uint64_t word = condition_word;
                 const std::uint32_t reads_begin = out_read;
@@ -411,7 +418,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                     entry.self_unequal = std::isnan(number);
                 }
                 cell_word = word;
-                if (cell.kind == output) sources |= word;
+                if (form & plan_step_t::output_cell) sources |= word;
                 cell.demanded = false;
             }
         };
