@@ -258,6 +258,7 @@ void sheet_t::implementation_t::make_plan() {
         step.linear = linear_program(*program);
         if (direct) step.form |= plan_step_t::loop_step;
         if (step.linear && step.code <= max_short_code) step.form |= plan_step_t::short_code;
+        if (step.reads == 1) step.form |= plan_step_t::one_read;
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
@@ -380,7 +381,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 }
                 if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
                 double& value = cell.value.cast<double>();
-                std::uint64_t& cell_word = *cell.contributing.data();
+                std::uint64_t& cell_word = cell.contributing.only_word();
                 saved_numbers[s] = value;
                 saved_words[s] = cell_word;
                 const bool is_logic = form & plan_step_t::logic_cell;
@@ -392,14 +393,18 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                                                     : run_numeric(code, step.code, reads, stack);
                 std::uint64_t word = condition_word;
                 const std::uint32_t reads_begin = out_read;
-                for (std::uint32_t i = 0; i != step.reads; ++i) {
-                    const plan_read_t& read = reads[i];
-                    std::uint64_t& read_word = *read.cell->contributing.data();
+                // Every cell a step of this loop reads holds a one-word set (see `clean`).
+                const auto take_read = [&](const plan_read_t& read) __attribute__((always_inline)) {
+                    std::uint64_t& read_word = read.cell->contributing.only_word();
                     word |= read_word;
                     if (read.computed) read_word |= condition_word;
                     reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
                     if constexpr (trace) ++out_read;
-                }
+                };
+                if (form & plan_step_t::one_read)
+                    take_read(reads[0]);
+                else
+                    for (std::uint32_t i = 0; i != step.reads; ++i) take_read(reads[i]);
                 const bool changed = !(value == number);
                 cell.changed = changed;
                 value = number;
