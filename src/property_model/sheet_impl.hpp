@@ -433,12 +433,13 @@ struct sheet_t::implementation_t {
         bool linear;  // numeric: a variable or a number, then only operations with a written number
         bool direct;  // numeric: every computed cell it reads is an earlier numeric step
         // What the loop of the numeric steps asks of a step, in one byte: loop_step when it is
-        // numeric and direct; short_code when linear of at most three instructions; one_read when
-        // it reads one cell; and whether its cell is an output or a logic cell (a cell's kind
-        // stays while the plan does).
+        // numeric and direct; short_code when linear of at most three instructions, affine when
+        // its program was written as "operand, multiply_number, add_number" (see make_plan);
+        // one_read when it reads one cell; and whether its cell is an output or a logic cell (a
+        // cell's kind stays while the plan does).
         std::uint8_t form;
         static constexpr std::uint8_t loop_step = 1, short_code = 2, output_cell = 4, logic_cell = 8,
-                                      one_read = 16;
+                                      one_read = 16, affine = 32;
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read

@@ -205,6 +205,48 @@ template <typename Read>
     return x;
 }
 
+// run_linear of a program that affine_program wrote.
+template <typename Read>
+[[gnu::always_inline]] inline double run_affine(const vm_detail::instruction_t* ip, const Read* reads) {
+    const double x = ip[0].op == vm_detail::op_t::load_variable
+                         ? reads[ip[0].a].cell->value.template cast<double>()
+                         : ip[0].number;
+    const double product = x * ip[1].number;
+    return product + ip[2].number;
+}
+
+// Writes a program of two or three instructions, its operand followed by multiplying and then
+// adding or subtracting written numbers (one of them may be missing), as the same operand
+// followed by multiply_number and add_number, for the loop to run without looking at the
+// operations. The value is the same for every operand: a missing multiplication is by 1 (x * 1
+// is x, a NaN stays the NaN it is), a missing addition adds -0 (x + -0 is x, zeros keep their
+// sign), and subtracting n is adding -n. The operand of a one-instruction program is taken as it
+// is, so such a program is left alone.
+bool affine_program(const vm_detail::program_t& program, vm_detail::instruction_t* out) {
+    using vm_detail::op_t;
+    const vm_detail::instruction_t* code = program.code_begin;
+    const std::uint32_t size = program.code_size;
+    if (size < 2 || size > 3) return false;
+    if (code[0].op != op_t::load_variable && code[0].op != op_t::push_number) return false;
+    double factor = 1, term = -0.0;
+    std::uint32_t pc = 1;
+    if (code[pc].op == op_t::multiply_number) factor = code[pc++].number;
+    if (pc != size && code[pc].op == op_t::add_number) {
+        term = code[pc++].number;
+    } else if (pc != size && code[pc].op == op_t::subtract_number) {
+        term = -code[pc++].number;
+    }
+    if (pc != size) return false;
+    out[0] = code[0];
+    out[1] = code[1];
+    out[1].op = op_t::multiply_number;
+    out[1].number = factor;
+    out[2] = code[size - 1];
+    out[2].op = op_t::add_number;
+    out[2].number = term;
+    return true;
+}
+
 } // namespace
 
 void sheet_t::implementation_t::make_plan() {
@@ -252,8 +294,15 @@ void sheet_t::implementation_t::make_plan() {
         step.direct = direct;
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
-        step.code = program->code_size;
-        plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        vm_detail::instruction_t affine[3];
+        if (affine_program(*program, affine)) {
+            step.code = 3;
+            plan_code.insert(plan_code.end(), affine, affine + 3);
+            step.form |= plan_step_t::affine;
+        } else {
+            step.code = program->code_size;
+            plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        }
         step.numeric = true;
         step.linear = linear_program(*program);
         if (direct) step.form |= plan_step_t::loop_step;
@@ -388,8 +437,9 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 logic_cells += is_logic;
                 const plan_read_t* reads = plan_read_at + step.reads_at;
                 const vm_detail::instruction_t* code = code_at + step.code_at;
-                const double number = form & plan_step_t::short_code ? run_short(code, step.code, reads)
-                                      : step.linear                  ? run_linear(code, step.code, reads)
+                const double number = form & plan_step_t::affine       ? run_affine(code, reads)
+                                      : form & plan_step_t::short_code ? run_short(code, step.code, reads)
+                                      : step.linear                    ? run_linear(code, step.code, reads)
                                                     : run_numeric(code, step.code, reads, stack);
                 std::uint64_t word = condition_word;
                 const std::uint32_t reads_begin = out_read;
