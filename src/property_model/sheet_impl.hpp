@@ -52,6 +52,18 @@ private:
     std::unique_ptr<eager_signal_t<Signature>> signal_m;
 };
 
+// An allocator whose resize leaves new elements of a trivial type uninitialized, for lists that a
+// loop fills in through a cursor after making room for every element it may write.
+template <typename T> struct uninitialized_allocator_t : std::allocator<T> {
+    template <typename U> struct rebind { using other = uninitialized_allocator_t<U>; };
+    uninitialized_allocator_t() noexcept = default;
+    template <typename U> uninitialized_allocator_t(const uninitialized_allocator_t<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 /*
     A set of settable cells: bit i stands for the settable cell of ordinal i (input cells and
     interface input halves, numbered in the order they were added, which is also the order of
@@ -75,6 +87,7 @@ public:
 
     std::size_t words() const noexcept { return words_m; }
     std::uint64_t* data() noexcept { return words_m > 1 ? heap_m : &inline_m; }
+    std::uint64_t& only_word() noexcept { return inline_m; } // the word of a set of one word
     const std::uint64_t* data() const noexcept { return words_m > 1 ? heap_m : &inline_m; }
 
     /// At least `words` words; new words are zero.
@@ -419,6 +432,14 @@ struct sheet_t::implementation_t {
         bool numeric; // numbers and arithmetic only, no relate clause, no interface cell named
         bool linear;  // numeric: a variable or a number, then only operations with a written number
         bool direct;  // numeric: every computed cell it reads is an earlier numeric step
+        // What the loop of the numeric steps asks of a step, in one byte: loop_step when it is
+        // numeric and direct; short_code when linear of at most three instructions, affine when
+        // its program was written as "operand, multiply_number, add_number" (see make_plan);
+        // one_read when it reads one cell; and whether its cell is an output or a logic cell (a
+        // cell's kind stays while the plan does).
+        std::uint8_t form;
+        static constexpr std::uint8_t loop_step = 1, short_code = 2, output_cell = 4, logic_cell = 8,
+                                      one_read = 16, affine = 32;
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read
@@ -539,8 +560,11 @@ struct sheet_t::implementation_t {
     std::vector<trace_read_t> read_scratch;                   // reads of computations still running
     std::vector<std::pair<cell_t*, std::uint32_t>> computing; // (cell, its first read in the scratch)
     std::vector<std::uint32_t> versions;                      // by cell position
-    std::vector<cell_t*> changed_cells;        // cells whose `changed` was set since the last pass began
-    std::vector<cell_t*> changed_before;       // scratch of recalculate_changes
+    // Cells whose `changed` was set since the last pass began (the plan's loop makes room for a
+    // cell per step and writes through a cursor; see uninitialized_allocator_t).
+    using cell_list_t = std::vector<cell_t*, sheet_detail::uninitialized_allocator_t<cell_t*>>;
+    cell_list_t changed_cells;
+    cell_list_t changed_before;                // scratch of recalculate_changes
     std::vector<cell_t*> stamped;              // settable cells set or touched since the last pass
     std::vector<cell_t*> monitorable_list;     // monitorable cells in the order of the index
     std::vector<std::uint32_t> loop_position;  // by cell position: place in monitorable_list

@@ -176,6 +176,9 @@ constexpr std::uint32_t max_short_code = 3;
 // One operation of a linear program on `x`.
 inline double apply_linear(const vm_detail::instruction_t& instruction, double x) {
     using vm_detail::op_t;
+    // Adding and multiplying are the common ones: tested before the jump of the switch.
+    if (instruction.op == op_t::add_number) return x + instruction.number;
+    if (instruction.op == op_t::multiply_number) return x * instruction.number;
     switch (instruction.op) {
     case op_t::add_number:
         return x + instruction.number;
@@ -202,6 +205,48 @@ template <typename Read>
     return x;
 }
 
+// run_linear of a program that affine_program wrote.
+template <typename Read>
+[[gnu::always_inline]] inline double run_affine(const vm_detail::instruction_t* ip, const Read* reads) {
+    const double x = ip[0].op == vm_detail::op_t::load_variable
+                         ? reads[ip[0].a].cell->value.template cast<double>()
+                         : ip[0].number;
+    const double product = x * ip[1].number;
+    return product + ip[2].number;
+}
+
+// Writes a program of two or three instructions, its operand followed by multiplying and then
+// adding or subtracting written numbers (one of them may be missing), as the same operand
+// followed by multiply_number and add_number, for the loop to run without looking at the
+// operations. The value is the same for every operand: a missing multiplication is by 1 (x * 1
+// is x, a NaN stays the NaN it is), a missing addition adds -0 (x + -0 is x, zeros keep their
+// sign), and subtracting n is adding -n. The operand of a one-instruction program is taken as it
+// is, so such a program is left alone.
+bool affine_program(const vm_detail::program_t& program, vm_detail::instruction_t* out) {
+    using vm_detail::op_t;
+    const vm_detail::instruction_t* code = program.code_begin;
+    const std::uint32_t size = program.code_size;
+    if (size < 2 || size > 3) return false;
+    if (code[0].op != op_t::load_variable && code[0].op != op_t::push_number) return false;
+    double factor = 1, term = -0.0;
+    std::uint32_t pc = 1;
+    if (code[pc].op == op_t::multiply_number) factor = code[pc++].number;
+    if (pc != size && code[pc].op == op_t::add_number) {
+        term = code[pc++].number;
+    } else if (pc != size && code[pc].op == op_t::subtract_number) {
+        term = -code[pc++].number;
+    }
+    if (pc != size) return false;
+    out[0] = code[0];
+    out[1] = code[1];
+    out[1].op = op_t::multiply_number;
+    out[1].number = factor;
+    out[2] = code[size - 1];
+    out[2].op = op_t::add_number;
+    out[2].number = term;
+    return true;
+}
+
 } // namespace
 
 void sheet_t::implementation_t::make_plan() {
@@ -218,6 +263,8 @@ void sheet_t::implementation_t::make_plan() {
         step.reads_at = static_cast<std::uint32_t>(plan_reads.size());
         step.reads = step.code_at = step.code = 0;
         step.numeric = step.linear = step.direct = false;
+        step.form = (cell->kind == output ? plan_step_t::output_cell : 0) |
+                    (cell->kind == logic ? plan_step_t::logic_cell : 0);
         if (cell->calculator != calculator_kind_t::expression || cell->clause_count != 0 ||
             cell->kind == interface_output || cell->kind == interface_input)
             continue;
@@ -247,10 +294,20 @@ void sheet_t::implementation_t::make_plan() {
         step.direct = direct;
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
-        step.code = program->code_size;
-        plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        vm_detail::instruction_t affine[3];
+        if (affine_program(*program, affine)) {
+            step.code = 3;
+            plan_code.insert(plan_code.end(), affine, affine + 3);
+            step.form |= plan_step_t::affine;
+        } else {
+            step.code = program->code_size;
+            plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
+        }
         step.numeric = true;
         step.linear = linear_program(*program);
+        if (direct) step.form |= plan_step_t::loop_step;
+        if (step.linear && step.code <= max_short_code) step.form |= plan_step_t::short_code;
+        if (step.reads == 1) step.form |= plan_step_t::one_read;
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
@@ -358,7 +415,8 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             constexpr bool reset = decltype(reset_flag)::value;
             for (; s != steps; ++s) {
                 const plan_step_t& step = step_at[s];
-                if (!step.numeric || !step.direct) break;
+                const std::uint8_t form = step.form;
+                if (!(form & plan_step_t::loop_step)) break;
                 cell_t& cell = *step.cell;
                 if (s < prefetch_end) sheet_detail::prefetch_cell(step_at[s + prefetch_distance].cell);
                 if constexpr (reset) {
@@ -372,27 +430,31 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 }
                 if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
                 double& value = cell.value.cast<double>();
-                std::uint64_t& cell_word = *cell.contributing.data();
+                std::uint64_t& cell_word = cell.contributing.only_word();
                 saved_numbers[s] = value;
                 saved_words[s] = cell_word;
-                const bool is_logic = cell.kind == logic;
+                const bool is_logic = form & plan_step_t::logic_cell;
                 logic_cells += is_logic;
                 const plan_read_t* reads = plan_read_at + step.reads_at;
                 const vm_detail::instruction_t* code = code_at + step.code_at;
-                const double number = step.linear && step.code <= max_short_code
-                                          ? run_short(code, step.code, reads)
-                                      : step.linear ? run_linear(code, step.code, reads)
+                const double number = form & plan_step_t::affine       ? run_affine(code, reads)
+                                      : form & plan_step_t::short_code ? run_short(code, step.code, reads)
+                                      : step.linear                    ? run_linear(code, step.code, reads)
                                                     : run_numeric(code, step.code, reads, stack);
                 std::uint64_t word = condition_word;
                 const std::uint32_t reads_begin = out_read;
-                for (std::uint32_t i = 0; i != step.reads; ++i) {
-                    const plan_read_t& read = reads[i];
-                    std::uint64_t& read_word = *read.cell->contributing.data();
+                // Every cell a step of this loop reads holds a one-word set (see `clean`).
+                const auto take_read = [&](const plan_read_t& read) __attribute__((always_inline)) {
+                    std::uint64_t& read_word = read.cell->contributing.only_word();
                     word |= read_word;
                     if (read.computed) read_word |= condition_word;
                     reads_base[out_read] = trace_read_t(read.index, version[read.index], trace_read_t::none);
                     if constexpr (trace) ++out_read;
-                }
+                };
+                if (form & plan_step_t::one_read)
+                    take_read(reads[0]);
+                else
+                    for (std::uint32_t i = 0; i != step.reads; ++i) take_read(reads[i]);
                 const bool changed = !(value == number);
                 cell.changed = changed;
                 value = number;
@@ -411,7 +473,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                     entry.self_unequal = std::isnan(number);
                 }
                 cell_word = word;
-                if (cell.kind == output) sources |= word;
+                if (form & plan_step_t::output_cell) sources |= word;
                 cell.demanded = false;
             }
         };

@@ -456,9 +456,15 @@ std::vector<declaration_t> long_sheet(random_t& r, std::vector<std::string>& set
         const std::string& any = cells[r.next(std::uint32_t(cells.size()))];
         const std::string& input = settable[r.next(relate ? 6u : 3u)];
         std::string expression;
-        switch (r.next(10)) {
+        switch (r.next(12)) {
         case 0:
             expression = input + " * " + std::to_string(n) + " + 1";
+            break;
+        case 10:
+            expression = before + " - " + std::to_string(n % 7) + ".5";
+            break;
+        case 11:
+            expression = r.chance(2) ? input + " * " + std::to_string(n % 5) : std::to_string(n) + " * 2 - 1";
             break;
         case 1:
             expression = "(" + before + " - " + any + ") / 2";
