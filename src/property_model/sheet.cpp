@@ -51,8 +51,8 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 }
 
 std::optional<sheet_t::expression_t>
-sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
-    return std::optional<expression_t>(std::in_place, keep_position(position), tokens);
+sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
+    return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens));
 }
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {

@@ -82,8 +82,8 @@ void sheet_t::implementation_t::note_expression(const expression_t& expression) 
 }
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
-                                               const array_t& expression) {
-    std::optional<expression_t> calculator = make_expression(position, expression);
+                                               array_t expression) {
+    std::optional<expression_t> calculator = make_expression(position, std::move(expression));
     note_expression(*calculator);
     check_new_name(name, position);
     if (kind == invariant) invariants.reserve(invariants.size() + 1);
