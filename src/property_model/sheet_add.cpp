@@ -127,8 +127,8 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     self.enter_cell(cell, {&self.settable_index, &self.name_index});
 }
 
-void sheet_t::add_output(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(output, name, position, expression);
+void sheet_t::add_output(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(output, name, position, std::move(expression));
 }
 
 void sheet_t::add_constant(name_t name, const line_position_t& position, const array_t& initializer) {
@@ -141,17 +141,17 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     self.enter_cell(cell, {&self.name_index});
 }
 
-void sheet_t::add_logic(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(logic, name, position, expression);
+void sheet_t::add_logic(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(logic, name, position, std::move(expression));
 }
 
-void sheet_t::add_invariant(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(invariant, name, position, expression);
+void sheet_t::add_invariant(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(invariant, name, position, std::move(expression));
 }
 
 void sheet_t::add_interface(name_t name, bool linked, const line_position_t& initializer_position,
-                            const array_t& initializer, const line_position_t& define_position,
-                            const array_t& define_expression) {
+                            array_t initializer, const line_position_t& define_position,
+                            array_t define_expression) {
     implementation_t& self = *implementation_m;
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
@@ -159,9 +159,10 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     self.check_new_name(name, define_position);
 
     std::optional<expression_t> initialize;
-    if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
+    if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
     std::optional<expression_t> define;
-    if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
+    if (!define_expression.empty())
+        define = self.make_expression(define_position, std::move(define_expression));
     if (define) self.note_expression(*define);
     const calculator_kind_t initialize_kind =
         initialize ? calculator_kind_t::expression : calculator_kind_t::none;
