@@ -1,6 +1,7 @@
 #include "property_model/sheet.hpp"
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "property_model/sheet_impl.hpp"
@@ -52,6 +53,13 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 
 std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
+    // A kept array holds no spare room (a copy is tight; an array handed over may have some).
+    if (tokens.capacity() > tokens.size()) {
+        array_t tight;
+        tight.reserve(tokens.size());
+        tight.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+        tokens = std::move(tight);
+    }
     return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens));
 }
 
