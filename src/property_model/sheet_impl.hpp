@@ -262,7 +262,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(const relation_t& relation, const line_position_t& at);
+    relation_record_t(relation_t relation, const line_position_t& at);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
