@@ -230,8 +230,7 @@ bool mirt_parser::is_relation_clause(const std::string& detailed) {
         relations.reserve(clause.relations.size());
         for (relation_t& r : clause.relations)
             relations.push_back({std::move(r.names), r.position, std::move(r.expression)});
-        relation_sheet_m->add_relation(clause.position, clause.conditional, relations.data(),
-                                       relations.data() + relations.size());
+        relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
         return true;
     }
     std::vector<mirt_callback_suite_t::relation_t> relations;

@@ -110,6 +110,9 @@ public:
     */
     void add_relation(const line_position_t& position, const array_t& conditional, const relation_t* first,
                       const relation_t* last);
+    // The same over relations handed over whole (their names and arrays are kept, not copied).
+    void add_relation(const line_position_t& position, const array_t& conditional,
+                      std::vector<relation_t> relations);
 
     // Ready-value forms; a duplicate name raises std::logic_error (same message, no position).
     void add_constant(name_t name, const any_regular_t& value);

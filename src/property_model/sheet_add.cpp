@@ -187,11 +187,15 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
 
 void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
                            const relation_t* first, const relation_t* last) {
+    add_relation(position, conditional, std::vector<relation_t>(first, last));
+}
+
+void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
+                           std::vector<relation_t> relations) {
     implementation_t& self = *implementation_m;
 
     std::vector<name_t> names;
-    for (const relation_t* r = first; r != last; ++r)
-        names.insert(names.end(), r->names.begin(), r->names.end());
+    for (const relation_t& r : relations) names.insert(names.end(), r.names.begin(), r.names.end());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
 
@@ -211,9 +215,10 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
-    clause.relations.reserve(static_cast<std::size_t>(last - first));
-    for (const relation_t* r = first; r != last; ++r) {
-        relation_record_t& relation = clause.relations.emplace_back(*r, self.keep_position(r->position));
+    clause.relations.reserve(relations.size());
+    for (relation_t& r : relations) {
+        const line_position_t& at = self.keep_position(r.position);
+        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at);
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
