@@ -19,6 +19,12 @@ auto raise_for_scope(bool& flag) {
     return scope_exit([&flag, saved] { flag = saved; });
 }
 
+// Room for one more element, made before anything else changes so that the push_back after it
+// cannot fail. The room grows by doubling: growing by one would move the whole list at every add.
+template <typename T> void reserve_one_more(std::vector<T>& list) {
+    if (list.size() == list.capacity()) list.reserve(list.empty() ? 8 : 2 * list.size());
+}
+
 std::string duplicate_message(name_t name) {
     // The missing space before "already" is the message's known text, kept as it is on purpose.
     return std::string("cell named '") + name.c_str() + "'already exists.";
@@ -39,7 +45,7 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
                                                         std::optional<expression_t> expression,
                                                         calculator_kind_t calculator) {
     const bool is_settable = kind == input || kind == interface_input;
-    if (is_settable) settable.reserve(settable.size() + 1);
+    if (is_settable) reserve_one_more(settable);
     cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
     // The sheet's shape changes: the next pass computes everything.
     trace_valid = false;
@@ -86,7 +92,7 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
     std::optional<expression_t> calculator = make_expression(position, std::move(expression));
     note_expression(*calculator);
     check_new_name(name, position);
-    if (kind == invariant) invariants.reserve(invariants.size() + 1);
+    if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
     if (kind == logic)
         enter_cell(cell, {&name_index});
