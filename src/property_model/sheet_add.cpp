@@ -230,8 +230,8 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         for (name_t name : relation.names)
             relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
     }
-    clause.cells = linked;
-    for (cell_t* cell : linked) {
+    clause.cells = std::move(linked);
+    for (cell_t* cell : clause.cells) {
         cell->clauses.push_back(&clause);
         ++cell->clause_count;
     }
