@@ -25,47 +25,73 @@ constexpr name_t interface_k("interface", static_name);
 constexpr name_t external_k("external", static_name);
 
 void add_cell_to_sheet(sheet_t& sheet, mirt_callback_suite_t::cell_type_t type, name_t name,
-                       const line_position_t& position, const array_t& expression) {
+                       const line_position_t& position, array_t expression) {
     switch (type) {
     case mirt_callback_suite_t::input:
         sheet.add_input(name, position, expression);
         break;
     case mirt_callback_suite_t::output:
-        sheet.add_output(name, position, expression);
+        sheet.add_output(name, position, std::move(expression));
         break;
     case mirt_callback_suite_t::constant:
         sheet.add_constant(name, position, expression);
         break;
     case mirt_callback_suite_t::logic:
-        sheet.add_logic(name, position, expression);
+        sheet.add_logic(name, position, std::move(expression));
         break;
     case mirt_callback_suite_t::invariant:
-        sheet.add_invariant(name, position, expression);
+        sheet.add_invariant(name, position, std::move(expression));
         break;
     }
+}
+
+/*
+    The members of the suite that fill a sheet, as named types: a parser whose suite member is
+    still one of these (boost::function::target) calls the sheet itself and hands over the arrays
+    it is done with, instead of calling through the function, whose interface lends them. A
+    member replaced by the caller is called as given.
+*/
+struct sheet_cell_adder_t {
+    sheet_t* sheet;
+    void operator()(mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
+                    const array_t& expression, const std::string&, const std::string&) const {
+        add_cell_to_sheet(*sheet, type, name, position, expression);
+    }
+};
+
+struct sheet_relation_adder_t {
+    sheet_t* sheet;
+    void operator()(const line_position_t& position, const array_t& conditional,
+                    const mirt_callback_suite_t::relation_t* first,
+                    const mirt_callback_suite_t::relation_t* last, const std::string&,
+                    const std::string&) const {
+        add_relation_records(*sheet, position, conditional, first, last);
+    }
+};
+
+struct sheet_interface_adder_t {
+    sheet_t* sheet;
+    void operator()(name_t name, bool linked, const line_position_t& initializer_position,
+                    const array_t& initializer, const line_position_t& define_position,
+                    const array_t& define_expression, const std::string&, const std::string&) const {
+        sheet->add_interface(name, linked, initializer_position, initializer, define_position,
+                             define_expression);
+    }
+};
+
+// The sheet that `member` fills when it is the adder made for it, else null.
+template <typename Adder, typename Function> sheet_t* sheet_of(const Function& member) {
+    const Adder* adder = member.template target<Adder>();
+    return adder ? adder->sheet : nullptr;
 }
 
 } // namespace
 
 mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet) {
     mirt_callback_suite_t suite;
-    suite.add_cell = [&sheet](mirt_callback_suite_t::cell_type_t type, name_t name,
-                              const line_position_t& position, const array_t& expression, const std::string&,
-                              const std::string&) {
-        add_cell_to_sheet(sheet, type, name, position, expression);
-    };
-    suite.add_relation = [&sheet](const line_position_t& position, const array_t& conditional,
-                                  const mirt_callback_suite_t::relation_t* first,
-                                  const mirt_callback_suite_t::relation_t* last, const std::string&,
-                                  const std::string&) {
-        add_relation_records(sheet, position, conditional, first, last);
-    };
-    suite.add_interface = [&sheet](name_t name, bool linked, const line_position_t& initializer_position,
-                                   const array_t& initializer, const line_position_t& define_position,
-                                   const array_t& define_expression, const std::string&, const std::string&) {
-        sheet.add_interface(name, linked, initializer_position, initializer, define_position,
-                            define_expression);
-    };
+    suite.add_cell = sheet_cell_adder_t{&sheet};
+    suite.add_relation = sheet_relation_adder_t{&sheet};
+    suite.add_interface = sheet_interface_adder_t{&sheet};
     return suite;
 }
 
@@ -80,8 +106,20 @@ mirt_parser::mirt_parser(std::istream& in, const line_position_t& position) : mi
 
 mirt_parser::mirt_parser(std::istream& in, const line_position_t& position,
                          const mirt_callback_suite_t& callbacks)
-    : declaration_parser_t(in, position), callbacks_m(callbacks) {
+    : declaration_parser_t(in, position), callbacks_m(callbacks),
+      cell_sheet_m(sheet_of<sheet_cell_adder_t>(callbacks.add_cell)),
+      relation_sheet_m(sheet_of<sheet_relation_adder_t>(callbacks.add_relation)),
+      interface_sheet_m(sheet_of<sheet_interface_adder_t>(callbacks.add_interface)) {
     set_keyword_extension_lookup(&is_mirt_keyword);
+}
+
+void mirt_parser::report_cell(mirt_callback_suite_t::cell_type_t type, name_t name,
+                              const line_position_t& position, array_t& expression, const std::string& brief,
+                              const std::string& detailed) {
+    if (cell_sheet_m)
+        add_cell_to_sheet(*cell_sheet_m, type, name, position, std::move(expression));
+    else
+        callbacks_m.add_cell(type, name, position, expression, brief, detailed);
 }
 
 // script: { sheet } eof
@@ -129,7 +167,7 @@ bool mirt_parser::is_input_item(const std::string& detailed) {
     array_t initializer;
     std::string brief;
     if (!is_optionally_initialized_cell(name, position, initializer, brief)) return false;
-    callbacks_m.add_cell(mirt_callback_suite_t::input, name, position, initializer, brief, detailed);
+    report_cell(mirt_callback_suite_t::input, name, position, initializer, brief, detailed);
     return true;
 }
 
@@ -140,7 +178,7 @@ bool mirt_parser::is_constant_item(const std::string& detailed) {
     array_t initializer;
     std::string brief;
     if (!is_initialized_cell(name, position, initializer, brief)) return false;
-    callbacks_m.add_cell(mirt_callback_suite_t::constant, name, position, initializer, brief, detailed);
+    report_cell(mirt_callback_suite_t::constant, name, position, initializer, brief, detailed);
     return true;
 }
 
@@ -151,7 +189,7 @@ bool mirt_parser::is_define_item(mirt_callback_suite_t::cell_type_t type, const 
     array_t expression;
     std::string brief;
     if (!is_defined_cell(name, position, expression, brief)) return false;
-    callbacks_m.add_cell(type, name, position, expression, brief, detailed);
+    report_cell(type, name, position, expression, brief, detailed);
     return true;
 }
 
@@ -172,6 +210,12 @@ bool mirt_parser::is_logic_item(const std::string& detailed) {
 bool mirt_parser::is_interface_item(const std::string& detailed) {
     interface_t cell;
     if (!is_interface(cell, false)) return false;
+    if (interface_sheet_m) {
+        interface_sheet_m->add_interface(cell.name, cell.linked, cell.initializer_position,
+                                         std::move(cell.initializer), cell.define_position,
+                                         std::move(cell.define_expression));
+        return true;
+    }
     callbacks_m.add_interface(cell.name, cell.linked, cell.initializer_position, cell.initializer,
                               cell.define_position, cell.define_expression, cell.brief, detailed);
     return true;
@@ -180,6 +224,15 @@ bool mirt_parser::is_interface_item(const std::string& detailed) {
 bool mirt_parser::is_relation_clause(const std::string& detailed) {
     relate_clause_t clause;
     if (!is_relate_clause(clause)) return false;
+    if (relation_sheet_m) {
+        // The sheet keeps no comments: its own relation records, with the arrays moved in.
+        std::vector<sheet_t::relation_t> relations;
+        relations.reserve(clause.relations.size());
+        for (relation_t& r : clause.relations)
+            relations.push_back({std::move(r.names), r.position, std::move(r.expression)});
+        relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
+        return true;
+    }
     std::vector<mirt_callback_suite_t::relation_t> relations;
     relations.reserve(clause.relations.size());
     for (relation_t& r : clause.relations)

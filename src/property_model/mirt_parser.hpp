@@ -94,7 +94,16 @@ private:
     bool is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed);
     bool is_relation_clause(const std::string& detailed);
 
+    // Reports a cell; the array is handed over to the sheet when add_cell is the sheet's own.
+    void report_cell(mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
+                     array_t& expression, const std::string& brief, const std::string& detailed);
+
     mirt_callback_suite_t callbacks_m;
+    // The sheets that the suite's members fill when they are those of make_mirt_callback_suite
+    // (null otherwise): the parser calls them directly, handing over the arrays it is done with.
+    sheet_t* cell_sheet_m;
+    sheet_t* relation_sheet_m;
+    sheet_t* interface_sheet_m;
 };
 
 /// Parses the whole script from `in`, reporting to a copy of `callbacks`.

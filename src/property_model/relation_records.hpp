@@ -19,7 +19,7 @@ void add_relation_records(sheet_t& sheet, const line_position_t& position, const
     std::vector<sheet_t::relation_t> relations;
     relations.reserve(static_cast<std::size_t>(last - first));
     for (; first != last; ++first) relations.push_back({first->names, first->position, first->expression});
-    sheet.add_relation(position, conditional, relations.data(), relations.data() + relations.size());
+    sheet.add_relation(position, conditional, std::move(relations));
 }
 
 } // namespace tolvu

@@ -1,11 +1,25 @@
 #include "property_model/sheet.hpp"
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "property_model/sheet_impl.hpp"
 
 namespace tolvu {
+
+namespace {
+
+// A kept array holds no spare room: a copy is tight, but an array handed over may have some.
+array_t tight(array_t tokens) {
+    if (tokens.capacity() == tokens.size()) return tokens;
+    array_t result;
+    result.reserve(tokens.size());
+    result.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+    return result;
+}
+
+} // namespace
 
 sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
     : expression(std::move(tokens)), at(&at) {
@@ -31,8 +45,10 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
     }
 }
 
-sheet_t::relation_record_t::relation_record_t(const relation_t& relation, const line_position_t& at)
-    : names(relation.names), expression(at, relation.expression) {}
+sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at)
+    : names(std::move(relation.names)), expression(at, tight(std::move(relation.expression))) {
+    names.shrink_to_fit();
+}
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard)
     : conditional(at, guard) {}
@@ -51,8 +67,8 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 }
 
 std::optional<sheet_t::expression_t>
-sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
-    return std::optional<expression_t>(std::in_place, keep_position(position), tokens);
+sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
+    return std::optional<expression_t>(std::in_place, keep_position(position), tight(std::move(tokens)));
 }
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {

@@ -84,14 +84,15 @@ public:
         expressions become calculators and run at recalculation.
         An input cell or interface beyond the 1024th settable position raises std::out_of_range
         "invalid bitset<N> position" and is not added.
+        The expressions a cell keeps are taken by value: a caller done with its array moves it in.
     */
     void add_input(name_t name, const line_position_t& position, const array_t& initializer);
-    void add_output(name_t name, const line_position_t& position, const array_t& expression);
+    void add_output(name_t name, const line_position_t& position, array_t expression);
     // `initializer` must hold at least one token.
     void add_constant(name_t name, const line_position_t& position, const array_t& initializer);
-    void add_logic(name_t name, const line_position_t& position, const array_t& expression);
+    void add_logic(name_t name, const line_position_t& position, array_t expression);
     // The value must be a bool at recalculation.
-    void add_invariant(name_t name, const line_position_t& position, const array_t& expression);
+    void add_invariant(name_t name, const line_position_t& position, array_t expression);
 
     /*
         An interface cell: an input half reachable through the settable index and an output half
@@ -99,8 +100,8 @@ public:
         its relate term). A `linked` input half takes the computed value at each recalculation.
     */
     void add_interface(name_t name, bool linked, const line_position_t& initializer_position,
-                       const array_t& initializer, const line_position_t& define_position,
-                       const array_t& define_expression);
+                       array_t initializer, const line_position_t& define_position,
+                       array_t define_expression);
 
     /*
         A relate clause over [first, last). Every named cell must be an interface cell, else
@@ -109,6 +110,9 @@ public:
     */
     void add_relation(const line_position_t& position, const array_t& conditional, const relation_t* first,
                       const relation_t* last);
+    // The same over relations handed over whole (their names and arrays are kept, not copied).
+    void add_relation(const line_position_t& position, const array_t& conditional,
+                      std::vector<relation_t> relations);
 
     // Ready-value forms; a duplicate name raises std::logic_error (same message, no position).
     void add_constant(name_t name, const any_regular_t& value);

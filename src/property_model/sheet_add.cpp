@@ -19,6 +19,12 @@ auto raise_for_scope(bool& flag) {
     return scope_exit([&flag, saved] { flag = saved; });
 }
 
+// Room for one more element, made before anything else changes so that the push_back after it
+// cannot fail. The room grows by doubling: growing by one would move the whole list at every add.
+template <typename T> void reserve_one_more(std::vector<T>& list) {
+    if (list.size() == list.capacity()) list.reserve(list.empty() ? 8 : 2 * list.size());
+}
+
 std::string duplicate_message(name_t name) {
     // The missing space before "already" is the message's known text, kept as it is on purpose.
     return std::string("cell named '") + name.c_str() + "'already exists.";
@@ -39,7 +45,7 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
                                                         std::optional<expression_t> expression,
                                                         calculator_kind_t calculator) {
     const bool is_settable = kind == input || kind == interface_input;
-    if (is_settable) settable.reserve(settable.size() + 1);
+    if (is_settable) reserve_one_more(settable);
     cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
     // The sheet's shape changes: the next pass computes everything.
     trace_valid = false;
@@ -82,11 +88,11 @@ void sheet_t::implementation_t::note_expression(const expression_t& expression) 
 }
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
-                                               const array_t& expression) {
-    std::optional<expression_t> calculator = make_expression(position, expression);
+                                               array_t expression) {
+    std::optional<expression_t> calculator = make_expression(position, std::move(expression));
     note_expression(*calculator);
     check_new_name(name, position);
-    if (kind == invariant) invariants.reserve(invariants.size() + 1);
+    if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
     if (kind == logic)
         enter_cell(cell, {&name_index});
@@ -127,8 +133,8 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     self.enter_cell(cell, {&self.settable_index, &self.name_index});
 }
 
-void sheet_t::add_output(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(output, name, position, expression);
+void sheet_t::add_output(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(output, name, position, std::move(expression));
 }
 
 void sheet_t::add_constant(name_t name, const line_position_t& position, const array_t& initializer) {
@@ -141,17 +147,17 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     self.enter_cell(cell, {&self.name_index});
 }
 
-void sheet_t::add_logic(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(logic, name, position, expression);
+void sheet_t::add_logic(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(logic, name, position, std::move(expression));
 }
 
-void sheet_t::add_invariant(name_t name, const line_position_t& position, const array_t& expression) {
-    implementation_m->add_calculated(invariant, name, position, expression);
+void sheet_t::add_invariant(name_t name, const line_position_t& position, array_t expression) {
+    implementation_m->add_calculated(invariant, name, position, std::move(expression));
 }
 
 void sheet_t::add_interface(name_t name, bool linked, const line_position_t& initializer_position,
-                            const array_t& initializer, const line_position_t& define_position,
-                            const array_t& define_expression) {
+                            array_t initializer, const line_position_t& define_position,
+                            array_t define_expression) {
     implementation_t& self = *implementation_m;
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
@@ -159,9 +165,10 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     self.check_new_name(name, define_position);
 
     std::optional<expression_t> initialize;
-    if (!initializer.empty()) initialize = self.make_expression(initializer_position, initializer);
+    if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
     std::optional<expression_t> define;
-    if (!define_expression.empty()) define = self.make_expression(define_position, define_expression);
+    if (!define_expression.empty())
+        define = self.make_expression(define_position, std::move(define_expression));
     if (define) self.note_expression(*define);
     const calculator_kind_t initialize_kind =
         initialize ? calculator_kind_t::expression : calculator_kind_t::none;
@@ -186,11 +193,15 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
 
 void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
                            const relation_t* first, const relation_t* last) {
+    add_relation(position, conditional, std::vector<relation_t>(first, last));
+}
+
+void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
+                           std::vector<relation_t> relations) {
     implementation_t& self = *implementation_m;
 
     std::vector<name_t> names;
-    for (const relation_t* r = first; r != last; ++r)
-        names.insert(names.end(), r->names.begin(), r->names.end());
+    for (const relation_t& r : relations) names.insert(names.end(), r.names.begin(), r.names.end());
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
 
@@ -210,16 +221,17 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
-    clause.relations.reserve(static_cast<std::size_t>(last - first));
-    for (const relation_t* r = first; r != last; ++r) {
-        relation_record_t& relation = clause.relations.emplace_back(*r, self.keep_position(r->position));
+    clause.relations.reserve(relations.size());
+    for (relation_t& r : relations) {
+        const line_position_t& at = self.keep_position(r.position);
+        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at);
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
             relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
     }
-    clause.cells = linked;
-    for (cell_t* cell : linked) {
+    clause.cells = std::move(linked);
+    for (cell_t* cell : clause.cells) {
         cell->clauses.push_back(&clause);
         ++cell->clause_count;
     }

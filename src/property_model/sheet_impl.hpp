@@ -275,7 +275,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(const relation_t& relation, const line_position_t& at);
+    relation_record_t(relation_t relation, const line_position_t& at);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
@@ -481,7 +481,7 @@ struct sheet_t::implementation_t {
     static cell_t* find(const index_t& index, name_t name);
     std::deque<line_position_t> positions; // of every expression, where they never move
     const line_position_t& keep_position(const line_position_t& position);
-    std::optional<expression_t> make_expression(const line_position_t& position, const array_t& tokens);
+    std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
     // Positioned evaluation on the machine: errors become stream_error_t at the position.
@@ -495,8 +495,7 @@ struct sheet_t::implementation_t {
                         calculator_kind_t calculator);
     void enter_cell(cell_t& cell, std::initializer_list<index_t*> indices);
     void remove_last_cell(std::initializer_list<index_t*> indices);
-    void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
-                        const array_t& expression);
+    void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position, array_t expression);
     void initialize_interface(cell_t& half);
     any_regular_t lookup_at_add(name_t name);
 

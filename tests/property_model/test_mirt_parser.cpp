@@ -211,6 +211,38 @@ TEST_F(sheet_suite, AdderErrorsPassThroughAndKeepEarlierCells) {
     EXPECT_TRUE(sheet.has_input_cell(name_t("a")));
 }
 
+// A member the caller replaces is called as given, also when it forwards to the one it replaced.
+TEST_F(sheet_suite, ReplacedMembersAreCalled) {
+    mirt_callback_suite_t suite = make_mirt_callback_suite(sheet);
+    std::vector<std::string> seen;
+    suite.add_cell = [&, adder = suite.add_cell](mirt_callback_suite_t::cell_type_t type, name_t name,
+                                                 const line_position_t& position, const array_t& expression,
+                                                 const std::string& brief, const std::string& detailed) {
+        seen.push_back(std::string(name.c_str()) + " " + tokens_text(expression));
+        adder(type, name, position, expression, brief, detailed);
+    };
+    suite.add_relation =
+        [&](const line_position_t&, const array_t&, const mirt_callback_suite_t::relation_t* first,
+            const mirt_callback_suite_t::relation_t* last, const std::string&,
+            const std::string&) { seen.push_back("relate " + std::to_string(last - first)); };
+    suite.add_interface = [&, adder = suite.add_interface](
+                              name_t name, bool linked, const line_position_t& initializer_position,
+                              const array_t& initializer, const line_position_t& define_position,
+                              const array_t& define_expression, const std::string& brief,
+                              const std::string& detailed) {
+        seen.push_back(std::string(name.c_str()) + " " + tokens_text(initializer));
+        adder(name, linked, initializer_position, initializer, define_position, define_expression, brief,
+              detailed);
+    };
+    parse(
+        "sheet s { interface: w: 1; input: a: 2; output: b <== a + w; logic: relate { w <== a; a <== w; } }",
+        suite);
+    const std::vector<std::string> expected = {"w 1", "a 2", "b @a .variable @w .variable .add", "relate 2"};
+    EXPECT_EQ(seen, expected);
+    sheet.recalculate();
+    EXPECT_EQ(value("b").cast<double>(), 3.0);
+}
+
 TEST_F(sheet_suite, ExternalCellsNeedTheModel) {
     EXPECT_THROW(parse("sheet s { input: a; external: e; }", make_mirt_callback_suite(sheet)),
                  boost::bad_function_call);
