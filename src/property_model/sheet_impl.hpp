@@ -404,13 +404,13 @@ struct sheet_t::implementation_t {
     bits_t self_read;       // this recalculation: halves read through their own name
     bits_t enabling;        // last recalculation: relate_involved and output sources
     sheet_detail::signal_t<void(const bits_t&, const bits_t&)> enablement_signal;
-    bits_t accumulator;                        // cells read by the evaluation in progress
-    bool has_outputs = false;                  // an output cell was added
-    bool initializing = false;                 // an initializer runs: add-time lookup
-    sheet_detail::stable_list_t<cell_t> cells; // all cells in the order added
-    std::deque<relate_clause_t> clauses;       // all relate clauses in the order added
-    bool recalculating = false;                // a recalculation pass is running
-    bool recalculate_requested = false;        // recalculate was called during the running pass
+    bits_t accumulator;                                   // cells read by the evaluation in progress
+    bool has_outputs = false;                             // an output cell was added
+    bool initializing = false;                            // an initializer runs: add-time lookup
+    sheet_detail::stable_list_t<cell_t> cells;            // all cells in the order added
+    sheet_detail::stable_list_t<relate_clause_t> clauses; // all relate clauses in the order added
+    bool recalculating = false;                           // a recalculation pass is running
+    bool recalculate_requested = false;                   // recalculate was called during the running pass
 
     // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
     // stack, so no cell's computation nests on the processor stack.
@@ -568,7 +568,7 @@ struct sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    std::deque<line_position_t> positions; // of every expression, where they never move
+    sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
     const line_position_t& keep_position(const line_position_t& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
