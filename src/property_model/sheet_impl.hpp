@@ -12,7 +12,6 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -191,7 +190,7 @@ public:
     ~stable_list_t() {
         for (std::size_t i = 0; i != size_m; ++i) std::destroy_at(&(*this)[i]);
         for (std::size_t b = 0; b != blocks_m.size(); ++b)
-            ::operator delete(blocks_m[b], block_size(b) * sizeof(T), std::align_val_t(alignof(T)));
+            std::allocator<T>().deallocate(blocks_m[b], block_size(b));
     }
 
     std::size_t size() const noexcept { return size_m; }
@@ -211,8 +210,7 @@ public:
         const auto [block, offset] = place(size_m);
         if (block == blocks_m.size()) {
             blocks_m.reserve(blocks_m.size() + 1);
-            blocks_m.push_back(
-                static_cast<T*>(::operator new(block_size(block) * sizeof(T), std::align_val_t(alignof(T)))));
+            blocks_m.push_back(std::allocator<T>().allocate(block_size(block)));
         }
         T* element = std::construct_at(blocks_m[block] + offset, std::forward<Args>(args)...);
         ++size_m;
