@@ -36,11 +36,28 @@ public:
         // Whether the token before the last one was .array.
         bool array_before_last = false, array_last = false;
         const vm_tables_t& tables = vm_tables();
-        for (const any_regular_t& token : tokens) {
+        using namespace literals;
+        static const name_t variable_operator = ".variable"_name;
+        for (auto at = tokens.begin(), end = tokens.end(); at != end; ++at) {
+            const any_regular_t& token = *at;
             std::size_t pushed = npos;
             bool array = false;
+            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] != '.' && at + 1 != end &&
+                is_held<name_t>(at[1]) && at[1].cast<name_t>() == variable_operator) {
+                // A name and .variable: the read of the variable, made at once rather than as a push
+                // of the name that the operator then turns into the read (which would leave the name
+                // behind among the constants).
+                emit(op_t::load_variable, add_variable(token.cast<name_t>()));
+                ++depth;
+                // As after the two tokens: the last one (the operator) pushed no literal.
+                before_last = code().size() - 1;
+                last = npos;
+                array_before_last = array_last = false;
+                ++at;
+                continue;
+            }
             if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] == '.') {
-                const operator_handler_t handler = tables.find_operator_if(token.cast<name_t>());
+                const operator_handler_t handler = operator_of(tables, token.cast<name_t>());
                 if (!handler) return false;
                 if (!translate_operator(handler, depth, last, before_last, array_before_last, nesting))
                     return false;
@@ -60,6 +77,15 @@ public:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The handler of an operator, or null: by the text pointer first, as the machine looks up the
+    // operators it runs (a token array's operator names are mostly the table's own constants).
+    static operator_handler_t operator_of(const vm_tables_t& tables, name_t name) {
+        for (std::size_t slot = vm_tables_t::pointer_slot(name.c_str()); tables.by_pointer[slot].first;
+             slot = (slot + 1) % vm_tables_t::pointer_slots)
+            if (tables.by_pointer[slot].first == name.c_str()) return tables.by_pointer[slot].second;
+        return tables.find_operator_if(name);
+    }
 
     std::vector<instruction_t>& code() { return code_m; }
 

@@ -177,6 +177,93 @@ private:
     };
 };
 
+/*
+    A list whose elements never move, appended and removed at the back only, kept in blocks: the
+    first three blocks hold 4, 8 and 16 elements, every later one 32. A small list stays small,
+    and a long one makes one allocation per 32 elements. Position i is found from i alone.
+*/
+template <typename T> class stable_list_t {
+public:
+    stable_list_t() = default;
+    stable_list_t(const stable_list_t&) = delete;
+    stable_list_t& operator=(const stable_list_t&) = delete;
+    ~stable_list_t() {
+        for (std::size_t i = 0; i != size_m; ++i) std::destroy_at(&(*this)[i]);
+        for (std::size_t b = 0; b != blocks_m.size(); ++b)
+            std::allocator<T>().deallocate(blocks_m[b], block_size(b));
+    }
+
+    std::size_t size() const noexcept { return size_m; }
+    bool empty() const noexcept { return size_m == 0; }
+    T& operator[](std::size_t i) noexcept {
+        const auto [block, offset] = place(i);
+        return blocks_m[block][offset];
+    }
+    const T& operator[](std::size_t i) const noexcept {
+        const auto [block, offset] = place(i);
+        return blocks_m[block][offset];
+    }
+    T& back() noexcept { return (*this)[size_m - 1]; }
+
+    // A failing constructor leaves the list as it was (a block made for it stays, empty).
+    template <typename... Args> T& emplace_back(Args&&... args) {
+        const auto [block, offset] = place(size_m);
+        if (block == blocks_m.size()) {
+            blocks_m.reserve(blocks_m.size() + 1);
+            blocks_m.push_back(std::allocator<T>().allocate(block_size(block)));
+        }
+        T* element = std::construct_at(blocks_m[block] + offset, std::forward<Args>(args)...);
+        ++size_m;
+        return *element;
+    }
+    void pop_back() noexcept {
+        std::destroy_at(&back());
+        --size_m;
+    }
+
+    template <typename List, typename Element> class basic_iterator_t {
+    public:
+        basic_iterator_t(List* list, std::size_t i) noexcept : list_m(list), i_m(i) {}
+        Element& operator*() const noexcept { return (*list_m)[i_m]; }
+        basic_iterator_t& operator++() noexcept {
+            ++i_m;
+            return *this;
+        }
+        bool operator!=(const basic_iterator_t& x) const noexcept { return i_m != x.i_m; }
+        bool operator==(const basic_iterator_t& x) const noexcept { return i_m == x.i_m; }
+
+    private:
+        List* list_m;
+        std::size_t i_m;
+    };
+    using iterator = basic_iterator_t<stable_list_t, T>;
+    using const_iterator = basic_iterator_t<const stable_list_t, const T>;
+    iterator begin() noexcept { return {this, 0}; }
+    iterator end() noexcept { return {this, size_m}; }
+    const_iterator begin() const noexcept { return {this, 0}; }
+    const_iterator end() const noexcept { return {this, size_m}; }
+
+private:
+    static constexpr std::size_t first_blocks = 3, first_elements = 28, full_block = 32;
+    static std::size_t block_size(std::size_t block) noexcept {
+        return block < first_blocks ? std::size_t(4) << block : full_block;
+    }
+    // (block, offset) of position i.
+    static std::pair<std::size_t, std::size_t> place(std::size_t i) noexcept {
+        if (i < first_elements) {
+            // Block b of the first ones starts at 4 * (2^b - 1): i + 4 lies in [4 << b, 8 << b).
+            const std::size_t j = i + 4;
+            const std::size_t block = static_cast<std::size_t>(std::bit_width(j)) - 3;
+            return {block, j - (std::size_t(4) << block)};
+        }
+        i -= first_elements;
+        return {first_blocks + i / full_block, i % full_block};
+    }
+
+    std::vector<T*> blocks_m;
+    std::size_t size_m = 0;
+};
+
 // Asks for the lines of a cell record that a pass reads first (its flags, value and contributing
 // cells), for a loop that comes to the record soon: the records lie apart on the heap.
 inline void prefetch_cell(const void* cell) noexcept {
@@ -240,7 +327,7 @@ enum class calculator_kind_t : std::uint8_t {
     own_value   // an interface output half without a define expression: its term or input half
 };
 
-// One record per cell; records live in a deque and never move.
+// One record per cell; records live in a stable list and never move.
 struct sheet_t::cell_t {
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::optional<expression_t> expression,
            calculator_kind_t calculator);
@@ -315,13 +402,13 @@ struct sheet_t::implementation_t {
     bits_t self_read;       // this recalculation: halves read through their own name
     bits_t enabling;        // last recalculation: relate_involved and output sources
     sheet_detail::signal_t<void(const bits_t&, const bits_t&)> enablement_signal;
-    bits_t accumulator;                  // cells read by the evaluation in progress
-    bool has_outputs = false;            // an output cell was added
-    bool initializing = false;           // an initializer runs: add-time lookup
-    std::deque<cell_t> cells;            // all cells in the order added
-    std::deque<relate_clause_t> clauses; // all relate clauses in the order added
-    bool recalculating = false;          // a recalculation pass is running
-    bool recalculate_requested = false;  // recalculate was called during the running pass
+    bits_t accumulator;                                   // cells read by the evaluation in progress
+    bool has_outputs = false;                             // an output cell was added
+    bool initializing = false;                            // an initializer runs: add-time lookup
+    sheet_detail::stable_list_t<cell_t> cells;            // all cells in the order added
+    sheet_detail::stable_list_t<relate_clause_t> clauses; // all relate clauses in the order added
+    bool recalculating = false;                           // a recalculation pass is running
+    bool recalculate_requested = false;                   // recalculate was called during the running pass
 
     // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
     // stack, so no cell's computation nests on the processor stack.
@@ -479,7 +566,7 @@ struct sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    std::deque<line_position_t> positions; // of every expression, where they never move
+    sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
     const line_position_t& keep_position(const line_position_t& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
