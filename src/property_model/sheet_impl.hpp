@@ -5,6 +5,7 @@
 // sheet_plan.cpp and the passes after a traced one in sheet_incremental.cpp), relate resolution
 // (sheet_relate.cpp) and monitors and queries (sheet_monitor.cpp).
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -209,7 +210,9 @@ public:
     template <typename... Args> T& emplace_back(Args&&... args) {
         const auto [block, offset] = place(size_m);
         if (block == blocks_m.size()) {
-            blocks_m.reserve(blocks_m.size() + 1);
+            // Room for the pointer first, so a failing push cannot lose the new block.
+            if (blocks_m.size() == blocks_m.capacity())
+                blocks_m.reserve(std::max<std::size_t>(8, 2 * blocks_m.size()));
             blocks_m.push_back(std::allocator<T>().allocate(block_size(block)));
         }
         T* element = std::construct_at(blocks_m[block] + offset, std::forward<Args>(args)...);
