@@ -57,7 +57,7 @@ public:
                 continue;
             }
             if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] == '.') {
-                const operator_handler_t handler = operator_of(tables, token.cast<name_t>());
+                const operator_handler_t handler = tables.find_operator_if(token.cast<name_t>());
                 if (!handler) return false;
                 if (!translate_operator(handler, depth, last, before_last, array_before_last, nesting))
                     return false;
@@ -77,15 +77,6 @@ public:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    // The handler of an operator, or null: by the text pointer first, as the machine looks up the
-    // operators it runs (a token array's operator names are mostly the table's own constants).
-    static operator_handler_t operator_of(const vm_tables_t& tables, name_t name) {
-        for (std::size_t slot = vm_tables_t::pointer_slot(name.c_str()); tables.by_pointer[slot].first;
-             slot = (slot + 1) % vm_tables_t::pointer_slots)
-            if (tables.by_pointer[slot].first == name.c_str()) return tables.by_pointer[slot].second;
-        return tables.find_operator_if(name);
-    }
 
     std::vector<instruction_t>& code() { return code_m; }
 

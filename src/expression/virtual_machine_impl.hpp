@@ -218,16 +218,22 @@ struct vm_tables_t {
         }
     }
 
+    // The handler of an operator whose text is one of the table's own, or null.
+    operator_handler_t find_by_pointer(const char* text) const {
+        for (std::size_t slot = pointer_slot(text); by_pointer[slot].first; slot = (slot + 1) % pointer_slots)
+            if (by_pointer[slot].first == text) return by_pointer[slot].second;
+        return nullptr;
+    }
+
     // The handler of an operator; throws std::logic_error "static_table key not found".
     operator_handler_t find_operator(name_t name) const {
-        for (std::size_t slot = pointer_slot(name.c_str()); by_pointer[slot].first;
-             slot = (slot + 1) % pointer_slots)
-            if (by_pointer[slot].first == name.c_str()) return by_pointer[slot].second;
+        if (const operator_handler_t handler = find_by_pointer(name.c_str())) return handler;
         return op_table(name);
     }
 
     // The handler of an operator, or null when the table lacks it.
     operator_handler_t find_operator_if(name_t name) const {
+        if (const operator_handler_t handler = find_by_pointer(name.c_str())) return handler;
         const op_table_t::entry_type* entry = op_table.find_entry(name);
         return entry ? entry->second : nullptr;
     }

@@ -180,12 +180,8 @@ inline double apply_linear(const vm_detail::instruction_t& instruction, double x
     if (instruction.op == op_t::add_number) return x + instruction.number;
     if (instruction.op == op_t::multiply_number) return x * instruction.number;
     switch (instruction.op) {
-    case op_t::add_number:
-        return x + instruction.number;
     case op_t::subtract_number:
         return x - instruction.number;
-    case op_t::multiply_number:
-        return x * instruction.number;
     case op_t::divide_number:
         return x / instruction.number;
     default: // negate

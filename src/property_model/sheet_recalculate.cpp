@@ -775,10 +775,9 @@ void sheet_t::implementation_t::recalculate_pass() {
     // once when it stops going through its steps in order (finish_plan_reset).
     conditional_contributing.reset();
     self_read.reset();
-    plan_reset_deferred = plan_valid && !host_code && own_lookup && !has_conditions;
-    const bool deferred = plan_reset_deferred && plan_numeric != 0 && plan_marks.size() == cells.size();
-    plan_reset_deferred = deferred;
-    if (deferred) {
+    plan_reset_deferred = plan_valid && !host_code && own_lookup && !has_conditions && plan_numeric != 0 &&
+                          plan_marks.size() == cells.size();
+    if (plan_reset_deferred) {
         for (std::size_t i = 0; i != plan_others.size(); ++i) {
             if (i + 8 < plan_others.size()) sheet_detail::prefetch_cell(plan_others[i + 8]);
             reset_cell(*plan_others[i]);
