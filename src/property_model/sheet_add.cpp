@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,9 +31,12 @@ std::string duplicate_message(name_t name) {
 
 } // namespace
 
-void sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) const {
-    // Checked before anything is appended, so a failed adder leaves the sheet as it was.
-    if (find(name_index, name)) throw stream_error_t(duplicate_message(name), position);
+sheet_t::implementation_t::lookup_index_t::place_t
+sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) {
+    // Checked, and room made, before anything is appended, so a failed adder leaves the sheet as it was.
+    const lookup_index_t::place_t at = name_index.place(name);
+    if (at.found) throw stream_error_t(duplicate_message(name), position);
+    return at;
 }
 
 void sheet_t::implementation_t::check_settable_position() const {
@@ -62,25 +64,26 @@ sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t
 }
 
 // Takes the last cell out of the cell list (and the list of settable cells).
-void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
-    // The name was absent from these indices before the cell was entered (checked by the adders).
+void sheet_t::implementation_t::remove_last_cell() {
     cell_t& cell = cells.back();
     trace_valid = false;
     monitorable_count = static_cast<std::size_t>(-1);
-    for (index_t* index : indices) index->erase(cell.name);
     if (!settable.empty() && settable.back() == &cell) settable.pop_back();
     cells.pop_back();
 }
 
-void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<index_t*> indices) {
-    auto entered = indices.begin();
-    try {
-        for (; entered != indices.end(); ++entered) (*entered)->insert({cell.name, &cell});
-    } catch (...) {
-        for (auto i = indices.begin(); i != entered; ++i) (*i)->erase(cell.name);
-        remove_last_cell({});
-        throw;
+void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
+                                           const lookup_index_t::place_t& named) {
+    // The name index has its room already: only the monitorable index may fail.
+    if (monitorable) {
+        try {
+            monitorable_index.insert({cell.name, &cell});
+        } catch (...) {
+            remove_last_cell();
+            throw;
+        }
     }
+    name_index.fill(named, cell.name, &cell);
 }
 
 void sheet_t::implementation_t::note_expression(const expression_t& expression) {
@@ -91,13 +94,10 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
                                                array_t expression) {
     std::optional<expression_t> calculator = make_expression(position, std::move(expression));
     note_expression(*calculator);
-    check_new_name(name, position);
+    const lookup_index_t::place_t named = check_new_name(name, position);
     if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
-    if (kind == logic)
-        enter_cell(cell, {&name_index});
-    else
-        enter_cell(cell, {&monitorable_index, &name_index});
+    enter_cell(cell, kind != logic, named);
     if (kind == output) has_outputs = true;
     if (kind == invariant) invariants.push_back(&cell);
 }
@@ -127,10 +127,13 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_settable_position();
-    self.check_new_name(name, position);
+    const auto named = self.check_new_name(name, position);
+    // Absent there too: every settable name is in the name index, by its cell or its output half.
+    const auto settable_at = self.settable_index.place(name);
     cell_t& cell = self.append_cell(input, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
-    self.enter_cell(cell, {&self.settable_index, &self.name_index});
+    self.settable_index.fill(settable_at, name, &cell);
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_output(name_t name, const line_position_t& position, array_t expression) {
@@ -141,10 +144,10 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     implementation_t& self = *implementation_m;
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
-    self.check_new_name(name, position);
+    const auto named = self.check_new_name(name, position);
     cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
     cell.value = std::move(value);
-    self.enter_cell(cell, {&self.name_index});
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_logic(name_t name, const line_position_t& position, array_t expression) {
@@ -175,18 +178,22 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
+    const auto settable_at = self.settable_index.place(name);
     cell_t& half = self.append_cell(interface_input, name, std::move(initialize), initialize_kind);
     half.linked = linked;
-    self.enter_cell(half, {&self.settable_index});
+    self.settable_index.fill(settable_at, name, &half);
     try {
         if (half.expression) self.initialize_interface(half);
+        // Placed again: the initializer ran code of the host, which may have changed the index.
+        const auto named = self.name_index.place(name);
         cell_t& cell = self.append_cell(interface_output, name, std::move(define), define_kind);
         cell.input_half = &half;
-        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+        self.enter_cell(cell, true, named);
     } catch (...) {
         // A failing enter_cell has already taken the output half out again.
         if (&self.cells.back() != &half) self.cells.pop_back();
-        self.remove_last_cell({&self.settable_index});
+        self.settable_index.erase(name);
+        self.remove_last_cell();
         throw;
     }
 }
@@ -239,29 +246,35 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
 
 void sheet_t::add_constant(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
-    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
+    const auto named = self.name_index.place(name);
+    if (named.found) throw std::logic_error(duplicate_message(name));
+    any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
     cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
-    cell.value = value;
-    self.enter_cell(cell, {&self.name_index});
+    cell.value = std::move(copy);
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     self.check_settable_position();
-    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
+    const auto named = self.name_index.place(name);
+    if (named.found) throw std::logic_error(duplicate_message(name));
 
+    any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
+    const auto settable_at = self.settable_index.place(name);
     cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
     half.linked = true;
-    half.value = value;
+    half.value = std::move(copy);
     self.stamps[half.ordinal] = self.next_stamp();
-    self.enter_cell(half, {&self.settable_index});
+    self.settable_index.fill(settable_at, name, &half);
     try {
         cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);
         cell.input_half = &half;
-        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+        self.enter_cell(cell, true, named);
     } catch (...) {
         if (&self.cells.back() != &half) self.cells.pop_back();
-        self.remove_last_cell({&self.settable_index});
+        self.settable_index.erase(name);
+        self.remove_last_cell();
         throw;
     }
 }
