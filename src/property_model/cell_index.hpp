@@ -110,8 +110,16 @@ private:
         T* value = nullptr;
     };
 
-    // The text hash spread over all bits, so that the top bits choose the home slot.
-    static std::uint64_t mix(name_t name) noexcept { return name.hash() * 0x9e3779b97f4a7c15ull; }
+    // A hash of the text of its own: the names' hash (h * 5 + c) gives one value to many short
+    // names ("c15" and "c20"), which would share a run and need their texts compared. This one
+    // takes each byte through a multiplication (FNV-1a) and spreads the result over all bits, so
+    // that the top bits choose the home slot.
+    static std::uint64_t mix(name_t name) noexcept {
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const char* p = name.c_str(); *p; ++p)
+            h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+    }
     static bool same_text(const char* a, const char* b) noexcept { return a == b || std::strcmp(a, b) == 0; }
     static std::size_t home(std::uint64_t hash, unsigned bits) noexcept {
         return static_cast<std::size_t>(hash >> (64 - bits));

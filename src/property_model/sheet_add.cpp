@@ -43,22 +43,36 @@ void sheet_t::implementation_t::check_settable_position() const {
     if (cells.size() >= cell_set_t().size()) throw std::out_of_range("invalid bitset<N> position");
 }
 
+template <typename... Expression>
 sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        std::optional<expression_t> expression,
-                                                        calculator_kind_t calculator) {
+                                                        calculator_kind_t calculator,
+                                                        Expression&&... expression) {
     const bool is_settable = kind == input || kind == interface_input;
-    if (is_settable) reserve_one_more(settable);
-    cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
+    const std::size_t index = cells.size();
+    // Room in the lists by position and ordinal first; spare elements there do no harm.
+    if (versions.size() == index)
+        versions.push_back(0);
+    else if (versions.size() < index)
+        versions.resize(index + 1, 0);
+    if (is_settable) {
+        reserve_one_more(settable);
+        if (stamps.size() <= settable.size()) stamps.resize(settable.size() + 1);
+    }
+    cell_t& cell = cells.emplace_back(kind, name, index, calculator, std::forward<Expression>(expression)...);
     // The sheet's shape changes: the next pass computes everything.
     trace_valid = false;
     monitorable_count = static_cast<std::size_t>(-1);
-    if (versions.size() < cells.size()) versions.resize(cells.size(), 0);
     if (is_settable) {
         cell.ordinal = static_cast<std::uint32_t>(settable.size());
+        try {
+            // A set of more than one word is made on the heap.
+            (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
+        } catch (...) {
+            cells.pop_back();
+            throw;
+        }
         settable.push_back(&cell);
-        if (stamps.size() < settable.size()) stamps.resize(settable.size());
         stamps[cell.ordinal] = 0;
-        (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
     }
     return cell;
 }
@@ -92,11 +106,11 @@ void sheet_t::implementation_t::note_expression(const expression_t& expression) 
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                array_t expression) {
-    std::optional<expression_t> calculator = make_expression(position, std::move(expression));
-    note_expression(*calculator);
     const lookup_index_t::place_t named = check_new_name(name, position);
     if (kind == invariant) reserve_one_more(invariants);
-    cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
+    cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
+                               std::move(expression));
+    note_expression(*cell.expression);
     enter_cell(cell, kind != logic, named);
     if (kind == output) has_outputs = true;
     if (kind == invariant) invariants.push_back(&cell);
@@ -130,7 +144,7 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     const auto named = self.check_new_name(name, position);
     // Absent there too: every settable name is in the name index, by its cell or its output half.
     const auto settable_at = self.settable_index.place(name);
-    cell_t& cell = self.append_cell(input, name, std::nullopt, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(input, name, calculator_kind_t::none);
     cell.value = std::move(value);
     self.settable_index.fill(settable_at, name, &cell);
     self.enter_cell(cell, false, named);
@@ -145,7 +159,7 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     const auto named = self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(constant, name, calculator_kind_t::none);
     cell.value = std::move(value);
     self.enter_cell(cell, false, named);
 }
@@ -179,14 +193,14 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
     const auto settable_at = self.settable_index.place(name);
-    cell_t& half = self.append_cell(interface_input, name, std::move(initialize), initialize_kind);
+    cell_t& half = self.append_cell(interface_input, name, initialize_kind, std::move(initialize));
     half.linked = linked;
     self.settable_index.fill(settable_at, name, &half);
     try {
         if (half.expression) self.initialize_interface(half);
         // Placed again: the initializer ran code of the host, which may have changed the index.
         const auto named = self.name_index.place(name);
-        cell_t& cell = self.append_cell(interface_output, name, std::move(define), define_kind);
+        cell_t& cell = self.append_cell(interface_output, name, define_kind, std::move(define));
         cell.input_half = &half;
         self.enter_cell(cell, true, named);
     } catch (...) {
@@ -249,7 +263,7 @@ void sheet_t::add_constant(name_t name, const any_regular_t& value) {
     const auto named = self.name_index.place(name);
     if (named.found) throw std::logic_error(duplicate_message(name));
     any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
-    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
+    cell_t& cell = self.append_cell(constant, name, calculator_kind_t::none);
     cell.value = std::move(copy);
     self.enter_cell(cell, false, named);
 }
@@ -262,13 +276,13 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
 
     any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
     const auto settable_at = self.settable_index.place(name);
-    cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
+    cell_t& half = self.append_cell(interface_input, name, calculator_kind_t::none);
     half.linked = true;
     half.value = std::move(copy);
     self.stamps[half.ordinal] = self.next_stamp();
     self.settable_index.fill(settable_at, name, &half);
     try {
-        cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);
+        cell_t& cell = self.append_cell(interface_output, name, calculator_kind_t::own_value);
         cell.input_half = &half;
         self.enter_cell(cell, true, named);
     } catch (...) {

@@ -308,7 +308,8 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
-    // `at` stays where it is while the expression lives (the sheet keeps its positions).
+    // `at` stays where it is while the expression lives (the sheet keeps its positions). The
+    // tokens are kept without spare room.
     expression_t(const line_position_t& at, array_t tokens);
 
     const line_position_t& position() const noexcept { return *at; }
@@ -333,8 +334,11 @@ enum class calculator_kind_t : std::uint8_t {
 
 // One record per cell; records live in a stable list and never move.
 struct sheet_t::cell_t {
-    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::optional<expression_t> expression,
-           calculator_kind_t calculator);
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
+           std::optional<expression_t> expression = std::nullopt);
+    // With its expression made in place.
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
+           const line_position_t& at, array_t tokens);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
@@ -587,8 +591,11 @@ struct sheet_t::implementation_t {
     // Where a new name goes in the name index, with room made; throws when the name is taken.
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position);
     void check_settable_position() const;
-    cell_t& append_cell(cell_kind_t kind, name_t name, std::optional<expression_t> expression,
-                        calculator_kind_t calculator);
+    // The cell's record made of the arguments after `calculator` (none, an optional expression,
+    // or a position and tokens); nothing is changed when it fails.
+    template <typename... Expression>
+    cell_t& append_cell(cell_kind_t kind, name_t name, calculator_kind_t calculator,
+                        Expression&&... expression);
     // Enters the cell just appended into the monitorable index (when `monitorable`) and then at
     // `named` (a place of check_new_name); a failure takes the cell out again.
     void enter_cell(cell_t& cell, bool monitorable, const lookup_index_t::place_t& named);
