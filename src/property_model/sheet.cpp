@@ -21,8 +21,9 @@ array_t tight(array_t tokens) {
 
 } // namespace
 
-sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
-    : expression(tight(std::move(tokens))), at(&at) {
+sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens,
+                                    vm_detail::program_pool_t& pool)
+    : expression(tight(std::move(tokens)), pool), at(&at) {
     program = expression.program();
     translated = expression.translated();
     if (program && program->variables.size() > 2)
@@ -49,18 +50,21 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
       index(position) {}
 
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        calculator_kind_t cell_calculator, const line_position_t& at, array_t tokens)
+                        calculator_kind_t cell_calculator, const line_position_t& at, array_t tokens,
+                        vm_detail::program_pool_t& pool)
     : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
-      calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens)),
+      calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens), pool),
       name(cell_name), index(position) {}
 
-sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at)
-    : names(std::move(relation.names)), expression(at, std::move(relation.expression)) {
+sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at,
+                                              vm_detail::program_pool_t& pool)
+    : names(std::move(relation.names)), expression(at, std::move(relation.expression), pool) {
     names.shrink_to_fit();
 }
 
-sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard)
-    : conditional(at, guard) {}
+sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
+                                          vm_detail::program_pool_t& pool)
+    : conditional(at, guard, pool) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 
@@ -77,7 +81,7 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 
 std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
-    return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens));
+    return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens), programs);
 }
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {

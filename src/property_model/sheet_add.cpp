@@ -109,7 +109,7 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
     const lookup_index_t::place_t named = check_new_name(name, position);
     if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
-                               std::move(expression));
+                               std::move(expression), programs);
     note_expression(*cell.expression);
     enter_cell(cell, kind != logic, named);
     if (kind == output) has_outputs = true;
@@ -238,14 +238,15 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         linked.push_back(cell);
     }
 
-    relate_clause_t& clause = self.clauses.emplace_back(self.keep_position(position), conditional);
+    relate_clause_t& clause =
+        self.clauses.emplace_back(self.keep_position(position), conditional, self.programs);
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
     clause.relations.reserve(relations.size());
     for (relation_t& r : relations) {
         const line_position_t& at = self.keep_position(r.position);
-        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at);
+        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at, self.programs);
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)

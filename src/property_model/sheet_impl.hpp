@@ -309,8 +309,8 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
     // `at` stays where it is while the expression lives (the sheet keeps its positions). The
-    // tokens are kept without spare room.
-    expression_t(const line_position_t& at, array_t tokens);
+    // tokens are kept without spare room; the translation goes into a block of `pool`.
+    expression_t(const line_position_t& at, array_t tokens, vm_detail::program_pool_t& pool);
 
     const line_position_t& position() const noexcept { return *at; }
 
@@ -338,7 +338,7 @@ struct sheet_t::cell_t {
            std::optional<expression_t> expression = std::nullopt);
     // With its expression made in place.
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
-           const line_position_t& at, array_t tokens);
+           const line_position_t& at, array_t tokens, vm_detail::program_pool_t& pool);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
@@ -370,7 +370,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(relation_t relation, const line_position_t& at);
+    relation_record_t(relation_t relation, const line_position_t& at, vm_detail::program_pool_t& pool);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
@@ -378,7 +378,7 @@ struct sheet_t::relation_record_t {
 };
 
 struct sheet_t::relate_clause_t {
-    relate_clause_t(const line_position_t& at, const array_t& conditional);
+    relate_clause_t(const line_position_t& at, const array_t& conditional, vm_detail::program_pool_t& pool);
 
     bool done = false;                        // recalculation: switched off or resolved
     expression_t conditional;                 // guard at the clause's position; empty: always active
@@ -579,6 +579,7 @@ struct sheet_t::implementation_t {
     static cell_t* find(const index_t& index, name_t name);
     static cell_t* find(const lookup_index_t& index, name_t name) { return index.find(name); }
     sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
+    vm_detail::program_pool_t programs;                     // the translations of every expression
     const line_position_t& keep_position(const line_position_t& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
