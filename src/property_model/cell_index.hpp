@@ -26,7 +26,7 @@ template <typename T, typename Allocator = std::allocator<T*>> class name_index_
 public:
     struct place_t {
         std::size_t slot;
-        std::uint64_t hash; // mixed
+        std::uint64_t hash; // the name's hash (see hash)
         T* found;           // the name's record, or null when absent
     };
 
@@ -41,10 +41,23 @@ public:
     std::size_t size() const noexcept { return size_m; }
     std::size_t capacity() const noexcept { return mask_m ? mask_m + 1 : 0; }
 
+    /// The hash this index gives `name`: the same in every index, so that a name placed in
+    /// several of them is hashed once.
+    static std::uint64_t hash(name_t name) noexcept {
+        // A hash of the text of its own: the names' hash (h * 5 + c) gives one value to many
+        // short names ("c15" and "c20"), which would share a run and need their texts compared.
+        // This one takes each byte through a multiplication (FNV-1a) and spreads the result over
+        // all bits, so that the top bits choose the home slot.
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (const char* p = name.c_str(); *p; ++p)
+            h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+    }
+
     /// The record of `name`, or null.
     T* find(name_t name) const noexcept {
         if (!size_m) return nullptr;
-        const std::uint64_t hash = mix(name);
+        const std::uint64_t hash = name_index_t::hash(name);
         for (std::size_t i = home(hash);; i = (i + 1) & mask_m) {
             const slot_t& s = slots_m[i];
             if (!s.text) return nullptr;
@@ -54,9 +67,10 @@ public:
 
     /// Where `name` is, or where it goes, with room for one more name made first. Throws
     /// std::bad_alloc when growing fails; the index is then as it was.
-    place_t place(name_t name) {
+    place_t place(name_t name) { return place(name, hash(name)); }
+    /// The same with the name's `hash` given.
+    place_t place(name_t name, std::uint64_t hash) {
         if (2 * (size_m + 1) > capacity()) grow();
-        const std::uint64_t hash = mix(name);
         std::size_t i = home(hash);
         for (;; i = (i + 1) & mask_m) {
             const slot_t& s = slots_m[i];
@@ -84,7 +98,7 @@ public:
     /// every probe still meets its name before a free slot.
     void erase(name_t name) noexcept {
         if (!size_m) return;
-        const std::uint64_t hash = mix(name);
+        const std::uint64_t hash = name_index_t::hash(name);
         std::size_t gap = home(hash);
         for (;; gap = (gap + 1) & mask_m) {
             const slot_t& s = slots_m[gap];
@@ -106,20 +120,10 @@ public:
 private:
     struct slot_t {
         const char* text = nullptr; // null: free
-        std::uint64_t hash = 0;     // mixed: its top bits choose the home slot
+        std::uint64_t hash = 0;     // the name's hash: its top bits choose the home slot
         T* value = nullptr;
     };
 
-    // A hash of the text of its own: the names' hash (h * 5 + c) gives one value to many short
-    // names ("c15" and "c20"), which would share a run and need their texts compared. This one
-    // takes each byte through a multiplication (FNV-1a) and spreads the result over all bits, so
-    // that the top bits choose the home slot.
-    static std::uint64_t mix(name_t name) noexcept {
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const char* p = name.c_str(); *p; ++p)
-            h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
-        return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
-    }
     static bool same_text(const char* a, const char* b) noexcept { return a == b || std::strcmp(a, b) == 0; }
     static std::size_t home(std::uint64_t hash, unsigned bits) noexcept {
         return static_cast<std::size_t>(hash >> (64 - bits));

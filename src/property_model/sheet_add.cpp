@@ -143,7 +143,7 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     self.check_settable_position();
     const auto named = self.check_new_name(name, position);
     // Absent there too: every settable name is in the name index, by its cell or its output half.
-    const auto settable_at = self.settable_index.place(name);
+    const auto settable_at = self.settable_index.place(name, named.hash);
     cell_t& cell = self.append_cell(input, name, calculator_kind_t::none);
     cell.value = std::move(value);
     self.settable_index.fill(settable_at, name, &cell);
@@ -179,7 +179,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
     // Before the input half enters the settable index, where it would replace an input cell's entry.
-    self.check_new_name(name, define_position);
+    const auto checked = self.check_new_name(name, define_position);
 
     std::optional<expression_t> initialize;
     if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
@@ -192,14 +192,14 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
-    const auto settable_at = self.settable_index.place(name);
+    const auto settable_at = self.settable_index.place(name, checked.hash);
     cell_t& half = self.append_cell(interface_input, name, initialize_kind, std::move(initialize));
     half.linked = linked;
     self.settable_index.fill(settable_at, name, &half);
     try {
         if (half.expression) self.initialize_interface(half);
         // Placed again: the initializer ran code of the host, which may have changed the index.
-        const auto named = self.name_index.place(name);
+        const auto named = self.name_index.place(name, checked.hash);
         cell_t& cell = self.append_cell(interface_output, name, define_kind, std::move(define));
         cell.input_half = &half;
         self.enter_cell(cell, true, named);
@@ -221,17 +221,27 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
                            std::vector<relation_t> relations) {
     implementation_t& self = *implementation_m;
 
-    std::vector<name_t> names;
-    for (const relation_t& r : relations) names.insert(names.end(), r.names.begin(), r.names.end());
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // The names of all relations, each once, in text order; a clause names few, sorted in place here.
+    std::size_t count = 0;
+    for (const relation_t& r : relations) count += r.names.size();
+    constexpr std::size_t few = 16;
+    name_t few_names[few];
+    std::vector<name_t> many_names;
+    if (count > few) many_names.resize(count);
+    name_t* const names = count > few ? many_names.data() : few_names;
+    name_t* names_end = names;
+    for (const relation_t& r : relations) names_end = std::copy(r.names.begin(), r.names.end(), names_end);
+    std::sort(names, names_end);
+    names_end = std::unique(names, names_end);
 
     // Every name is checked before the clause is appended: a failed clause leaves no trace that
-    // recalculation would trip over.
+    // recalculation would trip over. An interface cell's output half is its entry in the name index
+    // as in the monitorable one.
     std::vector<cell_t*> linked;
-    linked.reserve(names.size());
-    for (name_t name : names) {
-        cell_t* cell = implementation_t::find(self.monitorable_index, name);
+    linked.reserve(static_cast<std::size_t>(names_end - names));
+    for (const name_t* n = names; n != names_end; ++n) {
+        const name_t name = *n;
+        cell_t* cell = implementation_t::find(self.name_index, name);
         if (!cell || !cell->input_half)
             throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.",
                                  position);
@@ -250,7 +260,7 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
-            relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
+            relation.cells.push_back(implementation_t::find(self.name_index, name));
     }
     clause.cells = std::move(linked);
     for (cell_t* cell : clause.cells) {
@@ -276,7 +286,7 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     if (named.found) throw std::logic_error(duplicate_message(name));
 
     any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
-    const auto settable_at = self.settable_index.place(name);
+    const auto settable_at = self.settable_index.place(name, named.hash);
     cell_t& half = self.append_cell(interface_input, name, calculator_kind_t::none);
     half.linked = true;
     half.value = std::move(copy);
