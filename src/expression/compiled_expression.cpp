@@ -42,8 +42,9 @@ public:
             const any_regular_t& token = *at;
             std::size_t pushed = npos;
             bool array = false;
-            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] != '.' && at + 1 != end &&
-                is_held<name_t>(at[1]) && at[1].cast<name_t>() == variable_operator) {
+            const bool is_name = holds_name(token);
+            if (is_name && token.cast<name_t>().c_str()[0] != '.' && at + 1 != end && holds_name(at[1]) &&
+                at[1].cast<name_t>() == variable_operator) {
                 // A name and .variable: the read of the variable, made at once rather than as a push
                 // of the name that the operator then turns into the read (which would leave the name
                 // behind among the constants).
@@ -56,7 +57,7 @@ public:
                 ++at;
                 continue;
             }
-            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] == '.') {
+            if (is_name && token.cast<name_t>().c_str()[0] == '.') {
                 const operator_handler_t handler = tables.find_operator_if(token.cast<name_t>());
                 if (!handler) return false;
                 if (!translate_operator(handler, depth, last, before_last, array_before_last, nesting))
@@ -77,6 +78,13 @@ public:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Whether the token is a name: by this module's own models of names and numbers first (a
+    // comparison of pointers), by the type record as the interpreter tests it otherwise.
+    static bool holds_name(const any_regular_t& token) {
+        if (token.holds_local<name_t>()) return true;
+        return !token.holds_local<double>() && is_held<name_t>(token);
+    }
 
     std::vector<instruction_t>& code() { return code_m; }
 
@@ -495,7 +503,7 @@ std::shared_ptr<program_t> program_pool_t::make() {
 namespace {
 
 // Takes the tokens into the new record and translates them.
-void translate_into(program_t& record, array_t tokens) {
+void translate_into(program_t& record, array_t&& tokens) {
     program_t* const program = &record;
     program->tokens = std::move(tokens);
     // The code is made in a buffer of the thread that keeps its room, then copied to its place.

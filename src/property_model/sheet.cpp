@@ -11,8 +11,8 @@ namespace tolvu {
 namespace {
 
 // A kept array holds no spare room: a copy is tight, but an array handed over may have some.
-array_t tight(array_t tokens) {
-    if (tokens.capacity() == tokens.size()) return tokens;
+array_t tight(array_t&& tokens) {
+    if (tokens.capacity() == tokens.size()) return std::move(tokens);
     array_t result;
     result.reserve(tokens.size());
     result.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
@@ -21,11 +21,11 @@ array_t tight(array_t tokens) {
 
 } // namespace
 
-sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens,
+sheet_t::expression_t::expression_t(const line_position_t& at, array_t&& tokens,
                                     vm_detail::program_pool_t& pool)
     : expression(tight(std::move(tokens)), pool), at(&at) {
     program = expression.program();
-    translated = expression.translated();
+    translated = program && program->translated;
     if (program && program->variables.size() > 2)
         more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
 }
@@ -50,7 +50,7 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
       index(position) {}
 
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        calculator_kind_t cell_calculator, const line_position_t& at, array_t tokens,
+                        calculator_kind_t cell_calculator, const line_position_t& at, array_t&& tokens,
                         vm_detail::program_pool_t& pool)
     : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
       calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens), pool),
@@ -64,7 +64,7 @@ sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_po
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
                                           vm_detail::program_pool_t& pool)
-    : conditional(at, guard, pool) {}
+    : conditional(at, array_t(guard), pool) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 

@@ -310,7 +310,7 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 struct sheet_t::expression_t {
     // `at` stays where it is while the expression lives (the sheet keeps its positions). The
     // tokens are kept without spare room; the translation goes into a block of `pool`.
-    expression_t(const line_position_t& at, array_t tokens, vm_detail::program_pool_t& pool);
+    expression_t(const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
 
     const line_position_t& position() const noexcept { return *at; }
 
@@ -338,7 +338,7 @@ struct sheet_t::cell_t {
            std::optional<expression_t> expression = std::nullopt);
     // With its expression made in place.
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
-           const line_position_t& at, array_t tokens, vm_detail::program_pool_t& pool);
+           const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
