@@ -42,8 +42,9 @@ public:
             const any_regular_t& token = *at;
             std::size_t pushed = npos;
             bool array = false;
-            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] != '.' && at + 1 != end &&
-                is_held<name_t>(at[1]) && at[1].cast<name_t>() == variable_operator) {
+            const bool is_name = holds_name(token);
+            if (is_name && token.cast<name_t>().c_str()[0] != '.' && at + 1 != end && holds_name(at[1]) &&
+                at[1].cast<name_t>() == variable_operator) {
                 // A name and .variable: the read of the variable, made at once rather than as a push
                 // of the name that the operator then turns into the read (which would leave the name
                 // behind among the constants).
@@ -56,7 +57,7 @@ public:
                 ++at;
                 continue;
             }
-            if (is_held<name_t>(token) && token.cast<name_t>().c_str()[0] == '.') {
+            if (is_name && token.cast<name_t>().c_str()[0] == '.') {
                 const operator_handler_t handler = tables.find_operator_if(token.cast<name_t>());
                 if (!handler) return false;
                 if (!translate_operator(handler, depth, last, before_last, array_before_last, nesting))
@@ -77,6 +78,13 @@ public:
 
 private:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // Whether the token is a name: by this module's own models of names and numbers first (a
+    // comparison of pointers), by the type record as the interpreter tests it otherwise.
+    static bool holds_name(const any_regular_t& token) {
+        if (token.holds_local<name_t>()) return true;
+        return !token.holds_local<double>() && is_held<name_t>(token);
+    }
 
     std::vector<instruction_t>& code() { return code_m; }
 
@@ -465,11 +473,38 @@ bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, 
 
 /**************************************************************************************************/
 
-compiled_expression_t::compiled_expression_t() noexcept = default;
+namespace vm_detail {
 
-compiled_expression_t::compiled_expression_t(array_t tokens) {
-    if (tokens.empty()) return;
-    auto program = std::make_shared<vm_detail::program_t>();
+struct program_pool_t::block_t {
+    explicit block_t(std::size_t size) : room(std::allocator<program_t>().allocate(size)), capacity(size) {}
+    block_t(const block_t&) = delete;
+    block_t& operator=(const block_t&) = delete;
+    ~block_t() {
+        for (std::size_t i = 0; i != used; ++i) std::destroy_at(room + i);
+        std::allocator<program_t>().deallocate(room, capacity);
+    }
+
+    program_t* room;
+    std::size_t capacity;
+    std::size_t used = 0; // records made, at the start of `room`
+};
+
+std::shared_ptr<program_t> program_pool_t::make() {
+    if (!block_m || block_m->used == block_m->capacity) {
+        block_m = std::make_shared<block_t>(next_size_m);
+        next_size_m = std::min<std::size_t>(2 * next_size_m, 32);
+    }
+    program_t* program = std::construct_at(block_m->room + block_m->used);
+    ++block_m->used;
+    // Shares the block's count: the block lives while any of its records is held.
+    return std::shared_ptr<program_t>(block_m, program);
+}
+
+namespace {
+
+// Takes the tokens into the new record and translates them.
+void translate_into(program_t& record, array_t&& tokens) {
+    program_t* const program = &record;
     program->tokens = std::move(tokens);
     // The code is made in a buffer of the thread that keeps its room, then copied to its place.
     thread_local std::vector<vm_detail::instruction_t> code;
@@ -490,6 +525,24 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
         program->code_begin = program->code.data();
     }
     program->code_size = static_cast<std::uint32_t>(code.size());
+}
+
+} // namespace
+} // namespace vm_detail
+
+compiled_expression_t::compiled_expression_t() noexcept = default;
+
+compiled_expression_t::compiled_expression_t(array_t tokens) {
+    if (tokens.empty()) return;
+    auto program = std::make_shared<vm_detail::program_t>();
+    vm_detail::translate_into(*program, std::move(tokens));
+    program_m = std::move(program);
+}
+
+compiled_expression_t::compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool) {
+    if (tokens.empty()) return;
+    auto program = pool.make();
+    vm_detail::translate_into(*program, std::move(tokens));
     program_m = std::move(program);
 }
 

@@ -9,6 +9,7 @@ namespace tolvu {
 
 namespace vm_detail {
 struct program_t;
+class program_pool_t;
 } // namespace vm_detail
 
 /*
@@ -34,6 +35,9 @@ public:
     compiled_expression_t() noexcept;
     /// Takes the tokens and translates them.
     explicit compiled_expression_t(array_t tokens);
+    /// The same, with the translation kept in a block of `pool` (for an owner that makes many
+    /// translations that go away together; see program_pool_t).
+    compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool);
 
     /// The token array, unchanged.
     const array_t& tokens() const noexcept;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -90,6 +91,27 @@ struct program_t {
     array_t constants;               // values pushed by reference, names of keys and functions
     std::vector<name_t> variables;   // names read through .variable, each once, in first-use order
     array_t tokens;                  // the token array as given
+};
+
+/*
+    Records of translations made in shared blocks, for an owner that makes many translations that
+    go away together (the cells of a sheet): one allocation for a block rather than one for each
+    record. The blocks hold 4, 8, 16 and then 32 records each. A block, with every record in it,
+    is destroyed once none of its records is held any longer (the pool holds the block it fills).
+*/
+class program_pool_t {
+public:
+    program_pool_t() noexcept = default;
+    program_pool_t(const program_pool_t&) = delete;
+    program_pool_t& operator=(const program_pool_t&) = delete;
+
+    /// A new empty record. Throws std::bad_alloc; the pool is then as it was.
+    std::shared_ptr<program_t> make();
+
+private:
+    struct block_t;
+    std::shared_ptr<block_t> block_m; // the block being filled
+    std::size_t next_size_m = 4;      // records in the next block
 };
 
 /// Whether x holds a double: by the address of the record first, so that a value of another type

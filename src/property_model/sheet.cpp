@@ -11,8 +11,8 @@ namespace tolvu {
 namespace {
 
 // A kept array holds no spare room: a copy is tight, but an array handed over may have some.
-array_t tight(array_t tokens) {
-    if (tokens.capacity() == tokens.size()) return tokens;
+array_t tight(array_t&& tokens) {
+    if (tokens.capacity() == tokens.size()) return std::move(tokens);
     array_t result;
     result.reserve(tokens.size());
     result.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
@@ -21,37 +21,50 @@ array_t tight(array_t tokens) {
 
 } // namespace
 
-sheet_t::expression_t::expression_t(const line_position_t& at, array_t tokens)
-    : expression(std::move(tokens)), at(&at) {
+sheet_t::expression_t::expression_t(const line_position_t& at, array_t&& tokens,
+                                    vm_detail::program_pool_t& pool)
+    : expression(tight(std::move(tokens)), pool), at(&at) {
     program = expression.program();
-    translated = expression.translated();
+    translated = program && program->translated;
     if (program && program->variables.size() > 2)
         more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
 }
 
-sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
-                        std::optional<expression_t> cell_expression, calculator_kind_t cell_calculator)
-    : calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
-      index(position) {
-    switch (kind) {
-    case input:
-    case interface_input:
-    case constant:
-        resolved = evaluated = true;
-        break;
-    default:
-        evaluated = calculator == calculator_kind_t::none;
-        break;
-    }
+namespace {
+
+// Input and constant cells hold their value from the start; so does a cell without a calculator.
+bool initially_evaluated(sheet_t::cell_kind_t kind, calculator_kind_t calculator) noexcept {
+    return kind == sheet_t::input || kind == sheet_t::interface_input || kind == sheet_t::constant ||
+           calculator == calculator_kind_t::none;
+}
+bool initially_resolved(sheet_t::cell_kind_t kind) noexcept {
+    return kind == sheet_t::input || kind == sheet_t::interface_input || kind == sheet_t::constant;
 }
 
-sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at)
-    : names(std::move(relation.names)), expression(at, tight(std::move(relation.expression))) {
+} // namespace
+
+sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
+                        calculator_kind_t cell_calculator, std::optional<expression_t> cell_expression)
+    : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
+      calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
+      index(position) {}
+
+sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
+                        calculator_kind_t cell_calculator, const line_position_t& at, array_t&& tokens,
+                        vm_detail::program_pool_t& pool)
+    : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
+      calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens), pool),
+      name(cell_name), index(position) {}
+
+sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at,
+                                              vm_detail::program_pool_t& pool)
+    : names(std::move(relation.names)), expression(at, std::move(relation.expression), pool) {
     names.shrink_to_fit();
 }
 
-sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard)
-    : conditional(at, guard) {}
+sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
+                                          vm_detail::program_pool_t& pool)
+    : conditional(at, array_t(guard), pool) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 
@@ -68,7 +81,7 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 
 std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
-    return std::optional<expression_t>(std::in_place, keep_position(position), tight(std::move(tokens)));
+    return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens), programs);
 }
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,55 +31,73 @@ std::string duplicate_message(name_t name) {
 
 } // namespace
 
-void sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) const {
-    // Checked before anything is appended, so a failed adder leaves the sheet as it was.
-    if (find(name_index, name)) throw stream_error_t(duplicate_message(name), position);
+sheet_t::implementation_t::lookup_index_t::place_t
+sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) {
+    // Checked, and room made, before anything is appended, so a failed adder leaves the sheet as it was.
+    const lookup_index_t::place_t at = name_index.place(name);
+    if (at.found) throw stream_error_t(duplicate_message(name), position);
+    return at;
 }
 
 void sheet_t::implementation_t::check_settable_position() const {
     if (cells.size() >= cell_set_t().size()) throw std::out_of_range("invalid bitset<N> position");
 }
 
+template <typename... Expression>
 sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        std::optional<expression_t> expression,
-                                                        calculator_kind_t calculator) {
+                                                        calculator_kind_t calculator,
+                                                        Expression&&... expression) {
     const bool is_settable = kind == input || kind == interface_input;
-    if (is_settable) reserve_one_more(settable);
-    cell_t& cell = cells.emplace_back(kind, name, cells.size(), std::move(expression), calculator);
+    const std::size_t index = cells.size();
+    // Room in the lists by position and ordinal first; spare elements there do no harm.
+    if (versions.size() == index)
+        versions.push_back(0);
+    else if (versions.size() < index)
+        versions.resize(index + 1, 0);
+    if (is_settable) {
+        reserve_one_more(settable);
+        if (stamps.size() <= settable.size()) stamps.resize(settable.size() + 1);
+    }
+    cell_t& cell = cells.emplace_back(kind, name, index, calculator, std::forward<Expression>(expression)...);
     // The sheet's shape changes: the next pass computes everything.
     trace_valid = false;
     monitorable_count = static_cast<std::size_t>(-1);
-    if (versions.size() < cells.size()) versions.resize(cells.size(), 0);
     if (is_settable) {
         cell.ordinal = static_cast<std::uint32_t>(settable.size());
+        try {
+            // A set of more than one word is made on the heap.
+            (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
+        } catch (...) {
+            cells.pop_back();
+            throw;
+        }
         settable.push_back(&cell);
-        if (stamps.size() < settable.size()) stamps.resize(settable.size());
         stamps[cell.ordinal] = 0;
-        (kind == input ? cell.initial_contributing : cell.contributing).set(cell.ordinal);
     }
     return cell;
 }
 
 // Takes the last cell out of the cell list (and the list of settable cells).
-void sheet_t::implementation_t::remove_last_cell(std::initializer_list<index_t*> indices) {
-    // The name was absent from these indices before the cell was entered (checked by the adders).
+void sheet_t::implementation_t::remove_last_cell() {
     cell_t& cell = cells.back();
     trace_valid = false;
     monitorable_count = static_cast<std::size_t>(-1);
-    for (index_t* index : indices) index->erase(cell.name);
     if (!settable.empty() && settable.back() == &cell) settable.pop_back();
     cells.pop_back();
 }
 
-void sheet_t::implementation_t::enter_cell(cell_t& cell, std::initializer_list<index_t*> indices) {
-    auto entered = indices.begin();
-    try {
-        for (; entered != indices.end(); ++entered) (*entered)->insert({cell.name, &cell});
-    } catch (...) {
-        for (auto i = indices.begin(); i != entered; ++i) (*i)->erase(cell.name);
-        remove_last_cell({});
-        throw;
+void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
+                                           const lookup_index_t::place_t& named) {
+    // The name index has its room already: only the monitorable index may fail.
+    if (monitorable) {
+        try {
+            monitorable_index.insert({cell.name, &cell});
+        } catch (...) {
+            remove_last_cell();
+            throw;
+        }
     }
+    name_index.fill(named, cell.name, &cell);
 }
 
 void sheet_t::implementation_t::note_expression(const expression_t& expression) {
@@ -89,15 +106,12 @@ void sheet_t::implementation_t::note_expression(const expression_t& expression) 
 
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                array_t expression) {
-    std::optional<expression_t> calculator = make_expression(position, std::move(expression));
-    note_expression(*calculator);
-    check_new_name(name, position);
+    const lookup_index_t::place_t named = check_new_name(name, position);
     if (kind == invariant) reserve_one_more(invariants);
-    cell_t& cell = append_cell(kind, name, std::move(calculator), calculator_kind_t::expression);
-    if (kind == logic)
-        enter_cell(cell, {&name_index});
-    else
-        enter_cell(cell, {&monitorable_index, &name_index});
+    cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
+                               std::move(expression), programs);
+    note_expression(*cell.expression);
+    enter_cell(cell, kind != logic, named);
     if (kind == output) has_outputs = true;
     if (kind == invariant) invariants.push_back(&cell);
 }
@@ -127,10 +141,13 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
     self.check_settable_position();
-    self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(input, name, std::nullopt, calculator_kind_t::none);
+    const auto named = self.check_new_name(name, position);
+    // Absent there too: every settable name is in the name index, by its cell or its output half.
+    const auto settable_at = self.settable_index.place(name, named.hash);
+    cell_t& cell = self.append_cell(input, name, calculator_kind_t::none);
     cell.value = std::move(value);
-    self.enter_cell(cell, {&self.settable_index, &self.name_index});
+    self.settable_index.fill(settable_at, name, &cell);
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_output(name_t name, const line_position_t& position, array_t expression) {
@@ -141,10 +158,10 @@ void sheet_t::add_constant(name_t name, const line_position_t& position, const a
     implementation_t& self = *implementation_m;
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
-    self.check_new_name(name, position);
-    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
+    const auto named = self.check_new_name(name, position);
+    cell_t& cell = self.append_cell(constant, name, calculator_kind_t::none);
     cell.value = std::move(value);
-    self.enter_cell(cell, {&self.name_index});
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_logic(name_t name, const line_position_t& position, array_t expression) {
@@ -162,7 +179,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
     // Before the input half enters the settable index, where it would replace an input cell's entry.
-    self.check_new_name(name, define_position);
+    const auto checked = self.check_new_name(name, define_position);
 
     std::optional<expression_t> initialize;
     if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
@@ -175,18 +192,22 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
-    cell_t& half = self.append_cell(interface_input, name, std::move(initialize), initialize_kind);
+    const auto settable_at = self.settable_index.place(name, checked.hash);
+    cell_t& half = self.append_cell(interface_input, name, initialize_kind, std::move(initialize));
     half.linked = linked;
-    self.enter_cell(half, {&self.settable_index});
+    self.settable_index.fill(settable_at, name, &half);
     try {
         if (half.expression) self.initialize_interface(half);
-        cell_t& cell = self.append_cell(interface_output, name, std::move(define), define_kind);
+        // Placed again: the initializer ran code of the host, which may have changed the index.
+        const auto named = self.name_index.place(name, checked.hash);
+        cell_t& cell = self.append_cell(interface_output, name, define_kind, std::move(define));
         cell.input_half = &half;
-        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+        self.enter_cell(cell, true, named);
     } catch (...) {
         // A failing enter_cell has already taken the output half out again.
         if (&self.cells.back() != &half) self.cells.pop_back();
-        self.remove_last_cell({&self.settable_index});
+        self.settable_index.erase(name);
+        self.remove_last_cell();
         throw;
     }
 }
@@ -200,35 +221,46 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
                            std::vector<relation_t> relations) {
     implementation_t& self = *implementation_m;
 
-    std::vector<name_t> names;
-    for (const relation_t& r : relations) names.insert(names.end(), r.names.begin(), r.names.end());
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    // The names of all relations, each once, in text order; a clause names few, sorted in place here.
+    std::size_t count = 0;
+    for (const relation_t& r : relations) count += r.names.size();
+    constexpr std::size_t few = 16;
+    name_t few_names[few];
+    std::vector<name_t> many_names;
+    if (count > few) many_names.resize(count);
+    name_t* const names = count > few ? many_names.data() : few_names;
+    name_t* names_end = names;
+    for (const relation_t& r : relations) names_end = std::copy(r.names.begin(), r.names.end(), names_end);
+    std::sort(names, names_end);
+    names_end = std::unique(names, names_end);
 
     // Every name is checked before the clause is appended: a failed clause leaves no trace that
-    // recalculation would trip over.
+    // recalculation would trip over. An interface cell's output half is its entry in the name index
+    // as in the monitorable one.
     std::vector<cell_t*> linked;
-    linked.reserve(names.size());
-    for (name_t name : names) {
-        cell_t* cell = implementation_t::find(self.monitorable_index, name);
+    linked.reserve(static_cast<std::size_t>(names_end - names));
+    for (const name_t* n = names; n != names_end; ++n) {
+        const name_t name = *n;
+        cell_t* cell = implementation_t::find(self.name_index, name);
         if (!cell || !cell->input_half)
             throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.",
                                  position);
         linked.push_back(cell);
     }
 
-    relate_clause_t& clause = self.clauses.emplace_back(self.keep_position(position), conditional);
+    relate_clause_t& clause =
+        self.clauses.emplace_back(self.keep_position(position), conditional, self.programs);
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
     clause.relations.reserve(relations.size());
     for (relation_t& r : relations) {
         const line_position_t& at = self.keep_position(r.position);
-        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at);
+        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at, self.programs);
         self.note_expression(relation.expression);
         relation.cells.reserve(relation.names.size());
         for (name_t name : relation.names)
-            relation.cells.push_back(implementation_t::find(self.monitorable_index, name));
+            relation.cells.push_back(implementation_t::find(self.name_index, name));
     }
     clause.cells = std::move(linked);
     for (cell_t* cell : clause.cells) {
@@ -239,29 +271,35 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
 
 void sheet_t::add_constant(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
-    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
-    cell_t& cell = self.append_cell(constant, name, std::nullopt, calculator_kind_t::none);
-    cell.value = value;
-    self.enter_cell(cell, {&self.name_index});
+    const auto named = self.name_index.place(name);
+    if (named.found) throw std::logic_error(duplicate_message(name));
+    any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
+    cell_t& cell = self.append_cell(constant, name, calculator_kind_t::none);
+    cell.value = std::move(copy);
+    self.enter_cell(cell, false, named);
 }
 
 void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     self.check_settable_position();
-    if (implementation_t::find(self.name_index, name)) throw std::logic_error(duplicate_message(name));
+    const auto named = self.name_index.place(name);
+    if (named.found) throw std::logic_error(duplicate_message(name));
 
-    cell_t& half = self.append_cell(interface_input, name, std::nullopt, calculator_kind_t::none);
+    any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
+    const auto settable_at = self.settable_index.place(name, named.hash);
+    cell_t& half = self.append_cell(interface_input, name, calculator_kind_t::none);
     half.linked = true;
-    half.value = value;
+    half.value = std::move(copy);
     self.stamps[half.ordinal] = self.next_stamp();
-    self.enter_cell(half, {&self.settable_index});
+    self.settable_index.fill(settable_at, name, &half);
     try {
-        cell_t& cell = self.append_cell(interface_output, name, std::nullopt, calculator_kind_t::own_value);
+        cell_t& cell = self.append_cell(interface_output, name, calculator_kind_t::own_value);
         cell.input_half = &half;
-        self.enter_cell(cell, {&self.monitorable_index, &self.name_index});
+        self.enter_cell(cell, true, named);
     } catch (...) {
         if (&self.cells.back() != &half) self.cells.pop_back();
-        self.remove_last_cell({&self.settable_index});
+        self.settable_index.erase(name);
+        self.remove_last_cell();
         throw;
     }
 }

@@ -22,6 +22,7 @@
 
 #include "expression/compiled_expression.hpp"
 #include "expression/compiled_expression_impl.hpp"
+#include "property_model/cell_index.hpp"
 #include "property_model/sheet.hpp"
 #include "values/closed_hash.hpp"
 #include "values/dictionary.hpp"
@@ -307,8 +308,9 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
-    // `at` stays where it is while the expression lives (the sheet keeps its positions).
-    expression_t(const line_position_t& at, array_t tokens);
+    // `at` stays where it is while the expression lives (the sheet keeps its positions). The
+    // tokens are kept without spare room; the translation goes into a block of `pool`.
+    expression_t(const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
 
     const line_position_t& position() const noexcept { return *at; }
 
@@ -332,8 +334,11 @@ enum class calculator_kind_t : std::uint8_t {
 
 // One record per cell; records live in a stable list and never move.
 struct sheet_t::cell_t {
-    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, std::optional<expression_t> expression,
-           calculator_kind_t calculator);
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
+           std::optional<expression_t> expression = std::nullopt);
+    // With its expression made in place.
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
+           const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
@@ -365,7 +370,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(relation_t relation, const line_position_t& at);
+    relation_record_t(relation_t relation, const line_position_t& at, vm_detail::program_pool_t& pool);
 
     std::vector<name_t> names;  // the cells it computes
     expression_t expression;    // its expression at its position
@@ -373,7 +378,7 @@ struct sheet_t::relation_record_t {
 };
 
 struct sheet_t::relate_clause_t {
-    relate_clause_t(const line_position_t& at, const array_t& conditional);
+    relate_clause_t(const line_position_t& at, const array_t& conditional, vm_detail::program_pool_t& pool);
 
     bool done = false;                        // recalculation: switched off or resolved
     expression_t conditional;                 // guard at the clause's position; empty: always active
@@ -382,13 +387,16 @@ struct sheet_t::relate_clause_t {
 };
 
 struct sheet_t::implementation_t {
+    // Iterated: its order is the order in which monitors are called.
     using index_t = closed_hash_map<name_t, cell_t*, name_hash_t, sheet_detail::name_equal_t>;
+    // Only looked up.
+    using lookup_index_t = sheet_detail::name_index_t<cell_t>;
     using bits_t = sheet_detail::cell_bits_t;
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}
 
-    index_t name_index;               // every cell except interface input halves
-    index_t settable_index;           // input cells and interface input halves
+    lookup_index_t name_index;        // every cell except interface input halves
+    lookup_index_t settable_index;    // input cells and interface input halves
     index_t monitorable_index;        // output, invariant and interface output cells
     std::vector<cell_t*> invariants;  // in the order added
     std::vector<cell_t*> settable;    // settable cells by ordinal
@@ -569,7 +577,9 @@ struct sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
+    static cell_t* find(const lookup_index_t& index, name_t name) { return index.find(name); }
     sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
+    vm_detail::program_pool_t programs;                     // the translations of every expression
     const line_position_t& keep_position(const line_position_t& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
@@ -579,12 +589,18 @@ struct sheet_t::implementation_t {
     any_regular_t evaluate_at(const line_position_t& position, const array_t& tokens);
 
     // Adders (sheet_add.cpp).
-    void check_new_name(name_t name, const line_position_t& position) const;
+    // Where a new name goes in the name index, with room made; throws when the name is taken.
+    lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position);
     void check_settable_position() const;
-    cell_t& append_cell(cell_kind_t kind, name_t name, std::optional<expression_t> expression,
-                        calculator_kind_t calculator);
-    void enter_cell(cell_t& cell, std::initializer_list<index_t*> indices);
-    void remove_last_cell(std::initializer_list<index_t*> indices);
+    // The cell's record made of the arguments after `calculator` (none, an optional expression,
+    // or a position and tokens); nothing is changed when it fails.
+    template <typename... Expression>
+    cell_t& append_cell(cell_kind_t kind, name_t name, calculator_kind_t calculator,
+                        Expression&&... expression);
+    // Enters the cell just appended into the monitorable index (when `monitorable`) and then at
+    // `named` (a place of check_new_name); a failure takes the cell out again.
+    void enter_cell(cell_t& cell, bool monitorable, const lookup_index_t::place_t& named);
+    void remove_last_cell();
     void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position, array_t expression);
     void initialize_interface(cell_t& half);
     any_regular_t lookup_at_add(name_t name);
