@@ -114,6 +114,38 @@ TEST_F(sheet_storage, ready_value_adders_report_duplicates_without_position) {
     EXPECT_EQ(stamp("w"), 1); // a fresh stamp at add time
 }
 
+// A held value whose copy fails, as a failing heap copy would.
+struct copy_fails_t {
+    int value = 0;
+    bool fail = false;
+    copy_fails_t(int v, bool f) : value(v), fail(f) {}
+    copy_fails_t(const copy_fails_t& x) : value(x.value), fail(x.fail) {
+        if (fail) throw std::runtime_error("copy failed");
+    }
+    copy_fails_t(copy_fails_t&&) noexcept = default;
+    copy_fails_t& operator=(const copy_fails_t&) = default;
+    friend bool operator==(const copy_fails_t& x, const copy_fails_t& y) { return x.value == y.value; }
+};
+
+TEST_F(sheet_storage, a_ready_value_that_cannot_be_copied_adds_no_cell) {
+    const any_regular_t failing(copy_fails_t(1, true));
+    EXPECT_THROW(sheet.add_constant(nm("k"), failing), std::runtime_error);
+    EXPECT_THROW(sheet.add_interface(nm("w"), failing), std::runtime_error);
+    EXPECT_FALSE(sheet.has_input_cell(nm("w")));
+    EXPECT_FALSE(sheet.has_monitorable_cell(nm("w")));
+    // Neither name is taken, and the interface used up no settable position.
+    sheet.add_constant(nm("k"), any_regular_t(3.0));
+    sheet.add_interface(nm("w"), any_regular_t(5.0));
+    output("o", "k + w");
+    sheet.recalculate();
+    EXPECT_EQ(value("o"), "8");
+    EXPECT_EQ(text_of(sheet.contributing_to_cell(nm("o"))), "{w: 5}");
+    // Room for settable cells ends at 1024 cells in all; k, both halves of w and o hold four, and
+    // the failed adds left no record behind to hold more.
+    for (int i = 0; i != 1020; ++i) input("c" + std::to_string(i));
+    EXPECT_THROW(input("extra"), std::out_of_range);
+}
+
 struct initializer_case_t {
     const char* title;
     const char* initializer;
