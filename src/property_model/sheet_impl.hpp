@@ -438,11 +438,12 @@ struct sheet_t::implementation_t {
         bool wait_pushed = false;      // the lookup put its cell on the interface stack
         cell_t* wait_target = nullptr; // the cell it waits for
         std::uint32_t aside_words = 0; // words of the accumulator it set aside
+        std::uint64_t aside_word = 0;  // ... the one word, when one (the others are in `asides`)
     };
     class source_t;
     class ready_source_t;
 
-    std::deque<frame_t> frames;        // running expressions, innermost last; never move
+    std::vector<frame_t> frames;       // running expressions, innermost last (they move as it grows)
     vm_detail::slot_stack_t slots;     // their values
     std::vector<std::uint64_t> asides; // accumulators set aside by lookups in progress
     std::size_t foreign_slots = 0;     // slots of expressions that were running when the pass began
@@ -458,6 +459,7 @@ struct sheet_t::implementation_t {
     bool complete(const completion_t& completion, any_regular_t value);
     void complete_number(const completion_t& completion, double number);
     void deliver(any_regular_t&& value);
+    void deliver_lookup(frame_t& issuer);
     void drive(std::size_t root);
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);

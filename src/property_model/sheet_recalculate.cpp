@@ -54,16 +54,18 @@ constexpr std::size_t max_queued_passes = 1000;
 
 } // namespace
 
-class sheet_t::implementation_t::source_t final : public vm_detail::variable_source_t {
+// The source of the frame that drive runs: its expression's variables, looked up by start_lookup.
+class sheet_t::implementation_t::source_t {
 public:
     explicit source_t(implementation_t& sheet) : sheet_m(sheet) {}
-    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
-        expression_t& expression = *sheet_m.frames.back().expression;
-        return sheet_m.start_lookup(frame.program->variables[index], expression.cell_of(index));
+    void run(expression_t& expression) noexcept { expression_m = &expression; }
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
+        return sheet_m.start_lookup(frame.program->variables[index], expression_m->cell_of(index));
     }
 
 private:
     implementation_t& sheet_m;
+    expression_t* expression_m = nullptr;
 };
 
 /*
@@ -131,14 +133,22 @@ void sheet_t::implementation_t::store_value(cell_t& cell, any_regular_t value, b
 }
 
 void sheet_t::implementation_t::store_number(cell_t& cell, double number) {
+    // A number made here, or nothing yet (a cell's first computation), is known by its table alone.
+    if (cell.value.holds_local<double>()) {
+        double& held = cell.value.cast<double>();
+        cell.changed = !(held == number);
+        held = number;
+        return;
+    }
     double old;
-    if (cell.value.cast(old)) {
+    if (!cell.value.holds_local<empty_t>() && cell.value.cast(old)) {
         cell.changed = !(old == number);
         cell.value.cast<double>() = number;
-    } else {
-        cell.changed = true; // another type is never equal
-        store_value(cell, any_regular_t(number), false);
+        return;
     }
+    cell.changed = true; // another type is never equal
+    slots.detach(&cell.value, foreign_slots);
+    cell.value.assign(number);
 }
 
 any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
@@ -230,7 +240,10 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     issuer.wait_target = cell;
     issuer.wait_pushed = pushed;
     issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
-    asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
+    if (issuer.aside_words == 1)
+        issuer.aside_word = accumulator.only_word();
+    else
+        asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
     accumulator.reset();
     return start_calculation(*cell);
 }
@@ -317,7 +330,7 @@ void sheet_t::implementation_t::complete_number(const completion_t& completion, 
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
     end_computation(cell);
-    deliver(any_regular_t());
+    deliver_lookup(frames.back());
 }
 
 // Hands the result of a computation to the frame that waits for it.
@@ -329,17 +342,9 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
     case wait_t::value:
         slots.push().set_owned(std::move(value));
         break;
-    case wait_t::lookup: {
-        cell_t& cell = *issuer.wait_target;
-        cell.contributing = accumulator;
-        const std::size_t words = issuer.aside_words;
-        accumulator.join(asides.data() + asides.size() - words, words);
-        asides.resize(asides.size() - words);
-        end_lookup(cell, issuer.wait_pushed);
-        note_read(cell);
-        push_value(cell.value);
-        break;
-    }
+    case wait_t::lookup:
+        deliver_lookup(issuer);
+        return;
     case wait_t::self_term:
         --lookup_depth;
         slots.push().set_owned(std::move(value));
@@ -348,15 +353,40 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
     issuer.wait = wait_t::none;
 }
 
+// The end of the lookup that `issuer` waits for, if any: the cell it asked for is computed.
+void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
+    if (issuer.wait != wait_t::lookup) return; // nothing, for a cell computed for its own sake
+    issuer.wait = wait_t::none;
+    cell_t& cell = *issuer.wait_target;
+    cell.contributing = accumulator;
+    const std::size_t words = issuer.aside_words;
+    if (words == 1) {
+        accumulator.join(&issuer.aside_word, 1);
+    } else {
+        accumulator.join(asides.data() + asides.size() - words, words);
+        asides.resize(asides.size() - words);
+    }
+    end_lookup(cell, issuer.wait_pushed);
+    note_read(cell);
+    push_value(cell.value);
+}
+
 void sheet_t::implementation_t::drive(std::size_t root) {
     source_t source(*this);
     virtual_machine_t::implementation_t& machine = vm_detail::machine_access_t::of(owner->machine);
     try {
         while (frames.size() > root + 1) {
-            frame_t& frame = frames.back();
-            if (!vm_detail::execute(machine, frame.exec, slots, source)) continue;
-            const std::uint32_t base = frame.exec.base;
-            const completion_t completion = frame.completion;
+            // The frame runs on a copy of its state: the lookups it makes push frames, and the
+            // list moves its frames when it grows.
+            const std::size_t at = frames.size() - 1;
+            vm_detail::exec_frame_t exec = frames[at].exec;
+            source.run(*frames[at].expression);
+            if (!vm_detail::run_frame(machine, exec, slots, source)) {
+                frames[at].exec.pc = exec.pc;
+                continue;
+            }
+            const std::uint32_t base = exec.base;
+            const completion_t completion = frames[at].completion;
             frames.pop_back();
             vm_detail::slot_t& result = slots[base];
             if (result.tag == vm_detail::slot_t::number_tag && completion.calculated &&
@@ -470,12 +500,10 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         throw;
     }
     vm_detail::slot_t& result = slots[frame.base];
-    double old;
-    if (result.tag == vm_detail::slot_t::number_tag && cell.value.cast(old)) {
-        // Stored in place, as complete_number does.
-        cell.changed = !(old == result.number);
-        cell.value.cast<double>() = result.number;
+    if (result.tag == vm_detail::slot_t::number_tag) {
+        const double number = result.number;
         slots.truncate(frame.base);
+        store_number(cell, number);
     } else {
         any_regular_t value = result.take_value();
         slots.truncate(frame.base);
