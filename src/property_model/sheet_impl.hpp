@@ -476,6 +476,7 @@ struct sheet_t::implementation_t {
     // their computations ended, are computed again in that order before the monitorable cells,
     // each once the cells it reads are computed, without frames.
     bool host_code = false;          // some expression calls a function or is interpreted
+    bool fresh = true;               // no pass has begun and no lookup has computed a cell
     bool recording = false;          // the monitorable cells are being computed
     std::vector<cell_t*> finished;   // this pass: cells in the order their computations ended
     std::vector<cell_t*> last_order; // the same of the last pass that got that far
@@ -491,6 +492,7 @@ struct sheet_t::implementation_t {
         std::uint32_t words_at;
         std::uint32_t words;
         bool is_number;
+        bool held_nothing;  // an empty value (not in `ahead_values`)
         bool planned;       // a number-only step of the plan: its reads are the step's, not in `ahead_reads`
         std::uint32_t step; // planned: its step
     };
@@ -554,6 +556,7 @@ struct sheet_t::implementation_t {
     std::size_t plan_numeric = 0;     // the number of numeric steps
     std::vector<cell_t*> plan_others; // with numeric steps: the other cells, in the order added
     void make_plan();
+    void compute_first_ahead(); // computing ahead in a pass without `last_order`
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
     // The reset of a cell at the start of a full pass.

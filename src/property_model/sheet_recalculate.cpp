@@ -438,6 +438,7 @@ template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, 
 any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     if (initializing) return lookup_at_add(name);
     check_own_lookup();
+    fresh = false;
     const std::size_t slot_base = slots.size();
     run_root(wait_t::none, [&] { return start_lookup(name, nullptr); });
     any_regular_t result = slots[slot_base].take_value();
@@ -578,8 +579,15 @@ const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(
     ahead_t& saved = ahead.emplace_back();
     saved.cell = &cell;
     saved.planned = false;
-    saved.is_number = cell.value.cast(saved.number);
-    if (!saved.is_number) ahead_values.emplace_back(at, cell.value);
+    // A number made here, or nothing (a cell not computed yet), is known by its table alone.
+    saved.held_nothing = cell.value.holds_local<empty_t>();
+    if (cell.value.holds_local<double>()) {
+        saved.is_number = true;
+        saved.number = cell.value.cast<double>();
+    } else {
+        saved.is_number = !saved.held_nothing && cell.value.cast(saved.number);
+    }
+    if (!saved.is_number && !saved.held_nothing) ahead_values.emplace_back(at, cell.value);
     saved.words = static_cast<std::uint32_t>(cell.contributing.words());
     saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
     if (saved.words == 1)
@@ -641,7 +649,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
     for (std::size_t i = 0; i != ahead.size(); ++i) {
         const ahead_t& saved = ahead[i];
         cell_t& cell = *saved.cell;
-        if (!saved.is_number) ++next_value;
+        if (!saved.is_number && !saved.held_nothing) ++next_value;
         if (!some_left_out || cell.demanded) {
             last_order.push_back(&cell);
             continue;
@@ -649,6 +657,8 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         reverted = true;
         if (saved.is_number)
             cell.value = any_regular_t(saved.number);
+        else if (saved.held_nothing)
+            cell.value = any_regular_t();
         else
             cell.value = std::move(ahead_values[next_value - 1].second);
         if (saved.words == 1)
@@ -770,6 +780,10 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
 
 void sheet_t::implementation_t::recalculate_pass() {
     check_own_lookup();
+    // Computing ahead by the first order (see compute_first_ahead) needs a sheet whose cells are
+    // all as they were added.
+    const bool first = fresh;
+    fresh = false;
     // Expressions of this sheet still running (a host function recalculates from within one) keep
     // the values they read.
     const std::size_t outer_foreign = foreign_slots;
@@ -796,6 +810,14 @@ void sheet_t::implementation_t::recalculate_pass() {
     next_reads.clear();
     computing.clear();
     read_scratch.clear();
+    // Room for a computation of every cell, each reading one cell, so that the lists of a first
+    // pass do not grow step by step.
+    changed_cells.reserve(cells.size());
+    finished.reserve(cells.size());
+    if (trace_this) {
+        next_trace.reserve(cells.size());
+        next_reads.reserve(cells.size());
+    }
 
     // Reset: the state of the previous pass goes. With the plan kept and no relate condition to
     // evaluate first, nothing reads the cells of the plan's numeric steps (which are in no relate
@@ -842,7 +864,13 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Computation of every monitorable cell, in the order of the index when the pass began.
     const std::vector<cell_t*>& monitorables = monitorables_in_order();
     tracing = trace_this;
-    if (!host_code && own_lookup) compute_ahead_planned();
+    if (!host_code && own_lookup) {
+        if (first) {
+            compute_first_ahead();
+        } else {
+            compute_ahead_planned();
+        }
+    }
     finish_plan_reset(0);
     finished.clear();
     recording = true;
