@@ -266,6 +266,7 @@ void sheet_t::implementation_t::compute_first_ahead() {
     ahead_reads.clear();
     ahead_logic = 0;
     ahead.reserve(cells.size());
+    ahead_reads.reserve(cells.size());
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_read_t reads[max_reads];
     for (cell_t& cell : cells) {
@@ -316,7 +317,7 @@ void sheet_t::implementation_t::compute_first_ahead() {
         accumulator.reset();
         const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
         // A load of the ready source.
-        const auto load = [&](std::uint32_t variable) {
+        const auto load = [&](std::uint32_t variable) __attribute__((always_inline)) {
             cell_t& read = *reads[variable].cell;
             if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
             accumulator.join(read.contributing);
@@ -328,7 +329,7 @@ void sheet_t::implementation_t::compute_first_ahead() {
         double number;
         if (linear) {
             if (code[0].op == op_t::load_variable) load(code[0].a);
-            number = run_linear(code, size, reads);
+            number = size <= max_short_code ? run_short(code, size, reads) : run_linear(code, size, reads);
         } else {
             for (std::uint32_t pc = 0; pc != size; ++pc)
                 if (code[pc].op == op_t::load_variable) load(code[pc].a);
@@ -338,6 +339,10 @@ void sheet_t::implementation_t::compute_first_ahead() {
             double& value = cell.value.cast<double>();
             cell.changed = !(value == number);
             value = number;
+        } else if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
+            // As store_number stores it: no running expression can hold the empty value.
+            cell.changed = true;
+            cell.value.assign(number);
         } else {
             store_number(cell, number);
         }
