@@ -275,6 +275,12 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     note_read(half);
     completion_t completion;
     completion.calculated = &cell;
+    // A number is stored as complete stores it, without a copy of the value (the frame that waits
+    // takes the cell's value, or nothing).
+    if (half.value.holds_local<double>()) {
+        complete_number(completion, half.value.cast<double>());
+        return true;
+    }
     return complete(completion, any_regular_t(half.value));
 }
 
