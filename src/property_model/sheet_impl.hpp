@@ -205,6 +205,16 @@ public:
         return blocks_m[block][offset];
     }
     T& back() noexcept { return (*this)[size_m - 1]; }
+    /// Calls f(element, next) for every element in order, block by block; `next` is the element
+    /// `ahead` places on in the same block, or null.
+    template <typename F> void for_each_in_blocks(std::size_t ahead, F f) {
+        for (std::size_t b = 0, done = 0; done < size_m; ++b) {
+            T* const block = blocks_m[b];
+            const std::size_t n = std::min(block_size(b), size_m - done);
+            for (std::size_t k = 0; k != n; ++k) f(block[k], k + ahead < n ? &block[k + ahead] : nullptr);
+            done += n;
+        }
+    }
 
     // A failing constructor leaves the list as it was (a block made for it stays, empty).
     template <typename... Args> T& emplace_back(Args&&... args) {
@@ -556,7 +566,9 @@ struct sheet_t::implementation_t {
     std::size_t plan_numeric = 0;     // the number of numeric steps
     std::vector<cell_t*> plan_others; // with numeric steps: the other cells, in the order added
     void make_plan();
-    void compute_first_ahead(); // computing ahead in a pass without `last_order`
+    void compute_first_ahead();                       // computing ahead in a pass without `last_order`
+    static constexpr std::size_t max_first_reads = 8; // the most variables of a cell it computes alone
+    ahead_result_t compute_first_ahead_cell(cell_t& cell, plan_read_t* reads);
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
     // The reset of a cell at the start of a full pass.

@@ -839,10 +839,10 @@ void sheet_t::implementation_t::recalculate_pass() {
             reset_cell(*plan_others[i]);
         }
     } else {
-        for (std::size_t i = 0; i != cells.size(); ++i) {
-            if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
-            reset_cell(cells[i]);
-        }
+        cells.for_each_in_blocks(8, [](cell_t& cell, const cell_t* next) {
+            if (next) sheet_detail::prefetch_cell(next);
+            reset_cell(cell);
+        });
     }
     for (relate_clause_t& clause : clauses) clause.done = false;
 
