@@ -269,7 +269,10 @@ void sheet_t::implementation_t::compute_first_ahead() {
     plan_read_t reads[max_first_reads];
     bool failed = false;
     cells.for_each_in_blocks(0, [&](cell_t& cell, const cell_t*) {
-        if (!failed) failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
+        // Interface cells and cells of relate clauses (all of a relate-heavy sheet) are looked at
+        // here alone.
+        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression) return;
+        failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
     });
 }
 
