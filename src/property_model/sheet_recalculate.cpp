@@ -651,6 +651,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         }
     }
     last_order.clear();
+    last_order.reserve(ahead.size() + (passed ? finished.size() : 0));
     std::size_t next_value = 0;
     for (std::size_t i = 0; i != ahead.size(); ++i) {
         const ahead_t& saved = ahead[i];
@@ -774,7 +775,10 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
-        compute_monitorable(*cell);
+        if (cell->evaluated)
+            cell->demanded = true; // all compute_monitorable does with a computed cell
+        else
+            compute_monitorable(*cell);
         if (cell->input_half && cell->input_half->linked) {
             cell_t& half = *cell->input_half;
             const bool same = identical_value(half.value, cell->value);
