@@ -206,6 +206,16 @@ public:
         return blocks_m[block][offset];
     }
     T& back() noexcept { return (*this)[size_m - 1]; }
+    /// Calls f(element, next) for every element in order, block by block; `next` is the element
+    /// `ahead` places on in the same block, or null.
+    template <typename F> void for_each_in_blocks(std::size_t ahead, F f) {
+        for (std::size_t b = 0, done = 0; done < size_m; ++b) {
+            T* const block = blocks_m[b];
+            const std::size_t n = std::min(block_size(b), size_m - done);
+            for (std::size_t k = 0; k != n; ++k) f(block[k], k + ahead < n ? &block[k + ahead] : nullptr);
+            done += n;
+        }
+    }
 
     // A failing constructor leaves the list as it was (a block made for it stays, empty).
     template <typename... Args> T& emplace_back(Args&&... args) {
@@ -446,11 +456,12 @@ struct sheet_t::implementation_t {
         bool wait_pushed = false;      // the lookup put its cell on the interface stack
         cell_t* wait_target = nullptr; // the cell it waits for
         std::uint32_t aside_words = 0; // words of the accumulator it set aside
+        std::uint64_t aside_word = 0;  // ... the one word, when one (the others are in `asides`)
     };
     class source_t;
     class ready_source_t;
 
-    std::deque<frame_t> frames;        // running expressions, innermost last; never move
+    std::vector<frame_t> frames;       // running expressions, innermost last (they move as it grows)
     vm_detail::slot_stack_t slots;     // their values
     std::vector<std::uint64_t> asides; // accumulators set aside by lookups in progress
     std::size_t foreign_slots = 0;     // slots of expressions that were running when the pass began
@@ -466,6 +477,7 @@ struct sheet_t::implementation_t {
     bool complete(const completion_t& completion, any_regular_t value);
     void complete_number(const completion_t& completion, double number);
     void deliver(any_regular_t&& value);
+    void deliver_lookup(frame_t& issuer);
     void drive(std::size_t root);
     template <typename Start> void run_root(wait_t wait, Start start);
     any_regular_t evaluate_for_value(expression_t& expression);
@@ -482,6 +494,7 @@ struct sheet_t::implementation_t {
     // their computations ended, are computed again in that order before the monitorable cells,
     // each once the cells it reads are computed, without frames.
     bool host_code = false;          // some expression calls a function or is interpreted
+    bool fresh = true;               // no pass has begun and no lookup has computed a cell
     bool recording = false;          // the monitorable cells are being computed
     std::vector<cell_t*> finished;   // this pass: cells in the order their computations ended
     std::vector<cell_t*> last_order; // the same of the last pass that got that far
@@ -497,6 +510,7 @@ struct sheet_t::implementation_t {
         std::uint32_t words_at;
         std::uint32_t words;
         bool is_number;
+        bool held_nothing;  // an empty value (not in `ahead_values`)
         bool planned;       // a number-only step of the plan: its reads are the step's, not in `ahead_reads`
         std::uint32_t step; // planned: its step
     };
@@ -560,6 +574,9 @@ struct sheet_t::implementation_t {
     std::size_t plan_numeric = 0;     // the number of numeric steps
     std::vector<cell_t*> plan_others; // with numeric steps: the other cells, in the order added
     void make_plan();
+    void compute_first_ahead();                       // computing ahead in a pass without `last_order`
+    static constexpr std::size_t max_first_reads = 8; // the most variables of a cell it computes alone
+    ahead_result_t compute_first_ahead_cell(cell_t& cell, plan_read_t* reads);
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
     // The reset of a cell at the start of a full pass.

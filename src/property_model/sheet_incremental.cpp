@@ -94,15 +94,18 @@ void sheet_t::implementation_t::end_computation(cell_t& cell) {
     entry.logic = cell.kind == logic;
     entry.self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
                                                           : !(cell.value == cell.value);
+    entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
     // A cell other than an interface cell reads an input half only when its computation nests in
     // that interface cell's: elsewhere the same lookup would compute the interface cell.
-    entry.half_reads = false;
-    for (auto r = read_scratch.begin() + first; r != read_scratch.end() && !entry.half_reads; ++r)
-        entry.half_reads = r->half_ordinal != trace_read_t::none;
-    entry.context_bound = entry.half_reads && cell.kind != interface_output;
-    entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
-    next_reads.insert(next_reads.end(), read_scratch.begin() + first, read_scratch.end());
+    bool half_reads = false;
+    for (std::size_t r = first; r != read_scratch.size(); ++r) {
+        const trace_read_t& read = read_scratch[r];
+        half_reads = half_reads || read.half_ordinal != trace_read_t::none;
+        next_reads.push_back(read);
+    }
     read_scratch.resize(first);
+    entry.half_reads = half_reads;
+    entry.context_bound = half_reads && cell.kind != interface_output;
     entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
 }
 

@@ -245,6 +245,136 @@ bool affine_program(const vm_detail::program_t& program, vm_detail::instruction_
 
 } // namespace
 
+/*
+    Computing ahead in a pass without the order of a last pass (the first pass, or the first after
+    one that failed): the cells free of relate clauses whose calculator is a translated expression,
+    in the order added, each once every cell it reads is computed. Their variables are bound on the
+    way to the cells they name, as their first lookups would bind them; a name no cell has stays
+    unbound, and its cell is left to the pass, which reports it. This is as safe as computing ahead
+    by the order of a last pass: a cell is computed only once every cell it reads is computed, and
+    one that the pass does not ask for takes back what it held (settle_ahead).
+
+    A cell whose expression is numbers and arithmetic only, over cells that hold numbers, is
+    computed here with the effects compute_ahead_cell would have: each load of a variable does what
+    the ready source's does (in the order of the loads), and the end what end_computation and
+    compute_ahead_cell do. Its expression cannot fail. Every other cell goes through
+    compute_ahead_cell.
+*/
+void sheet_t::implementation_t::compute_first_ahead() {
+    ahead_reads.clear();
+    ahead_logic = 0;
+    ahead.reserve(cells.size());
+    ahead_reads.reserve(cells.size());
+    if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
+    plan_read_t reads[max_first_reads];
+    bool failed = false;
+    cells.for_each_in_blocks(0, [&](cell_t& cell, const cell_t*) {
+        // Interface cells and cells of relate clauses (all of a relate-heavy sheet) are looked at
+        // here alone.
+        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression) return;
+        failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
+    });
+}
+
+// One cell of compute_first_ahead; `reads` has room for max_first_reads cells.
+sheet_t::implementation_t::ahead_result_t
+sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* reads) {
+    using vm_detail::op_t;
+    if (cell.evaluated || cell.calculator != calculator_kind_t::expression || cell.clause_count != 0 ||
+        cell.kind == interface_output || cell.kind == interface_input)
+        return ahead_result_t::skipped;
+    expression_t& expression = *cell.expression;
+    const vm_detail::program_t* const program = expression.program;
+    if (!program || !expression.translated) return ahead_result_t::skipped;
+    const std::vector<name_t>& variables = program->variables;
+    bool ready = true, numbers = variables.size() <= max_first_reads;
+    for (std::size_t i = 0; i != variables.size() && ready; ++i) {
+        cell_t*& read = *expression.cell_of(i);
+        if (!read) read = find(name_index, variables[i]);
+        ready = read && read->evaluated;
+        numbers = numbers && ready && !read->input_half && read->value.holds_local<double>();
+        if (numbers) reads[i].cell = read;
+    }
+    if (!ready) return ahead_result_t::skipped; // left to the pass
+    // A linear program (see linear_program) reads at most its first operand.
+    const vm_detail::instruction_t* const code = program->code_begin;
+    const std::uint32_t size = program->code_size;
+    const bool linear = size != 0 && (code[0].op == op_t::load_variable || code[0].op == op_t::push_number) &&
+                        linear_program(*program);
+    std::size_t depth = 0;
+    if (!numbers || !(linear || numeric_program(*program, depth))) return compute_ahead_cell(cell);
+
+    // What it holds, for settle_ahead (as save_ahead keeps it).
+    const bool held_number = cell.value.holds_local<double>();
+    if ((held_number || cell.value.holds_local<empty_t>()) && cell.contributing.words() == 1) {
+        ahead_t& saved = ahead.emplace_back();
+        saved.cell = &cell;
+        saved.is_number = held_number;
+        saved.held_nothing = !held_number;
+        saved.number = held_number ? cell.value.cast<double>() : 0;
+        saved.word = cell.contributing.only_word();
+        saved.words = 1;
+        saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+        saved.planned = false;
+        if (cell.kind == logic) ++ahead_logic;
+    } else {
+        save_ahead(cell);
+    }
+    accumulator.reset();
+    const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+    // A load of the ready source.
+    const auto load = [&](std::uint32_t variable) __attribute__((always_inline)) {
+        cell_t& read = *reads[variable].cell;
+        if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
+        accumulator.join(read.contributing);
+        if (read.kind != input && read.kind != constant) read.contributing.join(conditional_contributing);
+        if (tracing)
+            next_reads.push_back(
+                {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
+    };
+    double number;
+    if (linear) {
+        if (code[0].op == op_t::load_variable) load(code[0].a);
+        number = size <= max_short_code ? run_short(code, size, reads) : run_linear(code, size, reads);
+    } else {
+        for (std::uint32_t pc = 0; pc != size; ++pc)
+            if (code[pc].op == op_t::load_variable) load(code[pc].a);
+        number = run_numeric(code, size, reads, plan_stack.data());
+    }
+    if (held_number) {
+        double& value = cell.value.cast<double>();
+        cell.changed = !(value == number);
+        value = number;
+    } else if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
+        // As store_number stores it: no running expression can hold the empty value.
+        cell.changed = true;
+        cell.value.assign(number);
+    } else {
+        store_number(cell, number);
+    }
+    cell.evaluated = true;
+    // As end_computation records it.
+    ++versions[cell.index];
+    if (cell.changed) changed_cells.push_back(&cell);
+    if (tracing) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.reads_begin = reads_begin;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+        entry.context_bound = false;
+        entry.half_reads = false;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = std::isnan(number);
+    } else {
+        trace_valid = false;
+        trace_spoiled = true;
+    }
+    cell.contributing = accumulator;
+    cell.contributing.join(conditional_contributing);
+    cell.demanded = false;
+    return ahead_result_t::computed;
+}
+
 void sheet_t::implementation_t::make_plan() {
     plan.clear();
     plan_reads.clear();

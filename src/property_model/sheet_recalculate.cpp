@@ -54,16 +54,18 @@ constexpr std::size_t max_queued_passes = 1000;
 
 } // namespace
 
-class sheet_t::implementation_t::source_t final : public vm_detail::variable_source_t {
+// The source of the frame that drive runs: its expression's variables, looked up by start_lookup.
+class sheet_t::implementation_t::source_t {
 public:
     explicit source_t(implementation_t& sheet) : sheet_m(sheet) {}
-    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) override {
-        expression_t& expression = *sheet_m.frames.back().expression;
-        return sheet_m.start_lookup(frame.program->variables[index], expression.cell_of(index));
+    void run(expression_t& expression) noexcept { expression_m = &expression; }
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
+        return sheet_m.start_lookup(frame.program->variables[index], expression_m->cell_of(index));
     }
 
 private:
     implementation_t& sheet_m;
+    expression_t* expression_m = nullptr;
 };
 
 /*
@@ -131,14 +133,22 @@ void sheet_t::implementation_t::store_value(cell_t& cell, any_regular_t value, b
 }
 
 void sheet_t::implementation_t::store_number(cell_t& cell, double number) {
+    // A number made here, or nothing yet (a cell's first computation), is known by its table alone.
+    if (cell.value.holds_local<double>()) {
+        double& held = cell.value.cast<double>();
+        cell.changed = !(held == number);
+        held = number;
+        return;
+    }
     double old;
-    if (cell.value.cast(old)) {
+    if (!cell.value.holds_local<empty_t>() && cell.value.cast(old)) {
         cell.changed = !(old == number);
         cell.value.cast<double>() = number;
-    } else {
-        cell.changed = true; // another type is never equal
-        store_value(cell, any_regular_t(number), false);
+        return;
     }
+    cell.changed = true; // another type is never equal
+    slots.detach(&cell.value, foreign_slots);
+    cell.value.assign(number);
 }
 
 any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& position,
@@ -230,7 +240,10 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     issuer.wait_target = cell;
     issuer.wait_pushed = pushed;
     issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
-    asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
+    if (issuer.aside_words == 1)
+        issuer.aside_word = accumulator.only_word();
+    else
+        asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
     accumulator.reset();
     return start_calculation(*cell);
 }
@@ -262,6 +275,12 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     note_read(half);
     completion_t completion;
     completion.calculated = &cell;
+    // A number is stored as complete stores it, without a copy of the value (the frame that waits
+    // takes the cell's value, or nothing).
+    if (half.value.holds_local<double>()) {
+        complete_number(completion, half.value.cast<double>());
+        return true;
+    }
     return complete(completion, any_regular_t(half.value));
 }
 
@@ -317,7 +336,7 @@ void sheet_t::implementation_t::complete_number(const completion_t& completion, 
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
     end_computation(cell);
-    deliver(any_regular_t());
+    deliver_lookup(frames.back());
 }
 
 // Hands the result of a computation to the frame that waits for it.
@@ -329,17 +348,9 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
     case wait_t::value:
         slots.push().set_owned(std::move(value));
         break;
-    case wait_t::lookup: {
-        cell_t& cell = *issuer.wait_target;
-        cell.contributing = accumulator;
-        const std::size_t words = issuer.aside_words;
-        accumulator.join(asides.data() + asides.size() - words, words);
-        asides.resize(asides.size() - words);
-        end_lookup(cell, issuer.wait_pushed);
-        note_read(cell);
-        push_value(cell.value);
-        break;
-    }
+    case wait_t::lookup:
+        deliver_lookup(issuer);
+        return;
     case wait_t::self_term:
         --lookup_depth;
         slots.push().set_owned(std::move(value));
@@ -348,15 +359,40 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
     issuer.wait = wait_t::none;
 }
 
+// The end of the lookup that `issuer` waits for, if any: the cell it asked for is computed.
+void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
+    if (issuer.wait != wait_t::lookup) return; // nothing, for a cell computed for its own sake
+    issuer.wait = wait_t::none;
+    cell_t& cell = *issuer.wait_target;
+    cell.contributing = accumulator;
+    const std::size_t words = issuer.aside_words;
+    if (words == 1) {
+        accumulator.join(&issuer.aside_word, 1);
+    } else {
+        accumulator.join(asides.data() + asides.size() - words, words);
+        asides.resize(asides.size() - words);
+    }
+    end_lookup(cell, issuer.wait_pushed);
+    note_read(cell);
+    push_value(cell.value);
+}
+
 void sheet_t::implementation_t::drive(std::size_t root) {
     source_t source(*this);
     virtual_machine_t::implementation_t& machine = vm_detail::machine_access_t::of(owner->machine);
     try {
         while (frames.size() > root + 1) {
-            frame_t& frame = frames.back();
-            if (!vm_detail::execute(machine, frame.exec, slots, source)) continue;
-            const std::uint32_t base = frame.exec.base;
-            const completion_t completion = frame.completion;
+            // The frame runs on a copy of its state: the lookups it makes push frames, and the
+            // list moves its frames when it grows.
+            const std::size_t at = frames.size() - 1;
+            vm_detail::exec_frame_t exec = frames[at].exec;
+            source.run(*frames[at].expression);
+            if (!vm_detail::run_frame(machine, exec, slots, source)) {
+                frames[at].exec.pc = exec.pc;
+                continue;
+            }
+            const std::uint32_t base = exec.base;
+            const completion_t completion = frames[at].completion;
             frames.pop_back();
             vm_detail::slot_t& result = slots[base];
             if (result.tag == vm_detail::slot_t::number_tag && completion.calculated &&
@@ -408,6 +444,7 @@ template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, 
 any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     if (initializing) return lookup_at_add(name);
     check_own_lookup();
+    fresh = false;
     const std::size_t slot_base = slots.size();
     run_root(wait_t::none, [&] { return start_lookup(name, nullptr); });
     any_regular_t result = slots[slot_base].take_value();
@@ -470,12 +507,10 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         throw;
     }
     vm_detail::slot_t& result = slots[frame.base];
-    double old;
-    if (result.tag == vm_detail::slot_t::number_tag && cell.value.cast(old)) {
-        // Stored in place, as complete_number does.
-        cell.changed = !(old == result.number);
-        cell.value.cast<double>() = result.number;
+    if (result.tag == vm_detail::slot_t::number_tag) {
+        const double number = result.number;
         slots.truncate(frame.base);
+        store_number(cell, number);
     } else {
         any_regular_t value = result.take_value();
         slots.truncate(frame.base);
@@ -550,8 +585,15 @@ const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(
     ahead_t& saved = ahead.emplace_back();
     saved.cell = &cell;
     saved.planned = false;
-    saved.is_number = cell.value.cast(saved.number);
-    if (!saved.is_number) ahead_values.emplace_back(at, cell.value);
+    // A number made here, or nothing (a cell not computed yet), is known by its table alone.
+    saved.held_nothing = cell.value.holds_local<empty_t>();
+    if (cell.value.holds_local<double>()) {
+        saved.is_number = true;
+        saved.number = cell.value.cast<double>();
+    } else {
+        saved.is_number = !saved.held_nothing && cell.value.cast(saved.number);
+    }
+    if (!saved.is_number && !saved.held_nothing) ahead_values.emplace_back(at, cell.value);
     saved.words = static_cast<std::uint32_t>(cell.contributing.words());
     saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
     if (saved.words == 1)
@@ -609,11 +651,12 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         }
     }
     last_order.clear();
+    last_order.reserve(ahead.size() + (passed ? finished.size() : 0));
     std::size_t next_value = 0;
     for (std::size_t i = 0; i != ahead.size(); ++i) {
         const ahead_t& saved = ahead[i];
         cell_t& cell = *saved.cell;
-        if (!saved.is_number) ++next_value;
+        if (!saved.is_number && !saved.held_nothing) ++next_value;
         if (!some_left_out || cell.demanded) {
             last_order.push_back(&cell);
             continue;
@@ -621,6 +664,8 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         reverted = true;
         if (saved.is_number)
             cell.value = any_regular_t(saved.number);
+        else if (saved.held_nothing)
+            cell.value = any_regular_t();
         else
             cell.value = std::move(ahead_values[next_value - 1].second);
         if (saved.words == 1)
@@ -730,7 +775,10 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
-        compute_monitorable(*cell);
+        if (cell->evaluated)
+            cell->demanded = true; // all compute_monitorable does with a computed cell
+        else
+            compute_monitorable(*cell);
         if (cell->input_half && cell->input_half->linked) {
             cell_t& half = *cell->input_half;
             const bool same = identical_value(half.value, cell->value);
@@ -742,6 +790,10 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
 
 void sheet_t::implementation_t::recalculate_pass() {
     check_own_lookup();
+    // Computing ahead by the first order (see compute_first_ahead) needs a sheet whose cells are
+    // all as they were added.
+    const bool first = fresh;
+    fresh = false;
     // Expressions of this sheet still running (a host function recalculates from within one) keep
     // the values they read.
     const std::size_t outer_foreign = foreign_slots;
@@ -768,6 +820,14 @@ void sheet_t::implementation_t::recalculate_pass() {
     next_reads.clear();
     computing.clear();
     read_scratch.clear();
+    // Room for a computation of every cell, each reading one cell, so that the lists of a first
+    // pass do not grow step by step.
+    changed_cells.reserve(cells.size());
+    finished.reserve(cells.size());
+    if (trace_this) {
+        next_trace.reserve(cells.size());
+        next_reads.reserve(cells.size());
+    }
 
     // Reset: the state of the previous pass goes. With the plan kept and no relate condition to
     // evaluate first, nothing reads the cells of the plan's numeric steps (which are in no relate
@@ -783,10 +843,10 @@ void sheet_t::implementation_t::recalculate_pass() {
             reset_cell(*plan_others[i]);
         }
     } else {
-        for (std::size_t i = 0; i != cells.size(); ++i) {
-            if (i + 8 < cells.size()) sheet_detail::prefetch_cell(&cells[i + 8]);
-            reset_cell(cells[i]);
-        }
+        cells.for_each_in_blocks(8, [](cell_t& cell, const cell_t* next) {
+            if (next) sheet_detail::prefetch_cell(next);
+            reset_cell(cell);
+        });
     }
     for (relate_clause_t& clause : clauses) clause.done = false;
 
@@ -814,7 +874,13 @@ void sheet_t::implementation_t::recalculate_pass() {
     // Computation of every monitorable cell, in the order of the index when the pass began.
     const std::vector<cell_t*>& monitorables = monitorables_in_order();
     tracing = trace_this;
-    if (!host_code && own_lookup) compute_ahead_planned();
+    if (!host_code && own_lookup) {
+        if (first) {
+            compute_first_ahead();
+        } else {
+            compute_ahead_planned();
+        }
+    }
     finish_plan_reset(0);
     finished.clear();
     recording = true;

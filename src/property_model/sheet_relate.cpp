@@ -34,7 +34,9 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         const std::int32_t stamp = stamps[cell->input_half->ordinal];
         work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
     }
-    std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Often in order already: the stamps of cells set in the order of their clauses.
+    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(work.begin(), work.end(), by_key)) std::sort(work.begin(), work.end(), by_key);
     for (const auto& entry : work) {
         resolved_order.push_back(entry.second);
         resolved_ordinals.push_back(entry.second->input_half->ordinal);

@@ -13,7 +13,8 @@ bool equal_type_records(const type_record_t& a, const type_record_t& b) noexcept
     if (&a == &b) return true;
     if (a.platform_type) return b.platform_type && *a.platform_type == *b.platform_type;
     if (b.platform_type) return false;
-    if (std::strcmp(a.name, b.name) != 0) return false;
+    // Most unequal names differ in their first byte: no call for them.
+    if (a.name != b.name && (a.name[0] != b.name[0] || std::strcmp(a.name, b.name) != 0)) return false;
     const type_record_t* const* p = a.parameters;
     const type_record_t* const* q = b.parameters;
     for (; *p && *q; ++p, ++q)

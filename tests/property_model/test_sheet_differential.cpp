@@ -273,6 +273,20 @@ public:
                [&] { log.push_back("outputs " + text_of(sheet.contributing_to_outputs())); });
     }
 
+    // The values the monitorable cells hold, as a monitor connected now hears them first (no
+    // cell is computed for it).
+    void peek(const std::vector<std::string>& names) {
+        for (const std::string& n : names) {
+            const name_t name(n);
+            if (!sheet.has_monitorable_cell(name)) continue;
+            sheet
+                .monitor_cell_value(
+                    name,
+                    [this, n](const any_regular_t& v) { log.push_back("holds " + n + "=" + text_of(v)); })
+                .disconnect();
+        }
+    }
+
     void lookup(const std::string& n) {
         record("lookup " + n, [&] { log.push_back(n + "=" + text_of(sheet.lookup_variable(name_t(n)))); });
     }
@@ -344,6 +358,37 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
 // Many rounds on one sheet, each a change and a recalculation, so that every pass follows
 // another: values set again unchanged, of another type or to minus zero, cells read between
 // passes (also after setting a cell without recalculating) and the contributing values of cells.
+// The first pass of a sheet: what its cells hold after it, also when it fails part way.
+TEST(sheet_differential, first_passes_leave_what_the_reference_leaves) {
+    int compared = 0;
+    for (std::uint32_t seed = 1; seed != 400; ++seed) {
+        random_t r(seed);
+        std::vector<std::string> settable, everything;
+        const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        fast.build(declarations);
+        reference.build(declarations);
+        dictionary_t reference_values;
+        const bool watched = r.chance(2);
+        if (watched) {
+            fast.watch(everything, settable, reference_values);
+            reference.watch(everything, settable, reference_values);
+        }
+        for (int pass = 0; pass != 2; ++pass) {
+            fast.record("recalculate", [&] { fast.sheet.recalculate(); });
+            reference.record("recalculate", [&] { reference.sheet.recalculate(); });
+            fast.peek(everything);
+            reference.peek(everything);
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+        if (HasFailure()) break;
+        ++compared;
+    }
+    EXPECT_EQ(compared, 399);
+}
+
 TEST(sheet_differential, passes_after_passes_match_the_reference) {
     int compared = 0;
     for (std::uint32_t seed = 1000; seed != 1400; ++seed) {

@@ -24,6 +24,29 @@ struct tracked_t {
     std::vector<int>* log;
 };
 
+// A walk block by block meets every element once, in order, and is shown the element a given
+// number of places on only while that one is in the same block.
+TEST(stable_list, walk_in_blocks_meets_every_element_in_order) {
+    // The blocks start at 0, 4, 12, 28, 60, 92, ...
+    const auto block_of = [](std::size_t i) {
+        return i < 4 ? 0 : i < 12 ? 1 : i < 28 ? 2 : 3 + (i - 28) / 32;
+    };
+    for (const int n : {0, 1, 4, 5, 12, 13, 28, 29, 60, 61, 100}) {
+        stable_list_t<int> list;
+        for (int i = 0; i != n; ++i) list.emplace_back(i);
+        std::vector<int> met;
+        list.for_each_in_blocks(3, [&](int& e, const int* next) {
+            const std::size_t i = met.size();
+            met.push_back(e);
+            EXPECT_EQ(&e, &list[i]);
+            const bool ahead_here = i + 3 < std::size_t(n) && block_of(i + 3) == block_of(i);
+            EXPECT_EQ(next, ahead_here ? &list[i + 3] : nullptr) << "n " << n << " at " << i;
+        });
+        ASSERT_EQ(met.size(), std::size_t(n));
+        for (int i = 0; i != n; ++i) EXPECT_EQ(met[std::size_t(i)], i);
+    }
+}
+
 // The block boundaries (4, 12, 28, then every 32) and the ends of the list around them: each
 // element keeps its value and its address while the list grows past it.
 TEST(stable_list, elements_keep_their_place_across_blocks) {
