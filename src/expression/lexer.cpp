@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "expression/parser.hpp"
 #include "values/string.hpp"
 
 namespace tolvu {
@@ -310,6 +311,66 @@ double read_decimal(const char* run, std::size_t size) {
 
 } // namespace
 
+namespace {
+
+// The names interned before on this thread, found by a hash of their text, with their keyword
+// bits. Kept from lexer to lexer: interned names stay valid for the whole process. Each hash
+// selects a set of two entries, the newer first, so that two names of a script that meet in one
+// set both stay.
+struct name_cache_t {
+    static constexpr unsigned set_bits = 11; // 4096 names: twice those of a large sheet
+    static constexpr std::size_t entries = std::size_t(2) << set_bits;
+    std::array<name_t, entries> names{};
+    // The high bits of the mixed hash (those above keyword_bits_mask), then the keyword bits.
+    std::array<std::uint32_t, entries> tags{};
+    static constexpr std::uint32_t keyword_bits_mask = 0xff;
+};
+
+thread_local name_cache_t name_cache;
+
+// Whether the NUL-terminated `known` is the `size` characters at `text`. Compared in line:
+// identifiers are short. The loop stops at known's NUL, which no identifier character matches,
+// so known[size] is read only within that text.
+inline bool same_text(const char* known, const char* text, std::size_t size) {
+    std::size_t same = 0;
+    while (same != size && known[same] == text[same]) ++same;
+    return same == size && known[size] == '\0';
+}
+
+// Interns the identifier and enters it as the newest of its set.
+[[gnu::noinline]] std::size_t enter_name(std::string& scratch, const char* text, std::size_t size,
+                                         std::size_t set, std::uint32_t tag) {
+    scratch.assign(text, size);
+    const name_t name(scratch.c_str());
+    const std::uint32_t bits =
+        (is_builtin_keyword(text, size) ? lex_stream_t::implementation_t::builtin_keyword_bit : 0) |
+        (is_mirt_keyword(name) ? lex_stream_t::implementation_t::mirt_keyword_bit : 0) |
+        (is_kiv_keyword(name) ? lex_stream_t::implementation_t::kiv_keyword_bit : 0);
+    name_cache.names[set + 1] = name_cache.names[set];
+    name_cache.tags[set + 1] = name_cache.tags[set];
+    name_cache.names[set] = name;
+    name_cache.tags[set] = tag | bits;
+    return set;
+}
+
+} // namespace
+
+inline name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
+                                                                std::uint32_t hash, bool& keyword) {
+    // A multiplicative hash: names that differ in one character (c1, c2, ...) land far apart.
+    const std::uint32_t mixed = hash * 0x9e3779b1u;
+    const std::size_t set = std::size_t(mixed >> (32 - name_cache_t::set_bits)) * 2;
+    const std::uint32_t tag = mixed & ~name_cache_t::keyword_bits_mask;
+    std::size_t entry = set;
+    const auto holds = [&](std::size_t at) {
+        return (name_cache.tags[at] & ~name_cache_t::keyword_bits_mask) == tag &&
+               same_text(name_cache.names[at].c_str(), text, size);
+    };
+    if (!holds(entry) && !holds(++entry)) entry = enter_name(identifier_m, text, size, set, tag);
+    keyword = (name_cache.tags[entry] & keyword_mask_m) != 0;
+    return name_cache.names[entry];
+}
+
 lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
     : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
       line_start_m(std::streamoff(start.line_start)), start_m(start) {
@@ -465,10 +526,10 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         }
         token_position_m = stream_position_m + (p - begin);
         const auto size = static_cast<std::size_t>(q - p);
-        const name_t name = intern_identifier(p, size, hash);
-        const bool builtin = is_builtin_keyword(p, size);
+        bool keyword;
+        const name_t name = intern_identifier(p, size, hash, keyword);
         consume(q); // taken before the keyword predicate runs, as on the other path
-        const bool keyword = builtin || (keyword_lookup_m && keyword_lookup_m(name));
+        if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
         set_value(slot.token.value, name);
         return true;
@@ -608,29 +669,29 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
         identifier_m.push_back(static_cast<char>(n));
         hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
-    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
-    const bool keyword = is_builtin_keyword(identifier_m.data(), identifier_m.size()) ||
-                         (keyword_lookup_m && keyword_lookup_m(name));
+    bool keyword;
+    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash, keyword);
+    if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
     set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
     slot.token.value.assign(name);
     return true;
 }
 
-name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
-                                                         std::uint32_t hash) {
-    // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
-    thread_local std::array<name_t, 2048> name_cache{}; // 16 KB: the names of a large sheet
-    name_t& cached = name_cache[(hash ^ (hash >> 11)) % name_cache.size()];
-    // Compared in line: identifiers are short. The loop stops at the cached text's NUL, which no
-    // identifier character matches, so known[size] is read only within that text.
-    const char* known = cached.c_str();
-    std::size_t same = 0;
-    while (same != size && known[same] == text[same]) ++same;
-    if (same != size || known[size] != '\0') {
-        identifier_m.assign(text, size);
-        cached = name_t(identifier_m.c_str());
-    }
-    return cached;
+void lex_stream_t::implementation_t::set_keyword_lookup(const keyword_extension_lookup_proc_t& lookup) {
+    keyword_lookup_m = lookup;
+    // The built-in tables are pure functions of the name: their answers are taken from the cache.
+    using table_proc_t = bool (*)(name_t);
+    const table_proc_t* proc = lookup.target<table_proc_t>();
+    if (lookup.empty())
+        keyword_table_m = keyword_table_t::none;
+    else if (proc && *proc == &is_mirt_keyword)
+        keyword_table_m = keyword_table_t::mirt;
+    else if (proc && *proc == &is_kiv_keyword)
+        keyword_table_m = keyword_table_t::kiv;
+    else
+        keyword_table_m = keyword_table_t::other;
+    keyword_mask_m = builtin_keyword_bit | (keyword_table_m == keyword_table_t::mirt ? mirt_keyword_bit : 0) |
+                     (keyword_table_m == keyword_table_t::kiv ? kiv_keyword_bit : 0);
 }
 
 bool lex_stream_t::implementation_t::lex_comment(int c, slot_t& slot) {
@@ -738,7 +799,7 @@ line_position_t lex_stream_t::next_position() {
 }
 
 void lex_stream_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
-    object_m->keyword_lookup_m = lookup;
+    object_m->set_keyword_lookup(lookup);
 }
 
 void throw_parse_error(const std::string& message, const line_position_t& position) {
