@@ -149,7 +149,9 @@ enum char_class_bits : std::uint8_t {
     identifier_start_bit = 2, // is_identifier_start
     identifier_char_bit = 4,  // is_identifier_char
     digit_bit = 8,            // is_digit
-    number_char_bit = 16      // a digit or a full stop
+    number_char_bit = 16,     // a digit or a full stop
+    line_end_bit = 32,        // is_line_end
+    space_bits = blank_bit | line_end_bit
 };
 
 struct char_classes_t {
@@ -165,6 +167,7 @@ constexpr char_classes_t make_char_classes() {
         if (is_identifier_char(c)) bits |= identifier_char_bit;
         if (is_digit(c)) bits |= digit_bit;
         if (is_digit(c) || c == '.') bits |= number_char_bit;
+        if (is_line_end(c)) bits |= line_end_bit;
         t.of[static_cast<std::size_t>(c)] = bits;
     }
     return t;
@@ -196,6 +199,8 @@ struct lex_tables_t {
     std::array<char, 256> second_char{};           // the character that completes a two-character token
     std::array<token_code_t, 256> two_char_code{}; // code of that pair; none: no pair
     std::array<token_code_t, 256> one_char_code{}; // code of a single character; none: no token
+    // The code of a character that is a token whatever follows it (begins no pair, no comment).
+    std::array<token_code_t, 256> single_code{};
 };
 
 constexpr lex_tables_t make_lex_tables() {
@@ -236,6 +241,9 @@ constexpr lex_tables_t make_lex_tables() {
     one(']', token_code_t::close_bracket);
     one('{', token_code_t::open_brace);
     one('}', token_code_t::close_brace);
+    for (int c = 0; c != 256; ++c)
+        if (!t.second_char[static_cast<std::size_t>(c)] && c != '/')
+            t.single_code[static_cast<std::size_t>(c)] = t.one_char_code[static_cast<std::size_t>(c)];
     return t;
 }
 
@@ -476,37 +484,44 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
     throw_parse_error(message, at);
 }
 
+// Skips white space from `from` on, counting its line ends into `lines` and `line_start`; stops at
+// anything else, or at a CR that ends the area (an LF may follow in the next refill). `begin` is
+// the first character of the get area, at stream_position_m.
+const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from, const char* begin,
+                                                                const char* end, std::int32_t& lines,
+                                                                std::streamoff& line_start) const {
+    for (; from != end; ++from) {
+        const char c = *from;
+        if (!has_class(c, space_bits)) break;
+        if (!has_class(c, line_end_bit)) continue;
+        if (c == '\r') {
+            if (from + 1 == end) break;
+            if (from[1] == '\n') ++from;
+        }
+        if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
+        line_start = stream_position_m + (from + 1 - begin);
+    }
+    return from;
+}
+
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
 // at the end of the area, put-back characters) is left to the character by character path, after
 // the white space read here is taken. Returns whether the token was read.
-bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
+[[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     if (pending_count_m || at_end_m) return false;
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
     const char* p = begin;
-    // Skips white space, counting its line ends; stops at anything else, or at a CR that ends the
-    // area (an LF may follow in the next refill).
-    const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
-        for (; from != end; ++from) {
-            const char c = *from;
-            if (has_class(c, blank_bit)) continue;
-            if (c != '\n' && c != '\r') break;
-            if (c == '\r') {
-                if (from + 1 == end) break;
-                if (from[1] == '\n') ++from;
-            }
-            if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
-            line_start = stream_position_m + (from + 1 - begin);
-        }
-        return from;
-    };
-    p = skip_space(p, line_number_m, line_start_m);
+    // Blanks are skipped here; a line end goes to the routine that counts it.
+    while (p != end && has_class(*p, blank_bit)) ++p;
+    if (p != end && has_class(*p, line_end_bit))
+        p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
-        if (n) get_area_t::bump(*buffer_m, n);
+        get_area_t::bump(*buffer_m, n);
         stream_position_m += n;
     };
     // The first character and the one after it must both be in the area.
@@ -516,6 +531,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     }
     const auto c = static_cast<unsigned char>(*p);
     const char* q = p + 1;
+    token_position_m = stream_position_m + (p - begin);
     if (has_class(c, identifier_start_bit)) {
         std::uint32_t hash = c;
         while (q != end && has_class(*q, identifier_char_bit))
@@ -524,15 +540,18 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             consume(p);
             return false;
         }
-        token_position_m = stream_position_m + (p - begin);
-        const auto size = static_cast<std::size_t>(q - p);
         bool keyword;
-        const name_t name = intern_identifier(p, size, hash, keyword);
+        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash, keyword);
         consume(q); // taken before the keyword predicate runs, as on the other path
         if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
         set_value(slot.token.value, name);
         return true;
+    }
+    const token_code_t code = lex_tables.one_char_code[c];
+    if (const token_code_t single = lex_tables.single_code[c]; single != token_code_t::none) {
+        set_kind(slot, single);
+        clear_value(slot);
     } else if (has_class(c, digit_bit)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
             consume(p);
@@ -561,7 +580,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             set_kind(slot, lex_tables.two_char_code[c]);
         }
         clear_value(slot);
-    } else if (const token_code_t code = lex_tables.one_char_code[c]; code != token_code_t::none) {
+    } else if (code != token_code_t::none) {
         set_kind(slot, code);
         clear_value(slot);
     } else if (c == '"' || c == '\'') {
@@ -573,7 +592,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         // The white space after a string is part of it: another string may continue it.
         std::int32_t lines = line_number_m;
         std::streamoff line_start = line_start_m;
-        const char* after = skip_space(close + 1, lines, line_start);
+        const char* after = skip_space_in_place(close + 1, begin, end, lines, line_start);
         if (after == end || *after == '"' || *after == '\'' || *after == '\r') {
             consume(p);
             return false;
@@ -589,7 +608,6 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         consume(p); // characters that are no token
         return false;
     }
-    token_position_m = stream_position_m + (p - begin);
     consume(q);
     return true;
 }
@@ -606,6 +624,7 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
     }
 }
 
+// The in-place path is part of this function: most tokens take it.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (!lex_in_place(slot)) lex_by_characters(slot);

@@ -117,6 +117,8 @@ struct lex_stream_t::implementation_t {
     [[noreturn]] void fail(const char* message) const;
 
     bool lex_in_place(slot_t& token);
+    const char* skip_space_in_place(const char* from, const char* begin, const char* end, std::int32_t& lines,
+                                    std::streamoff& line_start) const;
     // Lexes the next token a character at a time (what lex_in_place leaves).
     void lex_by_characters(slot_t& token);
     void lex_token(int c, slot_t& token);

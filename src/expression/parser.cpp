@@ -310,33 +310,9 @@ bool expression_parser_t::is_binary_expression(array_t& out, int level) {
     }
 }
 
-bool expression_parser_t::is_unary_expression(array_t& out) {
-    if (is_postfix_expression(out)) return true;
-
-    name_t emitted;
-    switch (lexer_m->object_m->get_slot().code) {
-    case token_code_t::subtract:
-        emitted = tn::unary_negate_k;
-        break;
-    case token_code_t::not_:
-        emitted = tn::not_k;
-        break;
-    case token_code_t::add:
-        break;
-    default:
-        putback();
-        return false;
-    }
-    {
-        enter_nesting();
-        const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
-        if (!is_unary_expression(out)) throw_exception("Unary expression required.");
-    }
-    if (!emitted.empty()) out.emplace_back(emitted);
-    return true;
-}
-
-bool expression_parser_t::is_postfix_expression(array_t& out) {
+// Inlined into is_unary_expression, its one caller, as is_primary_expression into it: an operand
+// is one call.
+[[gnu::always_inline]] inline bool expression_parser_t::is_postfix_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
@@ -356,7 +332,7 @@ bool expression_parser_t::is_postfix_expression(array_t& out) {
     }
 }
 
-bool expression_parser_t::is_primary_expression(array_t& out) {
+[[gnu::always_inline]] inline bool expression_parser_t::is_primary_expression(array_t& out) {
     // One read decides which rule starts here; the rules take distinct first tokens.
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     const auto& slot = lexer.get_slot();
@@ -420,6 +396,32 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
         putback();
         return false;
     }
+}
+
+bool expression_parser_t::is_unary_expression(array_t& out) {
+    if (is_postfix_expression(out)) return true;
+
+    name_t emitted;
+    switch (lexer_m->object_m->get_slot().code) {
+    case token_code_t::subtract:
+        emitted = tn::unary_negate_k;
+        break;
+    case token_code_t::not_:
+        emitted = tn::not_k;
+        break;
+    case token_code_t::add:
+        break;
+    default:
+        putback();
+        return false;
+    }
+    {
+        enter_nesting();
+        const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
+        if (!is_unary_expression(out)) throw_exception("Unary expression required.");
+    }
+    if (!emitted.empty()) out.emplace_back(emitted);
+    return true;
 }
 
 bool expression_parser_t::parse_argument_list(array_t& out) {
