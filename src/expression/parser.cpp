@@ -284,29 +284,35 @@ constexpr const char* missing_operand[] = {"and_expression required", "equality_
 
 } // namespace
 
+// Operands joined by two-operand operators, read by precedence: an operator waits until the
+// operator after its right operand binds no tighter, then its tokens follow that operand (after
+// making the operand deferred, for || and &&). The same tokens as one rule per level, each
+// reading its right operand at the next level, with one look at the token after each operand.
+// The operators waiting have levels rising from bottom to top, so at most one of each level waits.
 bool expression_parser_t::is_or_expression(array_t& out) {
-    return is_binary_expression(out, 0);
-}
-
-// An operand followed by operators of `level` or tighter, each with its right operand: the same
-// tokens as one rule per level, with one look at the token after each operand.
-bool expression_parser_t::is_binary_expression(array_t& out, int level) {
     if (!is_unary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    struct waiting_t {
+        name_t op;
+        int level;
+        std::size_t mark; // where its right operand starts in `out`
+    };
+    waiting_t waiting[unary_level];
+    int count = 0;
     for (;;) {
         const auto& slot = lexer.get_slot();
-        const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)];
-        if (op_level < level) { // also every token that is no two-operand operator
+        const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)]; // -1: no operator
+        for (; count && waiting[count - 1].level >= op_level; --count) {
+            const waiting_t& done = waiting[count - 1];
+            if (done.level < 2) defer_from(out, done.mark);
+            out.emplace_back(done.op);
+        }
+        if (op_level < 0) {
             lexer.putback();
             return true;
         }
-        const name_t op = slot.token.kind; // the slot is reused by the operand's tokens
-        const std::size_t mark = out.size();
-        const bool operand =
-            op_level + 1 == unary_level ? is_unary_expression(out) : is_binary_expression(out, op_level + 1);
-        if (!operand) throw_exception(missing_operand[op_level]);
-        if (op_level < 2) defer_from(out, mark);
-        out.emplace_back(op);
+        waiting[count++] = {slot.token.kind, op_level, out.size()}; // the slot is reused by the operand
+        if (!is_unary_expression(out)) throw_exception(missing_operand[op_level]);
     }
 }
 

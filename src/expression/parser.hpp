@@ -103,9 +103,8 @@ private:
     // Counts one more level of nesting; too deep a nesting is a parse error.
     void enter_nesting();
 
+    // Operands and the two-operand operators between them ("||" ... multiplicative).
     bool is_or_expression(array_t& out);
-    // Two-operand operators of `level` (0: "||" ... 5: multiplicative) and tighter.
-    bool is_binary_expression(array_t& out, int level);
     bool is_unary_expression(array_t& out);
     bool is_postfix_expression(array_t& out);
     bool is_primary_expression(array_t& out);
