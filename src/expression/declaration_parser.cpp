@@ -10,13 +10,13 @@ namespace tn = token_names;
 
 std::string declaration_parser_t::lead_comment() {
     string_t text;
-    is_lead_comment(text);
+    if (!is_lead_comment(text)) return std::string();
     return text.str();
 }
 
 std::string declaration_parser_t::trail_comment() {
     string_t text;
-    is_trail_comment(text);
+    if (!is_trail_comment(text)) return std::string();
     return text.str();
 }
 

@@ -557,13 +557,20 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
             consume(p);
             return false;
         }
+        // A run of at most 15 digits and nothing else is a whole number below 2^53: an exact
+        // double, the one read_decimal gives too.
+        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
+        while (q != end && has_class(*q, digit_bit) && q - p < 15)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        const char* const digits_end = q;
         while (q != end && has_class(*q, number_char_bit)) ++q;
         if (q == end) {
             consume(p);
             return false;
         }
         set_kind(slot, token_code_t::number);
-        set_value(slot.token.value, read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_value(slot.token.value, q == digits_end ? static_cast<double>(whole)
+                                                    : read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;

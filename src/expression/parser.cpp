@@ -108,7 +108,7 @@ void expression_parser_t::set_keyword_extension_lookup(const keyword_extension_l
 }
 
 line_position_t expression_parser_t::next_position() {
-    return lexer_m->next_position();
+    return lexer_m->object_m->position_of_next();
 }
 
 void expression_parser_t::putback() {
@@ -475,25 +475,9 @@ bool expression_parser_t::parse_argument_expression_list(array_t& out) {
     return is_named_argument_list(out) || is_argument_list(out);
 }
 
-bool expression_parser_t::is_expression(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_expression);
-}
-
-bool expression_parser_t::is_argument_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_argument_list);
-}
-
-bool expression_parser_t::is_named_argument_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_named_argument_list);
-}
-
-bool expression_parser_t::is_argument_expression_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_argument_expression_list);
-}
-
 // The tokens of a rule gather at the end of the scratch array, whose room outlives the rule, and
 // move to their array at once: a deferred operand or a cell's expression gets one block of its size.
-bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&)) {
+template <bool (expression_parser_t::*rule)(array_t&)> bool expression_parser_t::in_scratch(array_t& out) {
     if (&out == &scratch_m) return (this->*rule)(out);
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
@@ -503,6 +487,22 @@ bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*r
     // so their bytes may move to another place as they are.
     out.append_relocated(scratch_m, mark);
     return true;
+}
+
+bool expression_parser_t::is_expression(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_expression>(out);
+}
+
+bool expression_parser_t::is_argument_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_argument_list>(out);
+}
+
+bool expression_parser_t::is_named_argument_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_named_argument_list>(out);
+}
+
+bool expression_parser_t::is_argument_expression_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_argument_expression_list>(out);
 }
 
 // Keyword tables ----------------------------------------------------------------------------

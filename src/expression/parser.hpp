@@ -114,7 +114,7 @@ private:
     bool parse_named_argument_list(array_t& out);
     bool parse_argument_expression_list(array_t& out);
     // Runs the rule on the scratch array and moves what it appended to the end of `out`.
-    bool in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&));
+    template <bool (expression_parser_t::*rule)(array_t&)> bool in_scratch(array_t& out);
     // The room of an earlier parser's scratch array on this thread (empty, or holding no tokens).
     static array_t& spare_scratch();
 
