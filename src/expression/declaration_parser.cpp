@@ -90,6 +90,7 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
         return false;
     }
     require_token(tn::open_brace_k);
+    result.relations.reserve(2); // a clause has at least two
     for (relation_t relation; is_relation(relation); relation = relation_t())
         result.relations.push_back(std::move(relation));
     if (result.relations.size() < 2) throw_exception("minimum two relate_expression required");

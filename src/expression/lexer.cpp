@@ -515,10 +515,16 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
     const char* p = begin;
-    // Blanks are skipped here; a line end goes to the routine that counts it.
-    while (p != end && has_class(*p, blank_bit)) ++p;
-    if (p != end && has_class(*p, line_end_bit))
-        p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
+    // Blanks and LF line ends are skipped here; a CR (which an LF may follow) goes to the routine
+    // that counts line ends of every kind.
+    for (;;) {
+        while (p != end && has_class(*p, blank_bit)) ++p;
+        if (p == end || *p != '\n') break;
+        ++p;
+        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+        line_start_m = stream_position_m + (p - begin);
+    }
+    if (p != end && *p == '\r') p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
         get_area_t::bump(*buffer_m, n);
