@@ -99,6 +99,11 @@ public:
     /// A named argument list if one starts here, else an argument list.
     bool is_argument_expression_list(array_t& out);
 
+protected:
+    /// The lexer's state, for grammars that read tokens through its inline paths (see
+    /// expression/lexer_impl.hpp).
+    lex_stream_t::implementation_t& lexer_state() { return *lexer_m->object_m; }
+
 private:
     // Counts one more level of nesting; too deep a nesting is a parse error.
     void enter_nesting();
