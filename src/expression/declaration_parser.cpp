@@ -3,77 +3,125 @@
 #include <utility>
 
 #include "expression/lexer.hpp"
+#include "expression/lexer_impl.hpp"
 
 namespace tolvu {
 
 namespace tn = token_names;
 
+// The rules read their tokens through the lexer's inline paths: the steps of is_identifier,
+// is_token, require_token and the comments without a call each (most lines of a script are
+// declarations).
+namespace {
+
+using lexer_t = lex_stream_t::implementation_t;
+
+// The text of the next token when it has `code` (a comment's), else "" with the token put back.
+[[gnu::always_inline]] inline std::string comment_text(lexer_t& lexer, token_code_t code) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code == code) return slot.token.value.cast<string_t>().str();
+    lexer.putback();
+    return std::string();
+}
+
+// Takes the next token when it has `code` (is_token for the lexer's own kinds).
+[[gnu::always_inline]] inline bool take_code(lexer_t& lexer, token_code_t code) {
+    if (lexer.get_slot().code == code) return true;
+    lexer.putback();
+    return false;
+}
+
+// Takes the next token when it is an identifier, storing its name (is_identifier).
+[[gnu::always_inline]] inline bool take_identifier(lexer_t& lexer, name_t& name) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code != token_code_t::identifier) {
+        lexer.putback();
+        return false;
+    }
+    name = slot.token.value.cast<name_t>();
+    return true;
+}
+
+// Reads the ";" that ends a declaration (require_token).
+[[gnu::always_inline]] inline void require_semicolon(expression_parser_t& parser, lexer_t& lexer) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code != token_code_t::semicolon) parser.throw_exception(tn::semicolon_k, slot.token.kind);
+}
+
+// "<==" expression (require_define_expression).
+[[gnu::always_inline]] inline void read_define_expression(expression_parser_t& parser, lexer_t& lexer,
+                                                          line_position_t& position, array_t& expression) {
+    if (!take_code(lexer, token_code_t::is)) parser.throw_exception("define_expression required");
+    position = lexer.position_of_next();
+    parser.require_expression(expression);
+}
+
+} // namespace
+
 std::string declaration_parser_t::lead_comment() {
-    string_t text;
-    is_lead_comment(text);
-    return text.str();
+    return comment_text(lexer_state(), token_code_t::lead_comment);
 }
 
 std::string declaration_parser_t::trail_comment() {
-    string_t text;
-    is_trail_comment(text);
-    return text.str();
+    return comment_text(lexer_state(), token_code_t::trail_comment);
 }
 
 void declaration_parser_t::require_define_expression(line_position_t& position, array_t& expression) {
-    if (!is_token(tn::is_k)) throw_exception("define_expression required");
-    position = next_position();
-    require_expression(expression);
+    read_define_expression(*this, lexer_state(), position, expression);
 }
 
 bool declaration_parser_t::is_initialized_cell(name_t& name, line_position_t& position, array_t& initializer,
                                                std::string& brief) {
-    if (!is_identifier(name)) return false;
-    if (!is_token(tn::colon_k)) throw_exception("initializer required");
-    position = next_position();
+    lexer_t& lexer = lexer_state();
+    if (!take_identifier(lexer, name)) return false;
+    if (!take_code(lexer, token_code_t::colon)) throw_exception("initializer required");
+    position = lexer.position_of_next();
     require_expression(initializer);
-    require_token(tn::semicolon_k);
-    brief = trail_comment();
+    require_semicolon(*this, lexer);
+    brief = comment_text(lexer, token_code_t::trail_comment);
     return true;
 }
 
 bool declaration_parser_t::is_defined_cell(name_t& name, line_position_t& position, array_t& expression,
                                            std::string& brief) {
-    if (!is_identifier(name)) return false;
-    require_define_expression(position, expression);
-    require_token(tn::semicolon_k);
-    brief = trail_comment();
+    lexer_t& lexer = lexer_state();
+    if (!take_identifier(lexer, name)) return false;
+    read_define_expression(*this, lexer, position, expression);
+    require_semicolon(*this, lexer);
+    brief = comment_text(lexer, token_code_t::trail_comment);
     return true;
 }
 
 bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_position_t& position,
                                                           array_t& initializer, std::string& brief) {
-    if (!is_identifier(name)) return false;
-    if (is_token(tn::colon_k)) {
-        position = next_position();
+    lexer_t& lexer = lexer_state();
+    if (!take_identifier(lexer, name)) return false;
+    if (take_code(lexer, token_code_t::colon)) {
+        position = lexer.position_of_next();
         require_expression(initializer);
     }
-    require_token(tn::semicolon_k);
-    brief = trail_comment();
+    require_semicolon(*this, lexer);
+    brief = comment_text(lexer, token_code_t::trail_comment);
     return true;
 }
 
 bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_name) {
+    lexer_t& lexer = lexer_state();
     result.linked = !is_keyword(tn::unlink_k);
-    if (!is_identifier(result.name)) {
+    if (!take_identifier(lexer, result.name)) {
         if (result.linked || !unlink_needs_name) return false;
         require_token(tn::identifier_k); // "unlink" has begun a declaration
     }
-    if (is_token(tn::colon_k)) {
-        result.initializer_position = next_position();
+    if (take_code(lexer, token_code_t::colon)) {
+        result.initializer_position = lexer.position_of_next();
         require_expression(result.initializer);
     }
-    if (is_token(tn::is_k)) {
-        result.define_position = next_position();
+    if (take_code(lexer, token_code_t::is)) {
+        result.define_position = lexer.position_of_next();
         require_expression(result.define_expression);
     }
-    require_token(tn::semicolon_k);
-    result.brief = trail_comment();
+    require_semicolon(*this, lexer);
+    result.brief = comment_text(lexer, token_code_t::trail_comment);
     return true;
 }
 
@@ -90,6 +138,7 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
         return false;
     }
     require_token(tn::open_brace_k);
+    result.relations.reserve(2); // a clause has at least two
     for (relation_t relation; is_relation(relation); relation = relation_t())
         result.relations.push_back(std::move(relation));
     if (result.relations.size() < 2) throw_exception("minimum two relate_expression required");
@@ -101,18 +150,19 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
 // relation: [lead] identifier { "," identifier } "<==" expression ";" [trail]; a lead comment
 // with no relation after it is dropped.
 bool declaration_parser_t::is_relation(relation_t& relation) {
-    std::string detailed = lead_comment();
+    lexer_t& lexer = lexer_state();
+    std::string detailed = comment_text(lexer, token_code_t::lead_comment);
     name_t name;
-    if (!is_identifier(name)) return false;
+    if (!take_identifier(lexer, name)) return false;
     relation.detailed = std::move(detailed);
     relation.names.push_back(name);
-    while (is_token(tn::comma_k)) {
-        if (!is_identifier(name)) throw_exception("identifier required");
+    while (take_code(lexer, token_code_t::comma)) {
+        if (!take_identifier(lexer, name)) throw_exception("identifier required");
         relation.names.push_back(name);
     }
-    require_define_expression(relation.position, relation.expression);
-    require_token(tn::semicolon_k);
-    relation.brief = trail_comment();
+    read_define_expression(*this, lexer, relation.position, relation.expression);
+    require_semicolon(*this, lexer);
+    relation.brief = comment_text(lexer, token_code_t::trail_comment);
     return true;
 }
 

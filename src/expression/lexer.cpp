@@ -16,6 +16,7 @@
 #include <system_error>
 #include <utility>
 
+#include "expression/parser.hpp"
 #include "values/string.hpp"
 
 namespace tolvu {
@@ -148,7 +149,9 @@ enum char_class_bits : std::uint8_t {
     identifier_start_bit = 2, // is_identifier_start
     identifier_char_bit = 4,  // is_identifier_char
     digit_bit = 8,            // is_digit
-    number_char_bit = 16      // a digit or a full stop
+    number_char_bit = 16,     // a digit or a full stop
+    line_end_bit = 32,        // is_line_end
+    space_bits = blank_bit | line_end_bit
 };
 
 struct char_classes_t {
@@ -164,6 +167,7 @@ constexpr char_classes_t make_char_classes() {
         if (is_identifier_char(c)) bits |= identifier_char_bit;
         if (is_digit(c)) bits |= digit_bit;
         if (is_digit(c) || c == '.') bits |= number_char_bit;
+        if (is_line_end(c)) bits |= line_end_bit;
         t.of[static_cast<std::size_t>(c)] = bits;
     }
     return t;
@@ -195,6 +199,8 @@ struct lex_tables_t {
     std::array<char, 256> second_char{};           // the character that completes a two-character token
     std::array<token_code_t, 256> two_char_code{}; // code of that pair; none: no pair
     std::array<token_code_t, 256> one_char_code{}; // code of a single character; none: no token
+    // The code of a character that is a token whatever follows it (begins no pair, no comment).
+    std::array<token_code_t, 256> single_code{};
 };
 
 constexpr lex_tables_t make_lex_tables() {
@@ -235,6 +241,9 @@ constexpr lex_tables_t make_lex_tables() {
     one(']', token_code_t::close_bracket);
     one('{', token_code_t::open_brace);
     one('}', token_code_t::close_brace);
+    for (int c = 0; c != 256; ++c)
+        if (!t.second_char[static_cast<std::size_t>(c)] && c != '/')
+            t.single_code[static_cast<std::size_t>(c)] = t.one_char_code[static_cast<std::size_t>(c)];
     return t;
 }
 
@@ -309,6 +318,66 @@ double read_decimal(const char* run, std::size_t size) {
 }
 
 } // namespace
+
+namespace {
+
+// The names interned before on this thread, found by a hash of their text, with their keyword
+// bits. Kept from lexer to lexer: interned names stay valid for the whole process. Each hash
+// selects a set of two entries, the newer first, so that two names of a script that meet in one
+// set both stay.
+struct name_cache_t {
+    static constexpr unsigned set_bits = 11; // 4096 names: twice those of a large sheet
+    static constexpr std::size_t entries = std::size_t(2) << set_bits;
+    std::array<name_t, entries> names{};
+    // The high bits of the mixed hash (those above keyword_bits_mask), then the keyword bits.
+    std::array<std::uint32_t, entries> tags{};
+    static constexpr std::uint32_t keyword_bits_mask = 0xff;
+};
+
+thread_local name_cache_t name_cache;
+
+// Whether the NUL-terminated `known` is the `size` characters at `text`. Compared in line:
+// identifiers are short. The loop stops at known's NUL, which no identifier character matches,
+// so known[size] is read only within that text.
+inline bool same_text(const char* known, const char* text, std::size_t size) {
+    std::size_t same = 0;
+    while (same != size && known[same] == text[same]) ++same;
+    return same == size && known[size] == '\0';
+}
+
+// Interns the identifier and enters it as the newest of its set.
+[[gnu::noinline]] std::size_t enter_name(std::string& scratch, const char* text, std::size_t size,
+                                         std::size_t set, std::uint32_t tag) {
+    scratch.assign(text, size);
+    const name_t name(scratch.c_str());
+    const std::uint32_t bits =
+        (is_builtin_keyword(text, size) ? lex_stream_t::implementation_t::builtin_keyword_bit : 0) |
+        (is_mirt_keyword(name) ? lex_stream_t::implementation_t::mirt_keyword_bit : 0) |
+        (is_kiv_keyword(name) ? lex_stream_t::implementation_t::kiv_keyword_bit : 0);
+    name_cache.names[set + 1] = name_cache.names[set];
+    name_cache.tags[set + 1] = name_cache.tags[set];
+    name_cache.names[set] = name;
+    name_cache.tags[set] = tag | bits;
+    return set;
+}
+
+} // namespace
+
+inline name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
+                                                                std::uint32_t hash, bool& keyword) {
+    // A multiplicative hash: names that differ in one character (c1, c2, ...) land far apart.
+    const std::uint32_t mixed = hash * 0x9e3779b1u;
+    const std::size_t set = std::size_t(mixed >> (32 - name_cache_t::set_bits)) * 2;
+    const std::uint32_t tag = mixed & ~name_cache_t::keyword_bits_mask;
+    std::size_t entry = set;
+    const auto holds = [&](std::size_t at) {
+        return (name_cache.tags[at] & ~name_cache_t::keyword_bits_mask) == tag &&
+               same_text(name_cache.names[at].c_str(), text, size);
+    };
+    if (!holds(entry) && !holds(++entry)) entry = enter_name(identifier_m, text, size, set, tag);
+    keyword = (name_cache.tags[entry] & keyword_mask_m) != 0;
+    return name_cache.names[entry];
+}
 
 lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
     : in_m(&in), buffer_m(in.rdbuf()), line_number_m(start.line_number),
@@ -415,37 +484,50 @@ void lex_stream_t::implementation_t::fail(const char* message) const {
     throw_parse_error(message, at);
 }
 
+// Skips white space from `from` on, counting its line ends into `lines` and `line_start`; stops at
+// anything else, or at a CR that ends the area (an LF may follow in the next refill). `begin` is
+// the first character of the get area, at stream_position_m.
+const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from, const char* begin,
+                                                                const char* end, std::int32_t& lines,
+                                                                std::streamoff& line_start) const {
+    for (; from != end; ++from) {
+        const char c = *from;
+        if (!has_class(c, space_bits)) break;
+        if (!has_class(c, line_end_bit)) continue;
+        if (c == '\r') {
+            if (from + 1 == end) break;
+            if (from[1] == '\n') ++from;
+        }
+        if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
+        line_start = stream_position_m + (from + 1 - begin);
+    }
+    return from;
+}
+
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
 // at the end of the area, put-back characters) is left to the character by character path, after
 // the white space read here is taken. Returns whether the token was read.
-bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
+[[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     if (pending_count_m || at_end_m) return false;
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
     const char* p = begin;
-    // Skips white space, counting its line ends; stops at anything else, or at a CR that ends the
-    // area (an LF may follow in the next refill).
-    const auto skip_space = [&](const char* from, std::int32_t& lines, std::streamoff& line_start) {
-        for (; from != end; ++from) {
-            const char c = *from;
-            if (has_class(c, blank_bit)) continue;
-            if (c != '\n' && c != '\r') break;
-            if (c == '\r') {
-                if (from + 1 == end) break;
-                if (from[1] == '\n') ++from;
-            }
-            if (lines < std::numeric_limits<std::int32_t>::max()) ++lines; // saturates
-            line_start = stream_position_m + (from + 1 - begin);
-        }
-        return from;
-    };
-    p = skip_space(p, line_number_m, line_start_m);
+    // Blanks and LF line ends are skipped here; a CR (which an LF may follow) goes to the routine
+    // that counts line ends of every kind.
+    for (;;) {
+        while (p != end && has_class(*p, blank_bit)) ++p;
+        if (p == end || *p != '\n') break;
+        ++p;
+        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+        line_start_m = stream_position_m + (p - begin);
+    }
+    if (p != end && *p == '\r') p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
-        if (n) get_area_t::bump(*buffer_m, n);
+        get_area_t::bump(*buffer_m, n);
         stream_position_m += n;
     };
     // The first character and the one after it must both be in the area.
@@ -455,6 +537,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
     }
     const auto c = static_cast<unsigned char>(*p);
     const char* q = p + 1;
+    token_position_m = stream_position_m + (p - begin);
     if (has_class(c, identifier_start_bit)) {
         std::uint32_t hash = c;
         while (q != end && has_class(*q, identifier_char_bit))
@@ -463,27 +546,37 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             consume(p);
             return false;
         }
-        token_position_m = stream_position_m + (p - begin);
-        const auto size = static_cast<std::size_t>(q - p);
-        const name_t name = intern_identifier(p, size, hash);
-        const bool builtin = is_builtin_keyword(p, size);
+        bool keyword;
+        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash, keyword);
         consume(q); // taken before the keyword predicate runs, as on the other path
-        const bool keyword = builtin || (keyword_lookup_m && keyword_lookup_m(name));
+        if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
         set_value(slot.token.value, name);
         return true;
+    }
+    const token_code_t code = lex_tables.one_char_code[c];
+    if (const token_code_t single = lex_tables.single_code[c]; single != token_code_t::none) {
+        set_kind(slot, single);
+        clear_value(slot);
     } else if (has_class(c, digit_bit)) {
         if (c == '0' && (*q == 'x' || *q == 'X')) {
             consume(p);
             return false;
         }
+        // A run of at most 15 digits and nothing else is a whole number below 2^53: an exact
+        // double, the one read_decimal gives too.
+        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
+        while (q != end && has_class(*q, digit_bit) && q - p < 15)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        const char* const digits_end = q;
         while (q != end && has_class(*q, number_char_bit)) ++q;
         if (q == end) {
             consume(p);
             return false;
         }
         set_kind(slot, token_code_t::number);
-        set_value(slot.token.value, read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_value(slot.token.value, q == digits_end ? static_cast<double>(whole)
+                                                    : read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -500,7 +593,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
             set_kind(slot, lex_tables.two_char_code[c]);
         }
         clear_value(slot);
-    } else if (const token_code_t code = lex_tables.one_char_code[c]; code != token_code_t::none) {
+    } else if (code != token_code_t::none) {
         set_kind(slot, code);
         clear_value(slot);
     } else if (c == '"' || c == '\'') {
@@ -512,7 +605,7 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         // The white space after a string is part of it: another string may continue it.
         std::int32_t lines = line_number_m;
         std::streamoff line_start = line_start_m;
-        const char* after = skip_space(close + 1, lines, line_start);
+        const char* after = skip_space_in_place(close + 1, begin, end, lines, line_start);
         if (after == end || *after == '"' || *after == '\'' || *after == '\r') {
             consume(p);
             return false;
@@ -528,7 +621,6 @@ bool lex_stream_t::implementation_t::lex_in_place(slot_t& slot) {
         consume(p); // characters that are no token
         return false;
     }
-    token_position_m = stream_position_m + (p - begin);
     consume(q);
     return true;
 }
@@ -545,6 +637,7 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
     }
 }
 
+// The in-place path is part of this function: most tokens take it.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (!lex_in_place(slot)) lex_by_characters(slot);
@@ -608,29 +701,29 @@ bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
         identifier_m.push_back(static_cast<char>(n));
         hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
-    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash);
-    const bool keyword = is_builtin_keyword(identifier_m.data(), identifier_m.size()) ||
-                         (keyword_lookup_m && keyword_lookup_m(name));
+    bool keyword;
+    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash, keyword);
+    if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
     set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
     slot.token.value.assign(name);
     return true;
 }
 
-name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
-                                                         std::uint32_t hash) {
-    // One cache per thread, kept from lexer to lexer: interned names stay valid for the whole process.
-    thread_local std::array<name_t, 2048> name_cache{}; // 16 KB: the names of a large sheet
-    name_t& cached = name_cache[(hash ^ (hash >> 11)) % name_cache.size()];
-    // Compared in line: identifiers are short. The loop stops at the cached text's NUL, which no
-    // identifier character matches, so known[size] is read only within that text.
-    const char* known = cached.c_str();
-    std::size_t same = 0;
-    while (same != size && known[same] == text[same]) ++same;
-    if (same != size || known[size] != '\0') {
-        identifier_m.assign(text, size);
-        cached = name_t(identifier_m.c_str());
-    }
-    return cached;
+void lex_stream_t::implementation_t::set_keyword_lookup(const keyword_extension_lookup_proc_t& lookup) {
+    keyword_lookup_m = lookup;
+    // The built-in tables are pure functions of the name: their answers are taken from the cache.
+    using table_proc_t = bool (*)(name_t);
+    const table_proc_t* proc = lookup.target<table_proc_t>();
+    if (lookup.empty())
+        keyword_table_m = keyword_table_t::none;
+    else if (proc && *proc == &is_mirt_keyword)
+        keyword_table_m = keyword_table_t::mirt;
+    else if (proc && *proc == &is_kiv_keyword)
+        keyword_table_m = keyword_table_t::kiv;
+    else
+        keyword_table_m = keyword_table_t::other;
+    keyword_mask_m = builtin_keyword_bit | (keyword_table_m == keyword_table_t::mirt ? mirt_keyword_bit : 0) |
+                     (keyword_table_m == keyword_table_t::kiv ? kiv_keyword_bit : 0);
 }
 
 bool lex_stream_t::implementation_t::lex_comment(int c, slot_t& slot) {
@@ -738,7 +831,7 @@ line_position_t lex_stream_t::next_position() {
 }
 
 void lex_stream_t::set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup) {
-    object_m->keyword_lookup_m = lookup;
+    object_m->set_keyword_lookup(lookup);
 }
 
 void throw_parse_error(const std::string& message, const line_position_t& position) {

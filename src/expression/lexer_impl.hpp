@@ -117,6 +117,8 @@ struct lex_stream_t::implementation_t {
     [[noreturn]] void fail(const char* message) const;
 
     bool lex_in_place(slot_t& token);
+    const char* skip_space_in_place(const char* from, const char* begin, const char* end, std::int32_t& lines,
+                                    std::streamoff& line_start) const;
     // Lexes the next token a character at a time (what lex_in_place leaves).
     void lex_by_characters(slot_t& token);
     void lex_token(int c, slot_t& token);
@@ -124,7 +126,8 @@ struct lex_stream_t::implementation_t {
     bool lex_number(int c, slot_t& token);
     bool lex_identifier(int c, slot_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
-    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash);
+    // Returns the name and whether it is a keyword (see keyword_of).
+    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash, bool& keyword);
     bool lex_comment(int c, slot_t& token);
     bool lex_string(int c, slot_t& token);
     bool lex_two_char_token(int c, slot_t& token);
@@ -160,6 +163,15 @@ struct lex_stream_t::implementation_t {
     int stored_m = 0;         // tokens in the ring (at most 2)
     int back_m = 0;           // tokens put back and not yet returned again
     keyword_extension_lookup_proc_t keyword_lookup_m;
+    // Which keywords the predicate adds: those of one of the built-in tables (whose answers the
+    // name cache keeps with each name), or any (the predicate is asked), or none.
+    enum class keyword_table_t : std::uint8_t { none, mirt, kiv, other };
+    keyword_table_t keyword_table_m = keyword_table_t::none;
+    // What the name cache knows of each name: whether it is a built-in keyword ("empty", "false",
+    // "true") and whether the keyword tables hold it.
+    enum keyword_bits_t : std::uint8_t { builtin_keyword_bit = 1, mirt_keyword_bit = 2, kiv_keyword_bit = 4 };
+    std::uint8_t keyword_mask_m = builtin_keyword_bit; // the bits that make a name a keyword
+    void set_keyword_lookup(const keyword_extension_lookup_proc_t& lookup);
 };
 
 } // namespace tolvu

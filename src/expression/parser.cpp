@@ -108,7 +108,7 @@ void expression_parser_t::set_keyword_extension_lookup(const keyword_extension_l
 }
 
 line_position_t expression_parser_t::next_position() {
-    return lexer_m->next_position();
+    return lexer_m->object_m->position_of_next();
 }
 
 void expression_parser_t::putback() {
@@ -284,59 +284,41 @@ constexpr const char* missing_operand[] = {"and_expression required", "equality_
 
 } // namespace
 
+// Operands joined by two-operand operators, read by precedence: an operator waits until the
+// operator after its right operand binds no tighter, then its tokens follow that operand (after
+// making the operand deferred, for || and &&). The same tokens as one rule per level, each
+// reading its right operand at the next level, with one look at the token after each operand.
+// The operators waiting have levels rising from bottom to top, so at most one of each level waits.
 bool expression_parser_t::is_or_expression(array_t& out) {
-    return is_binary_expression(out, 0);
-}
-
-// An operand followed by operators of `level` or tighter, each with its right operand: the same
-// tokens as one rule per level, with one look at the token after each operand.
-bool expression_parser_t::is_binary_expression(array_t& out, int level) {
     if (!is_unary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    struct waiting_t {
+        name_t op;
+        int level;
+        std::size_t mark; // where its right operand starts in `out`
+    };
+    waiting_t waiting[unary_level];
+    int count = 0;
     for (;;) {
         const auto& slot = lexer.get_slot();
-        const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)];
-        if (op_level < level) { // also every token that is no two-operand operator
+        const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)]; // -1: no operator
+        for (; count && waiting[count - 1].level >= op_level; --count) {
+            const waiting_t& done = waiting[count - 1];
+            if (done.level < 2) defer_from(out, done.mark);
+            out.emplace_back(done.op);
+        }
+        if (op_level < 0) {
             lexer.putback();
             return true;
         }
-        const name_t op = slot.token.kind; // the slot is reused by the operand's tokens
-        const std::size_t mark = out.size();
-        const bool operand =
-            op_level + 1 == unary_level ? is_unary_expression(out) : is_binary_expression(out, op_level + 1);
-        if (!operand) throw_exception(missing_operand[op_level]);
-        if (op_level < 2) defer_from(out, mark);
-        out.emplace_back(op);
+        waiting[count++] = {slot.token.kind, op_level, out.size()}; // the slot is reused by the operand
+        if (!is_unary_expression(out)) throw_exception(missing_operand[op_level]);
     }
 }
 
-bool expression_parser_t::is_unary_expression(array_t& out) {
-    if (is_postfix_expression(out)) return true;
-
-    name_t emitted;
-    switch (lexer_m->object_m->get_slot().code) {
-    case token_code_t::subtract:
-        emitted = tn::unary_negate_k;
-        break;
-    case token_code_t::not_:
-        emitted = tn::not_k;
-        break;
-    case token_code_t::add:
-        break;
-    default:
-        putback();
-        return false;
-    }
-    {
-        enter_nesting();
-        const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
-        if (!is_unary_expression(out)) throw_exception("Unary expression required.");
-    }
-    if (!emitted.empty()) out.emplace_back(emitted);
-    return true;
-}
-
-bool expression_parser_t::is_postfix_expression(array_t& out) {
+// Inlined into is_unary_expression, its one caller, as is_primary_expression into it: an operand
+// is one call.
+[[gnu::always_inline]] inline bool expression_parser_t::is_postfix_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
@@ -356,7 +338,7 @@ bool expression_parser_t::is_postfix_expression(array_t& out) {
     }
 }
 
-bool expression_parser_t::is_primary_expression(array_t& out) {
+[[gnu::always_inline]] inline bool expression_parser_t::is_primary_expression(array_t& out) {
     // One read decides which rule starts here; the rules take distinct first tokens.
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     const auto& slot = lexer.get_slot();
@@ -422,6 +404,32 @@ bool expression_parser_t::is_primary_expression(array_t& out) {
     }
 }
 
+bool expression_parser_t::is_unary_expression(array_t& out) {
+    if (is_postfix_expression(out)) return true;
+
+    name_t emitted;
+    switch (lexer_m->object_m->get_slot().code) {
+    case token_code_t::subtract:
+        emitted = tn::unary_negate_k;
+        break;
+    case token_code_t::not_:
+        emitted = tn::not_k;
+        break;
+    case token_code_t::add:
+        break;
+    default:
+        putback();
+        return false;
+    }
+    {
+        enter_nesting();
+        const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
+        if (!is_unary_expression(out)) throw_exception("Unary expression required.");
+    }
+    if (!emitted.empty()) out.emplace_back(emitted);
+    return true;
+}
+
 bool expression_parser_t::parse_argument_list(array_t& out) {
     if (!is_expression(out)) return false;
     double count = 1;
@@ -467,25 +475,9 @@ bool expression_parser_t::parse_argument_expression_list(array_t& out) {
     return is_named_argument_list(out) || is_argument_list(out);
 }
 
-bool expression_parser_t::is_expression(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_expression);
-}
-
-bool expression_parser_t::is_argument_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_argument_list);
-}
-
-bool expression_parser_t::is_named_argument_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_named_argument_list);
-}
-
-bool expression_parser_t::is_argument_expression_list(array_t& out) {
-    return in_scratch(out, &expression_parser_t::parse_argument_expression_list);
-}
-
 // The tokens of a rule gather at the end of the scratch array, whose room outlives the rule, and
 // move to their array at once: a deferred operand or a cell's expression gets one block of its size.
-bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&)) {
+template <bool (expression_parser_t::*rule)(array_t&)> bool expression_parser_t::in_scratch(array_t& out) {
     if (&out == &scratch_m) return (this->*rule)(out);
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
@@ -495,6 +487,22 @@ bool expression_parser_t::in_scratch(array_t& out, bool (expression_parser_t::*r
     // so their bytes may move to another place as they are.
     out.append_relocated(scratch_m, mark);
     return true;
+}
+
+bool expression_parser_t::is_expression(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_expression>(out);
+}
+
+bool expression_parser_t::is_argument_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_argument_list>(out);
+}
+
+bool expression_parser_t::is_named_argument_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_named_argument_list>(out);
+}
+
+bool expression_parser_t::is_argument_expression_list(array_t& out) {
+    return in_scratch<&expression_parser_t::parse_argument_expression_list>(out);
 }
 
 // Keyword tables ----------------------------------------------------------------------------

@@ -99,13 +99,17 @@ public:
     /// A named argument list if one starts here, else an argument list.
     bool is_argument_expression_list(array_t& out);
 
+protected:
+    /// The lexer's state, for grammars that read tokens through its inline paths (see
+    /// expression/lexer_impl.hpp).
+    lex_stream_t::implementation_t& lexer_state() { return *lexer_m->object_m; }
+
 private:
     // Counts one more level of nesting; too deep a nesting is a parse error.
     void enter_nesting();
 
+    // Operands and the two-operand operators between them ("||" ... multiplicative).
     bool is_or_expression(array_t& out);
-    // Two-operand operators of `level` (0: "||" ... 5: multiplicative) and tighter.
-    bool is_binary_expression(array_t& out, int level);
     bool is_unary_expression(array_t& out);
     bool is_postfix_expression(array_t& out);
     bool is_primary_expression(array_t& out);
@@ -115,7 +119,7 @@ private:
     bool parse_named_argument_list(array_t& out);
     bool parse_argument_expression_list(array_t& out);
     // Runs the rule on the scratch array and moves what it appended to the end of `out`.
-    bool in_scratch(array_t& out, bool (expression_parser_t::*rule)(array_t&));
+    template <bool (expression_parser_t::*rule)(array_t&)> bool in_scratch(array_t& out);
     // The room of an earlier parser's scratch array on this thread (empty, or holding no tokens).
     static array_t& spare_scratch();
 

@@ -9,8 +9,6 @@
 
 namespace tolvu {
 
-line_position_t::line_position_t() : line_number(1), line_start(0), position(-1) {}
-
 line_position_t::line_position_t(const char* file_name, std::int32_t line_index)
     : line_position_t(name_t(file_name), line_index) {}
 

@@ -30,7 +30,7 @@ using getline_proc_t = boost::function<std::string(name_t, std::streampos)>;
 
 struct QMK_EXPORT line_position_t {
     /// Line 1, line start 0, no point (-1), no name, no procedure.
-    line_position_t();
+    line_position_t() : line_number(1), line_start(0), position(-1) {}
 
     /// A position in the named script (`file_name` is interned; null or "" gives no name) at the
     /// zero-based line `line_index`: the line number is `line_index` + 1, the line start 0 and

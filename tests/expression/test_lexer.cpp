@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expression/parser.hpp"
 #include "expression/token_text.hpp"
 
 namespace {
@@ -144,6 +145,52 @@ TEST(lexer, keyword_predicate_extends_the_built_in_keywords) {
     EXPECT_EQ(calls, 3); // built-in keywords are found first, without asking
 
     EXPECT_EQ(lex_all("empty", [](name_t) { return false; }), "keyword(empty) eof");
+}
+
+// The lexer remembers the names it met from lexer to lexer on a thread; what makes one a keyword
+// is still the predicate of the lexer that reads it.
+TEST(lexer, keywords_follow_each_lexers_predicate) {
+    const std::string text = "input layout when sheet view true x";
+    struct predicate_case {
+        const char* what;
+        tolvu::keyword_extension_lookup_proc_t lookup;
+        const char* tokens;
+    };
+    const predicate_case cases[] = {
+        {"none",
+         {},
+         "identifier(input) identifier(layout) identifier(when) identifier(sheet) identifier(view) "
+         "keyword(true) identifier(x) eof"},
+        {"mirt", &tolvu::is_mirt_keyword,
+         "keyword(input) identifier(layout) keyword(when) keyword(sheet) identifier(view) keyword(true) "
+         "identifier(x) eof"},
+        {"kiv", &tolvu::is_kiv_keyword,
+         "identifier(input) keyword(layout) keyword(when) identifier(sheet) keyword(view) keyword(true) "
+         "identifier(x) eof"},
+        {"mirt through a lambda", [](name_t name) { return tolvu::is_mirt_keyword(name); },
+         "keyword(input) identifier(layout) keyword(when) keyword(sheet) identifier(view) keyword(true) "
+         "identifier(x) eof"},
+        {"x only", [](name_t name) { return name == name_t("x"); },
+         "identifier(input) identifier(layout) identifier(when) identifier(sheet) identifier(view) "
+         "keyword(true) keyword(x) eof"},
+    };
+    for (int round = 0; round != 2; ++round)
+        for (const predicate_case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(lex_all(text, c.lookup), c.tokens);
+        }
+}
+
+// More names than the lexer remembers, each read twice: every one keeps its own text.
+TEST(lexer, many_names_keep_their_texts) {
+    std::string text, expected;
+    for (int round = 0; round != 2; ++round)
+        for (int i = 0; i != 6000; ++i) {
+            const std::string name = (i % 3 ? "c" : "name_") + std::to_string(i);
+            text += name + " ";
+            expected += "identifier(" + name + ") ";
+        }
+    EXPECT_EQ(lex_all(text), expected + "eof");
 }
 
 TEST(lexer, keyword_predicate_applies_to_identifiers_lexed_afterwards) {
