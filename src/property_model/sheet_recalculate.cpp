@@ -240,6 +240,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     issuer.wait_target = cell;
     issuer.wait_pushed = pushed;
     issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
+    issuer.aside_first = static_cast<std::uint32_t>(accumulator.first_word());
     if (issuer.aside_words == 1)
         issuer.aside_word = accumulator.only_word();
     else
@@ -367,7 +368,7 @@ void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
     cell.contributing = accumulator;
     const std::size_t words = issuer.aside_words;
     if (words == 1) {
-        accumulator.join(&issuer.aside_word, 1);
+        accumulator.join(&issuer.aside_word, 1, issuer.aside_first);
     } else {
         accumulator.join(asides.data() + asides.size() - words, words);
         asides.resize(asides.size() - words);
@@ -595,6 +596,7 @@ const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(
     }
     if (!saved.is_number && !saved.held_nothing) ahead_values.emplace_back(at, cell.value);
     saved.words = static_cast<std::uint32_t>(cell.contributing.words());
+    saved.first = static_cast<std::uint32_t>(cell.contributing.first_word());
     saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
     if (saved.words == 1)
         saved.word = *cell.contributing.data();
@@ -669,7 +671,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         else
             cell.value = std::move(ahead_values[next_value - 1].second);
         if (saved.words == 1)
-            cell.contributing.assign(&saved.word, 1);
+            cell.contributing.assign(&saved.word, 1, saved.first);
         else
             cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
         cell.evaluated = false;

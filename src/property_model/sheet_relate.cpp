@@ -61,7 +61,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         if (source->pending_clauses == 0) continue;
         source->resolved = true;
 
-        for (relate_clause_t* clause : source->clauses) {
+        for (const cell_t::clause_link_t* link = source->first_clause; link; link = link->next) {
+            relate_clause_t* const clause = link->clause;
             if (clause->done) continue;
             --source->pending_clauses;
 
