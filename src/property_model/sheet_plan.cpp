@@ -286,7 +286,7 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     expression_t& expression = *cell.expression;
     const vm_detail::program_t* const program = expression.program;
     if (!program || !expression.translated) return ahead_result_t::skipped;
-    const std::vector<name_t>& variables = program->variables;
+    const vm_detail::name_list_t& variables = program->variables;
     bool ready = true, numbers = variables.size() <= max_first_reads;
     for (std::size_t i = 0; i != variables.size() && ready; ++i) {
         cell_t*& read = *expression.cell_of(i);

@@ -473,7 +473,7 @@ bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool
         return false;
     expression_t& expression = *cell.expression;
     if (!expression.program || !expression.translated) return false;
-    const std::vector<name_t>& variables = expression.program->variables;
+    const vm_detail::name_list_t& variables = expression.program->variables;
     for (std::size_t i = 0; i != variables.size(); ++i) {
         const cell_t* read = *expression.cell_of(i);
         if (!read || !read->evaluated) return false;
