@@ -169,6 +169,12 @@ any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& posi
 }
 
 any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expression) {
+    // A lone number (the most common initializer) is its value: running it reads no cell and
+    // cannot fail.
+    const vm_detail::program_t* program = expression.program;
+    if (program && expression.translated && program->code_size == 1 &&
+        program->code_begin[0].op == vm_detail::op_t::push_number)
+        return any_regular_t(program->code_begin[0].number);
     return evaluate_at(expression.position(), expression.expression);
 }
 
