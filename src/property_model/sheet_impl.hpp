@@ -119,14 +119,7 @@ public:
     /// At least the words [0, words) kept (on the heap when more than one); new words are zero.
     void widen(std::size_t words) {
         if (words_m > 1 ? words <= words_m : words <= 1 && first_m == 0) return;
-        const std::size_t extent = first_m + words_m;
-        const std::size_t wider_words = words > extent ? words : extent;
-        std::uint64_t* wider = new std::uint64_t[wider_words]();
-        std::memcpy(wider + first_m, data(), words_m * sizeof(std::uint64_t));
-        if (words_m > 1) delete[] heap_m;
-        heap_m = wider;
-        words_m = static_cast<std::uint32_t>(wider_words);
-        first_m = 0;
+        grow(words);
     }
 
     void reset() noexcept {
@@ -218,6 +211,17 @@ public:
 
 private:
     static constexpr std::uint64_t zero_word = 0;
+    // widen() when the words kept do not reach: moves them to a wider heap block.
+    void grow(std::size_t words) {
+        const std::size_t extent = first_m + words_m;
+        const std::size_t wider_words = words > extent ? words : extent;
+        std::uint64_t* wider = new std::uint64_t[wider_words]();
+        std::memcpy(wider + first_m, data(), words_m * sizeof(std::uint64_t));
+        if (words_m > 1) delete[] heap_m;
+        heap_m = wider;
+        words_m = static_cast<std::uint32_t>(wider_words);
+        first_m = 0;
+    }
     void join_word(std::uint64_t bits, std::size_t w) {
         if (bits == 0) return;
         if (words_m == 1 && (inline_m == 0 || first_m == w)) {
