@@ -268,8 +268,9 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         self.note_expression(relation.expression);
         relation.cells = clause_cells.subspan(taken, relation.names.size());
         taken += relation.names.size();
+        // Each name is among the clause's, sorted, whose cells were found above.
         for (std::size_t i = 0; i != relation.cells.size(); ++i)
-            relation.cells[i] = implementation_t::find(self.name_index, relation.names[i]);
+            relation.cells[i] = linked[std::lower_bound(names, names_end, relation.names[i]) - names];
     }
     // Nothing fails from here on.
     clause.cells = clause_cells.first(named);
