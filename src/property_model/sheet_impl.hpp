@@ -610,6 +610,9 @@ struct sheet_t::implementation_t {
     void compute(cell_t& cell);
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    class term_source_t;
+    bool term_ready(cell_t& cell);
+    void compute_term_ready(cell_t& cell);
     void compute_ahead(const std::vector<cell_t*>& order);
     void compute_monitorables(const std::vector<cell_t*>& monitorables);
     void compute_monitorable(cell_t& cell);
