@@ -255,8 +255,10 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     const std::span<cell_t*> clause_cells = self.clause_cells.allocate(named + count);
     const std::span<cell_t::clause_link_t> links = self.clause_links.allocate(named);
 
-    relate_clause_t& clause =
-        self.clauses.emplace_back(self.keep_position(position), conditional, self.programs);
+    // An empty condition is never run, so nothing reads its position: it is not kept.
+    static const line_position_t unread_position;
+    relate_clause_t& clause = self.clauses.emplace_back(
+        conditional.empty() ? unread_position : self.keep_position(position), conditional, self.programs);
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
