@@ -181,19 +181,20 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     const auto checked = self.check_new_name(name, define_position);
 
-    std::optional<expression_t> initialize;
-    if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
     std::optional<expression_t> define;
     if (!define_expression.empty())
         define = self.make_expression(define_position, std::move(define_expression));
     if (define) self.note_expression(*define);
-    const calculator_kind_t initialize_kind =
-        initialize ? calculator_kind_t::expression : calculator_kind_t::none;
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
     const auto settable_at = self.settable_index.place(name, checked.hash);
-    cell_t& half = self.append_cell(interface_input, name, initialize_kind, std::move(initialize));
+    // The initializer is made in its cell's record.
+    cell_t& half = initializer.empty()
+                       ? self.append_cell(interface_input, name, calculator_kind_t::none)
+                       : self.append_cell(interface_input, name, calculator_kind_t::expression,
+                                          self.keep_position(initializer_position), std::move(initializer),
+                                          self.programs);
     half.linked = linked;
     self.settable_index.fill(settable_at, name, &half);
     try {
