@@ -102,7 +102,7 @@ private:
     }
 
     std::uint32_t add_variable(name_t name) {
-        std::vector<name_t>& variables = program_m.variables;
+        name_list_t& variables = program_m.variables;
         for (std::size_t i = 0; i != variables.size(); ++i)
             if (variables[i].c_str() == name.c_str()) return static_cast<std::uint32_t>(i);
         variables.push_back(name);

@@ -4,6 +4,7 @@
 // (virtual_machine.cpp), the translation (compiled_expression.cpp) and the sheet, which runs the
 // translated cell expressions with a variable source of its own.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,47 @@ struct instruction_t {
     double number = 0;
 };
 
+/*
+    The names of a program's variables: the first two are kept in the record, the rest on the
+    heap. Most expressions read at most two variables, and a sheet makes one record for each of
+    its expressions.
+*/
+class name_list_t {
+public:
+    static constexpr std::uint32_t in_place = 2;
+    name_list_t() noexcept = default;
+    name_list_t(const name_list_t&) = delete;
+    name_list_t& operator=(const name_list_t&) = delete;
+    ~name_list_t() {
+        if (capacity_m > in_place) delete[] heap_m;
+    }
+
+    std::size_t size() const noexcept { return size_m; }
+    bool empty() const noexcept { return size_m == 0; }
+    const name_t* begin() const noexcept { return capacity_m > in_place ? heap_m : place_m; }
+    const name_t* end() const noexcept { return begin() + size_m; }
+    const name_t& operator[](std::size_t i) const noexcept { return begin()[i]; }
+
+    void push_back(name_t name) {
+        if (size_m == capacity_m) {
+            const std::uint32_t capacity = 2 * capacity_m;
+            name_t* wider = new name_t[capacity];
+            std::copy(begin(), end(), wider);
+            if (capacity_m > in_place) delete[] heap_m;
+            heap_m = wider;
+            capacity_m = capacity;
+        }
+        (capacity_m > in_place ? heap_m : place_m)[size_m++] = name;
+    }
+    void clear() noexcept { size_m = 0; }
+
+private:
+    std::uint32_t size_m = 0;
+    std::uint32_t capacity_m = in_place; // more than in_place: the names are at heap_m
+    name_t place_m[in_place];
+    name_t* heap_m = nullptr;
+};
+
 /// A translated token array.
 struct program_t {
     program_t() = default;
@@ -89,7 +131,7 @@ struct program_t {
     instruction_t small[small_size]; // short code, kept beside the rest of the record
     std::vector<instruction_t> code; // longer code; ends with the result on top
     array_t constants;               // values pushed by reference, names of keys and functions
-    std::vector<name_t> variables;   // names read through .variable, each once, in first-use order
+    name_list_t variables;           // names read through .variable, each once, in first-use order
     array_t tokens;                  // the token array as given
 };
 

@@ -181,19 +181,20 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     const auto checked = self.check_new_name(name, define_position);
 
-    std::optional<expression_t> initialize;
-    if (!initializer.empty()) initialize = self.make_expression(initializer_position, std::move(initializer));
     std::optional<expression_t> define;
     if (!define_expression.empty())
         define = self.make_expression(define_position, std::move(define_expression));
     if (define) self.note_expression(*define);
-    const calculator_kind_t initialize_kind =
-        initialize ? calculator_kind_t::expression : calculator_kind_t::none;
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
 
     const auto settable_at = self.settable_index.place(name, checked.hash);
-    cell_t& half = self.append_cell(interface_input, name, initialize_kind, std::move(initialize));
+    // The initializer is made in its cell's record.
+    cell_t& half = initializer.empty()
+                       ? self.append_cell(interface_input, name, calculator_kind_t::none)
+                       : self.append_cell(interface_input, name, calculator_kind_t::expression,
+                                          self.keep_position(initializer_position), std::move(initializer),
+                                          self.programs);
     half.linked = linked;
     self.settable_index.fill(settable_at, name, &half);
     try {
@@ -237,34 +238,52 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     // Every name is checked before the clause is appended: a failed clause leaves no trace that
     // recalculation would trip over. An interface cell's output half is its entry in the name index
     // as in the monitorable one.
-    std::vector<cell_t*> linked;
-    linked.reserve(static_cast<std::size_t>(names_end - names));
-    for (const name_t* n = names; n != names_end; ++n) {
-        const name_t name = *n;
+    const std::size_t named = static_cast<std::size_t>(names_end - names);
+    cell_t* few_linked[few];
+    std::vector<cell_t*> many_linked;
+    if (named > few) many_linked.resize(named);
+    cell_t** const linked = named > few ? many_linked.data() : few_linked;
+    for (std::size_t i = 0; i != named; ++i) {
+        const name_t name = names[i];
         cell_t* cell = implementation_t::find(self.name_index, name);
         if (!cell || !cell->input_half)
             throw stream_error_t(std::string("interface cell ") + name.c_str() + " does not exist.",
                                  position);
-        linked.push_back(cell);
+        linked[i] = cell;
     }
+    // The clause's lists of cells and the links of its cells to it, in the sheet's pools; room
+    // handed out by a clause that fails later is only lost.
+    const std::span<cell_t*> clause_cells = self.clause_cells.allocate(named + count);
+    const std::span<cell_t::clause_link_t> links = self.clause_links.allocate(named);
 
-    relate_clause_t& clause =
-        self.clauses.emplace_back(self.keep_position(position), conditional, self.programs);
+    // An empty condition is never run, so nothing reads its position: it is not kept.
+    static const line_position_t unread_position;
+    relate_clause_t& clause = self.clauses.emplace_back(
+        conditional.empty() ? unread_position : self.keep_position(position), conditional, self.programs);
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
     clause.relations.reserve(relations.size());
+    std::size_t taken = named; // the lists of the relations follow the clause's own
     for (relation_t& r : relations) {
         const line_position_t& at = self.keep_position(r.position);
         relation_record_t& relation = clause.relations.emplace_back(std::move(r), at, self.programs);
         self.note_expression(relation.expression);
-        relation.cells.reserve(relation.names.size());
-        for (name_t name : relation.names)
-            relation.cells.push_back(implementation_t::find(self.name_index, name));
+        relation.cells = clause_cells.subspan(taken, relation.names.size());
+        taken += relation.names.size();
+        // Each name is among the clause's, sorted, whose cells were found above.
+        for (std::size_t i = 0; i != relation.cells.size(); ++i)
+            relation.cells[i] = linked[std::lower_bound(names, names_end, relation.names[i]) - names];
     }
-    clause.cells = std::move(linked);
-    for (cell_t* cell : clause.cells) {
-        cell->clauses.push_back(&clause);
+    // Nothing fails from here on.
+    clause.cells = clause_cells.first(named);
+    std::copy(linked, linked + named, clause.cells.begin());
+    for (std::size_t i = 0; i != named; ++i) {
+        cell_t* cell = clause.cells[i];
+        cell_t::clause_link_t& link = links[i];
+        link = {&clause, nullptr};
+        (cell->last_clause ? cell->last_clause->next : cell->first_clause) = &link;
+        cell->last_clause = &link;
         ++cell->clause_count;
     }
 }

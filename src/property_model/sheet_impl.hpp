@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -69,52 +70,78 @@ template <typename T> struct uninitialized_allocator_t : std::allocator<T> {
 /*
     A set of settable cells: bit i stands for the settable cell of ordinal i (input cells and
     interface input halves, numbered in the order they were added, which is also the order of
-    their positions). One word is kept in place; wider sets live on the heap. Sets of different
-    widths combine as if the missing words were zero.
+    their positions). Sets of different forms and widths combine as if the missing words were zero.
+
+    Two forms: one word kept in place, standing at any word offset (a cell's own bit, and most
+    sets of a sheet whose sets name neighbouring cells, need no heap however many cells there
+    are), or words from word 0 on the heap, for a set whose bits lie in more than one word. An
+    empty one-word set may move to any offset; a heap set keeps its room when it shrinks.
 */
 class cell_bits_t {
 public:
-    cell_bits_t() noexcept : words_m(1), inline_m(0) {}
-    cell_bits_t(const cell_bits_t& x) : cell_bits_t() { assign(x.data(), x.words()); }
+    cell_bits_t() noexcept : words_m(1), first_m(0), inline_m(0) {}
+    cell_bits_t(const cell_bits_t& x) : cell_bits_t() { *this = x; }
     cell_bits_t& operator=(const cell_bits_t& x) {
-        if (words_m == 1 && x.words_m == 1)
-            inline_m = x.inline_m;
-        else if (this != &x)
-            assign(x.data(), x.words());
+        if (x.words_m == 1) {
+            assign(&x.inline_m, 1, x.first_m);
+        } else if (this != &x) {
+            // A copy takes the smallest form that holds the bits: a set of one word in use
+            // (an accumulator that once spanned several) stays off the heap.
+            const std::uint64_t* d = x.heap_m;
+            std::size_t lo = 0, hi = x.words_m;
+            while (lo != hi && d[lo] == 0) ++lo;
+            while (hi != lo && d[hi - 1] == 0) --hi;
+            if (hi - lo <= 1)
+                assign(lo == hi ? &zero_word : d + lo, 1, lo == hi ? 0 : lo);
+            else
+                assign(d, hi, 0);
+        }
         return *this;
     }
     ~cell_bits_t() {
         if (words_m > 1) delete[] heap_m;
     }
 
+    /// The words kept: [first_word(), first_word() + words()) of the set, at data(); the
+    /// words outside them are zero. Only a one-word set has a first word other than 0.
     std::size_t words() const noexcept { return words_m; }
+    std::size_t first_word() const noexcept { return first_m; }
     std::uint64_t* data() noexcept { return words_m > 1 ? heap_m : &inline_m; }
-    std::uint64_t& only_word() noexcept { return inline_m; } // the word of a set of one word
     const std::uint64_t* data() const noexcept { return words_m > 1 ? heap_m : &inline_m; }
+    /// Whether the set is one word at word 0, the word only_word() gives.
+    bool narrow() const noexcept { return words_m == 1 && first_m == 0; }
+    std::uint64_t& only_word() noexcept { return inline_m; }
+    /// Word w of the set (zero outside the words kept).
+    std::uint64_t word(std::size_t w) const noexcept {
+        return w - first_m < words_m ? data()[w - first_m] : 0;
+    }
 
-    /// At least `words` words; new words are zero.
+    /// At least the words [0, words) kept (on the heap when more than one); new words are zero.
     void widen(std::size_t words) {
-        if (words <= words_m) return;
-        std::uint64_t* wider = new std::uint64_t[words]();
-        std::memcpy(wider, data(), words_m * sizeof(std::uint64_t));
-        if (words_m > 1) delete[] heap_m;
-        heap_m = wider;
-        words_m = static_cast<std::uint32_t>(words);
+        if (words_m > 1 ? words <= words_m : words <= 1 && first_m == 0) return;
+        grow(words);
     }
 
     void reset() noexcept {
-        if (words_m == 1)
+        if (words_m == 1) {
             inline_m = 0;
-        else
+            first_m = 0;
+        } else {
             std::memset(heap_m, 0, words_m * sizeof(std::uint64_t));
+        }
     }
     void set(std::size_t i) {
-        widen(i / 64 + 1);
-        data()[i / 64] |= std::uint64_t(1) << (i % 64);
+        const std::size_t w = i / 64;
+        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
+        if (words_m == 1 && (inline_m == 0 || first_m == w)) {
+            first_m = static_cast<std::uint32_t>(w);
+            inline_m |= bit;
+            return;
+        }
+        widen(w + 1);
+        heap_m[w] |= bit;
     }
-    bool test(std::size_t i) const noexcept {
-        return i / 64 < words_m && (data()[i / 64] >> (i % 64) & 1) != 0;
-    }
+    bool test(std::size_t i) const noexcept { return (word(i / 64) >> (i % 64) & 1) != 0; }
     bool any() const noexcept {
         const std::uint64_t* d = data();
         for (std::size_t i = 0; i != words_m; ++i)
@@ -123,41 +150,52 @@ public:
     }
     bool none() const noexcept { return !any(); }
 
-    void assign(const std::uint64_t* words, std::size_t count) {
-        if (words_m == 1 && count == 1) {
+    /// Makes the set the words [first, first + count) given.
+    void assign(const std::uint64_t* words, std::size_t count, std::size_t first = 0) {
+        if (count == 1 && (words_m == 1 || first >= words_m)) {
+            // One word in place (a heap set too small to hold it at its offset gives its room up).
+            if (words_m > 1) delete[] heap_m;
+            words_m = 1;
+            first_m = static_cast<std::uint32_t>(first);
             inline_m = *words;
             return;
         }
-        widen(count);
+        widen(first + count);
         std::uint64_t* d = data();
-        std::memcpy(d, words, count * sizeof(std::uint64_t));
-        std::memset(d + count, 0, (words_m - count) * sizeof(std::uint64_t));
+        std::memset(d, 0, words_m * sizeof(std::uint64_t));
+        std::memcpy(d + first, words, count * sizeof(std::uint64_t));
     }
-    void join(const std::uint64_t* words, std::size_t count) {
-        widen(count);
-        std::uint64_t* d = data();
+    /// Joins the words [first, first + count) given.
+    void join(const std::uint64_t* words, std::size_t count, std::size_t first = 0) {
+        if (count <= 1) {
+            if (count == 1) join_word(*words, first);
+            return;
+        }
+        widen(first + count);
+        std::uint64_t* d = data() + first;
         for (std::size_t i = 0; i != count; ++i) d[i] |= words[i];
     }
     void join(const cell_bits_t& x) {
-        if (x.words_m == 1) {
-            data()[0] |= x.inline_m;
-            return;
-        }
-        join(x.data(), x.words());
+        if (x.words_m == 1)
+            join_word(x.inline_m, x.first_m);
+        else
+            join(x.heap_m, x.words_m);
     }
     bool intersects(const cell_bits_t& x) const noexcept {
-        const std::size_t n = words_m < x.words_m ? words_m : x.words_m;
+        const std::size_t lo = first_m > x.first_m ? first_m : x.first_m;
+        const std::size_t end = first_m + words_m, x_end = x.first_m + x.words_m;
+        const std::size_t hi = end < x_end ? end : x_end;
         const std::uint64_t *a = data(), *b = x.data();
-        for (std::size_t i = 0; i != n; ++i)
-            if (a[i] & b[i]) return true;
+        for (std::size_t w = lo; w < hi; ++w)
+            if (a[w - first_m] & b[w - x.first_m]) return true;
         return false;
     }
     /// Whether `x & mask` equals `y & mask`.
     static bool equal_under(const cell_bits_t& mask, const cell_bits_t& x, const cell_bits_t& y) noexcept {
+        const std::uint64_t* m = mask.data();
         for (std::size_t i = 0; i != mask.words_m; ++i) {
-            const std::uint64_t a = i < x.words_m ? x.data()[i] : 0;
-            const std::uint64_t b = i < y.words_m ? y.data()[i] : 0;
-            if ((a ^ b) & mask.data()[i]) return false;
+            const std::size_t w = mask.first_m + i;
+            if ((x.word(w) ^ y.word(w)) & m[i]) return false;
         }
         return true;
     }
@@ -167,12 +205,36 @@ public:
         const std::uint64_t* d = data();
         for (std::size_t w = 0; w != words_m; ++w) {
             for (std::uint64_t bits = d[w]; bits; bits &= bits - 1)
-                f(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                f((first_m + w) * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         }
     }
 
 private:
-    std::uint32_t words_m;
+    static constexpr std::uint64_t zero_word = 0;
+    // widen() when the words kept do not reach: moves them to a wider heap block.
+    void grow(std::size_t words) {
+        const std::size_t extent = first_m + words_m;
+        const std::size_t wider_words = words > extent ? words : extent;
+        std::uint64_t* wider = new std::uint64_t[wider_words]();
+        std::memcpy(wider + first_m, data(), words_m * sizeof(std::uint64_t));
+        if (words_m > 1) delete[] heap_m;
+        heap_m = wider;
+        words_m = static_cast<std::uint32_t>(wider_words);
+        first_m = 0;
+    }
+    void join_word(std::uint64_t bits, std::size_t w) {
+        if (bits == 0) return;
+        if (words_m == 1 && (inline_m == 0 || first_m == w)) {
+            first_m = static_cast<std::uint32_t>(w);
+            inline_m |= bits;
+            return;
+        }
+        widen(w + 1);
+        heap_m[w] |= bits;
+    }
+
+    std::uint32_t words_m; // 1: the word in place; more: on the heap, from word 0
+    std::uint32_t first_m; // one word: its offset in words; else 0
     union {
         std::uint64_t inline_m;
         std::uint64_t* heap_m;
@@ -278,6 +340,42 @@ private:
     std::size_t size_m = 0;
 };
 
+/*
+    Room for short lists of a trivial type that live as long as their owner, carved out of
+    shared blocks: a relate clause's lists of cells cost no allocation of their own. A list is
+    contiguous; room once handed out is never given back.
+*/
+template <typename T> class span_pool_t {
+public:
+    /// Room for `count` elements (left uninitialized); a failure changes nothing.
+    std::span<T> allocate(std::size_t count) {
+        if (count > free_m) {
+            const std::size_t size = std::max(count, block_elements);
+            if (blocks_m.size() == blocks_m.capacity())
+                blocks_m.reserve(std::max<std::size_t>(8, 2 * blocks_m.size()));
+            blocks_m.emplace_back(new T[size]);
+            next_m = blocks_m.back().get();
+            free_m = size;
+        }
+        const std::span<T> room(next_m, count);
+        next_m += count;
+        free_m -= count;
+        return room;
+    }
+
+private:
+    static constexpr std::size_t block_elements = 256;
+    std::vector<std::unique_ptr<T[]>> blocks_m;
+    T* next_m = nullptr;
+    std::size_t free_m = 0;
+};
+
+// One clause in the list of the clauses that name a cell.
+template <typename Clause> struct clause_link_t {
+    Clause* clause;
+    clause_link_t* next; // the next clause naming the cell, or null
+};
+
 // Asks for the lines of a cell record that a pass reads first (its flags, value and contributing
 // cells), for a loop that comes to the record soon: the records lie apart on the heap.
 inline void prefetch_cell(const void* cell) noexcept {
@@ -373,7 +471,9 @@ struct sheet_t::cell_t {
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
     name_t name;                                    // the cell's name
     std::uint64_t index;                            // position in the cell list
-    std::vector<relate_clause_t*> clauses;          // clauses naming this cell, in the order added
+    using clause_link_t = sheet_detail::clause_link_t<relate_clause_t>;
+    clause_link_t* first_clause = nullptr; // clauses naming this cell, in the order added
+    clause_link_t* last_clause = nullptr;  // ... the last of them
     sheet_detail::signal_t<void(const any_regular_t&)> value_signal;
     sheet_detail::signal_t<void(const cell_t&)> contributing_signal;
     sheet_detail::signal_t<void(bool)> invariant_signal;
@@ -382,9 +482,9 @@ struct sheet_t::cell_t {
 struct sheet_t::relation_record_t {
     relation_record_t(relation_t relation, const line_position_t& at, vm_detail::program_pool_t& pool);
 
-    std::vector<name_t> names;  // the cells it computes
-    expression_t expression;    // its expression at its position
-    std::vector<cell_t*> cells; // the cells of `names`, found when the clause is added
+    std::vector<name_t> names; // the cells it computes
+    expression_t expression;   // its expression at its position
+    std::span<cell_t*> cells;  // the cells of `names`, found when the clause is added
 };
 
 struct sheet_t::relate_clause_t {
@@ -393,7 +493,7 @@ struct sheet_t::relate_clause_t {
     bool done = false;                        // recalculation: switched off or resolved
     expression_t conditional;                 // guard at the clause's position; empty: always active
     std::vector<relation_record_t> relations; // in the order given
-    std::vector<cell_t*> cells;               // interface output halves named, each once, in text order
+    std::span<cell_t*> cells;                 // interface output halves named, each once, in text order
 };
 
 struct sheet_t::implementation_t {
@@ -446,13 +546,15 @@ struct sheet_t::implementation_t {
     bits_t self_read;       // this recalculation: halves read through their own name
     bits_t enabling;        // last recalculation: relate_involved and output sources
     sheet_detail::signal_t<void(const bits_t&, const bits_t&)> enablement_signal;
-    bits_t accumulator;                                   // cells read by the evaluation in progress
-    bool has_outputs = false;                             // an output cell was added
-    bool initializing = false;                            // an initializer runs: add-time lookup
-    sheet_detail::stable_list_t<cell_t> cells;            // all cells in the order added
-    sheet_detail::stable_list_t<relate_clause_t> clauses; // all relate clauses in the order added
-    bool recalculating = false;                           // a recalculation pass is running
-    bool recalculate_requested = false;                   // recalculate was called during the running pass
+    bits_t accumulator;                                            // cells read by the evaluation in progress
+    bool has_outputs = false;                                      // an output cell was added
+    bool initializing = false;                                     // an initializer runs: add-time lookup
+    sheet_detail::stable_list_t<cell_t> cells;                     // all cells in the order added
+    sheet_detail::stable_list_t<relate_clause_t> clauses;          // all relate clauses in the order added
+    sheet_detail::span_pool_t<cell_t*> clause_cells;               // the lists of cells of the clauses
+    sheet_detail::span_pool_t<cell_t::clause_link_t> clause_links; // the lists of clauses naming a cell
+    bool recalculating = false;                                    // a recalculation pass is running
+    bool recalculate_requested = false; // recalculate was called during the running pass
 
     // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
     // stack, so no cell's computation nests on the processor stack.
@@ -479,6 +581,7 @@ struct sheet_t::implementation_t {
         bool wait_pushed = false;      // the lookup put its cell on the interface stack
         cell_t* wait_target = nullptr; // the cell it waits for
         std::uint32_t aside_words = 0; // words of the accumulator it set aside
+        std::uint32_t aside_first = 0; // ... the first of them
         std::uint64_t aside_word = 0;  // ... the one word, when one (the others are in `asides`)
     };
     class source_t;
@@ -507,6 +610,9 @@ struct sheet_t::implementation_t {
     void compute(cell_t& cell);
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    class term_source_t;
+    bool term_ready(cell_t& cell);
+    void compute_term_ready(cell_t& cell);
     void compute_ahead(const std::vector<cell_t*>& order);
     void compute_monitorables(const std::vector<cell_t*>& monitorables);
     void compute_monitorable(cell_t& cell);
@@ -532,6 +638,7 @@ struct sheet_t::implementation_t {
         std::uint64_t word;
         std::uint32_t words_at;
         std::uint32_t words;
+        std::uint32_t first; // the offset of `word` (a set of more words starts at word 0)
         bool is_number;
         bool held_nothing;  // an empty value (not in `ahead_values`)
         bool planned;       // a number-only step of the plan: its reads are the step's, not in `ahead_reads`
@@ -662,7 +769,8 @@ struct sheet_t::implementation_t {
     std::vector<cell_t*> recompute_order;         // scratch of recalculate_changes
     struct source_set_t {
         cell_t* cell;
-        std::size_t at, words; // its contributing cells before, in `source_words`
+        std::size_t at, first, words; // its contributing cells before: words [first, first + words)
+                                      // of the set, at `at` in `source_words`
     };
     std::vector<source_set_t> source_sets; // scratch of recalculate_changes
     std::vector<std::uint64_t> source_words;

@@ -199,9 +199,9 @@ bool sheet_t::implementation_t::recalculate_changes() {
         if (cell.kind != logic) visit[loop_position[cell.index]] = 1;
         if (cell.kind == output || (cell.kind == interface_output && !has_outputs)) {
             // Its contributing cells as they were, to tell whether the enabled set changes.
-            source_sets.push_back({&cell, source_words.size(), cell.contributing.words()});
-            source_words.insert(source_words.end(), cell.contributing.data(),
-                                cell.contributing.data() + cell.contributing.words());
+            const bits_t& sources = cell.contributing;
+            source_sets.push_back({&cell, source_words.size(), sources.first_word(), sources.words()});
+            source_words.insert(source_words.end(), sources.data(), sources.data() + sources.words());
         }
         // With most of a large sheet to recompute, a full pass costs less (it resets what this
         // changed and traces anew).
@@ -320,9 +320,13 @@ bool sheet_t::implementation_t::recalculate_changes() {
     bool sources_changed = false;
     for (const source_set_t& set : source_sets) {
         const bits_t& now = set.cell->contributing;
-        for (std::size_t w = 0; w != std::max(set.words, now.words()) && !sources_changed; ++w) {
-            const std::uint64_t before = w < set.words ? source_words[set.at + w] : 0;
-            sources_changed = before != (w < now.words() ? now.data()[w] : 0);
+        // Word by word over both sets' words (the words outside a set's are zero).
+        const std::size_t lo = std::min(set.first, now.first_word());
+        const std::size_t hi = std::max(set.first + set.words, now.first_word() + now.words());
+        for (std::size_t w = lo; w != hi && !sources_changed; ++w) {
+            const std::uint64_t before =
+                w - set.first < set.words ? source_words[set.at + (w - set.first)] : 0;
+            sources_changed = before != now.word(w);
         }
     }
     if (sources_changed) {

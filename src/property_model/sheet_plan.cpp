@@ -286,7 +286,7 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     expression_t& expression = *cell.expression;
     const vm_detail::program_t* const program = expression.program;
     if (!program || !expression.translated) return ahead_result_t::skipped;
-    const std::vector<name_t>& variables = program->variables;
+    const vm_detail::name_list_t& variables = program->variables;
     bool ready = true, numbers = variables.size() <= max_first_reads;
     for (std::size_t i = 0; i != variables.size() && ready; ++i) {
         cell_t*& read = *expression.cell_of(i);
@@ -306,7 +306,7 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
 
     // What it holds, for settle_ahead (as save_ahead keeps it).
     const bool held_number = cell.value.holds_local<double>();
-    if ((held_number || cell.value.holds_local<empty_t>()) && cell.contributing.words() == 1) {
+    if ((held_number || cell.value.holds_local<empty_t>()) && cell.contributing.narrow()) {
         ahead_t& saved = ahead.emplace_back();
         saved.cell = &cell;
         saved.is_number = held_number;
@@ -499,14 +499,13 @@ void sheet_t::implementation_t::compute_ahead_planned() {
     plan_saved_words.resize(plan.size());
     double* const saved_numbers = plan_saved_numbers.data();
     std::uint64_t* const saved_words = plan_saved_words.data();
-    const bool narrow = conditional_contributing.words() == 1;
+    const bool narrow = conditional_contributing.narrow();
     const std::uint64_t condition_word = narrow ? *conditional_contributing.data() : 0;
     // While every step so far went through the loop below, the computed cells a direct step reads
     // hold numbers with one-word sets; its input and constant cells stay as they are in the pass.
     bool clean = narrow;
     for (const cell_t* read : plan_inputs)
-        clean =
-            clean && read->evaluated && read->value.holds_local<double>() && read->contributing.words() == 1;
+        clean = clean && read->evaluated && read->value.holds_local<double>() && read->contributing.narrow();
     std::size_t s = 0;
     if (lazy && clean) {
         // The steps in order while each is numeric and direct, and its cell (reset here when the
@@ -554,7 +553,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 } else if (cell.evaluated) {
                     break;
                 }
-                if (cell.contributing.words() != 1 || !cell.value.holds_local<double>()) break;
+                if (!cell.contributing.narrow() || !cell.value.holds_local<double>()) break;
                 double& value = cell.value.cast<double>();
                 std::uint64_t& cell_word = cell.contributing.only_word();
                 saved_numbers[s] = value;
@@ -627,11 +626,11 @@ void sheet_t::implementation_t::compute_ahead_planned() {
         if (s + prefetch_distance < plan.size())
             sheet_detail::prefetch_cell(plan[s + prefetch_distance].cell);
         const plan_read_t* reads = plan_reads.data() + step.reads_at;
-        bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.words() == 1;
+        bool fast = step.numeric && narrow && !cell.evaluated && cell.contributing.narrow();
         if (!(fast && clean && step.direct)) {
             for (std::uint32_t i = 0; i != step.reads && fast; ++i) {
                 const cell_t& read = *reads[i].cell;
-                fast = read.evaluated && read.value.holds_local<double>() && read.contributing.words() == 1;
+                fast = read.evaluated && read.value.holds_local<double>() && read.contributing.narrow();
             }
         }
         if (!fast) {

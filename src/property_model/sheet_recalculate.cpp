@@ -169,6 +169,12 @@ any_regular_t sheet_t::implementation_t::evaluate_at(const line_position_t& posi
 }
 
 any_regular_t sheet_t::implementation_t::run_initializer(expression_t& expression) {
+    // A lone number (the most common initializer) is its value: running it reads no cell and
+    // cannot fail.
+    const vm_detail::program_t* program = expression.program;
+    if (program && expression.translated && program->code_size == 1 &&
+        program->code_begin[0].op == vm_detail::op_t::push_number)
+        return any_regular_t(program->code_begin[0].number);
     return evaluate_at(expression.position(), expression.expression);
 }
 
@@ -240,6 +246,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     issuer.wait_target = cell;
     issuer.wait_pushed = pushed;
     issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
+    issuer.aside_first = static_cast<std::uint32_t>(accumulator.first_word());
     if (issuer.aside_words == 1)
         issuer.aside_word = accumulator.only_word();
     else
@@ -367,7 +374,7 @@ void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
     cell.contributing = accumulator;
     const std::size_t words = issuer.aside_words;
     if (words == 1) {
-        accumulator.join(&issuer.aside_word, 1);
+        accumulator.join(&issuer.aside_word, 1, issuer.aside_first);
     } else {
         accumulator.join(asides.data() + asides.size() - words, words);
         asides.resize(asides.size() - words);
@@ -472,7 +479,7 @@ bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool
         return false;
     expression_t& expression = *cell.expression;
     if (!expression.program || !expression.translated) return false;
-    const std::vector<name_t>& variables = expression.program->variables;
+    const vm_detail::name_list_t& variables = expression.program->variables;
     for (std::size_t i = 0; i != variables.size(); ++i) {
         const cell_t* read = *expression.cell_of(i);
         if (!read || !read->evaluated) return false;
@@ -507,6 +514,160 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         throw;
     }
     vm_detail::slot_t& result = slots[frame.base];
+    if (result.tag == vm_detail::slot_t::number_tag) {
+        const double number = result.number;
+        slots.truncate(frame.base);
+        store_number(cell, number);
+    } else {
+        any_regular_t value = result.take_value();
+        slots.truncate(frame.base);
+        cell.changed = !(value == cell.value);
+        store_value(cell, std::move(value), false);
+    }
+    cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+    end_computation(cell);
+}
+
+/*
+    The relate term of an interface output half whose term is one translated expression for this
+    cell alone, when every variable of it names the interface itself, a cell computed in this pass,
+    or an interface that takes its input half's value (no define expression, no term) and has no
+    pending clause: the term runs without frames, each lookup doing what start_lookup does, and
+    such an interface is computed where its lookup would compute it.
+*/
+class sheet_t::implementation_t::term_source_t {
+public:
+    term_source_t(implementation_t& sheet, expression_t& expression, cell_t& cell)
+        : sheet_m(sheet), expression_m(expression), cell_m(cell) {}
+    bool load(vm_detail::exec_frame_t&, std::uint32_t index, vm_detail::slot_stack_t&) {
+        implementation_t& s = sheet_m;
+        cell_t& read = **expression_m.cell_of(index);
+        ++s.lookup_depth;
+        if (s.lookup_depth > std::max<std::size_t>(s.cells.size(), 1)) throw_cycle();
+        if (&read == &cell_m) {
+            // The interface named by its own name once its term runs: its input half.
+            cell_t& half = *read.input_half;
+            s.self_read.set(half.ordinal);
+            s.accumulator.join(half.contributing);
+            --s.lookup_depth;
+            s.note_read(half);
+            s.push_value(half.value);
+            return true;
+        }
+        read.demanded = true;
+        const bool pushed = read.kind == interface_output;
+        if (pushed) s.interface_stack.emplace_back(read.name, false);
+        if (read.evaluated) {
+            s.accumulator.join(read.contributing);
+            s.end_lookup(read, pushed);
+            s.note_read(read);
+            s.push_value(read.value);
+            return true;
+        }
+        // An interface taking its input half's value, computed with an accumulator of its own.
+        const std::size_t aside_words = s.accumulator.words(), aside_first = s.accumulator.first_word();
+        const std::uint64_t aside_word = s.accumulator.data()[0];
+        if (aside_words != 1)
+            s.asides.insert(s.asides.end(), s.accumulator.data(), s.accumulator.data() + aside_words);
+        s.accumulator.reset();
+        s.begin_computation(read);
+        ++s.lookup_depth;
+        if (s.lookup_depth > std::max<std::size_t>(s.cells.size(), 1)) throw_cycle();
+        cell_t& half = *read.input_half;
+        s.self_read.set(half.ordinal);
+        s.accumulator.join(half.contributing);
+        --s.lookup_depth;
+        s.note_read(half);
+        if (half.value.holds_local<double>()) {
+            s.store_number(read, half.value.cast<double>());
+        } else {
+            any_regular_t value(half.value);
+            read.changed = !(value == read.value);
+            s.store_value(read, std::move(value), false);
+        }
+        read.evaluated = true;
+        if (s.recording) s.finished.push_back(&read);
+        s.end_computation(read);
+        // As deliver_lookup.
+        read.contributing = s.accumulator;
+        if (aside_words == 1) {
+            s.accumulator.join(&aside_word, 1, aside_first);
+        } else {
+            s.accumulator.join(s.asides.data() + s.asides.size() - aside_words, aside_words);
+            s.asides.resize(s.asides.size() - aside_words);
+        }
+        s.end_lookup(read, pushed);
+        s.note_read(read);
+        s.push_value(read.value);
+        return true;
+    }
+
+private:
+    implementation_t& sheet_m;
+    expression_t& expression_m;
+    cell_t& cell_m;
+};
+
+bool sheet_t::implementation_t::term_ready(cell_t& cell) {
+    if (cell.kind != interface_output || cell.calculator != calculator_kind_t::own_value || !cell.term ||
+        cell.pending_clauses != 0 || !own_lookup || cell.term->names.size() != 1)
+        return false;
+    expression_t& expression = const_cast<expression_t&>(cell.term->expression);
+    const vm_detail::program_t* program = expression.program;
+    if (!program || !expression.translated || program->calls) return false;
+    for (std::size_t i = 0; i != program->variables.size(); ++i) {
+        // Bound as its first lookup would bind it (a name that is not found is left to that lookup).
+        cell_t*& bound = *expression.cell_of(i);
+        if (!bound) bound = find(name_index, program->variables[i]);
+        const cell_t* read = bound;
+        if (!read) return false;
+        if (read == &cell || read->evaluated) continue;
+        if (read->kind != interface_output || read->calculator != calculator_kind_t::own_value ||
+            read->term || read->pending_clauses != 0)
+            return false;
+    }
+    return true;
+}
+
+// compute() of a cell that is `term_ready`, with the same effects; the caller has put the cell's
+// entry on top of the interface stack.
+void sheet_t::implementation_t::compute_term_ready(cell_t& cell) {
+    expression_t& expression = const_cast<expression_t&>(cell.term->expression);
+    const std::size_t slot_base = slots.size();
+    const std::uint64_t depth = lookup_depth;
+    const std::size_t interfaces = interface_stack.size();
+    const std::size_t aside_size = asides.size();
+    const auto restore = [&] {
+        slots.truncate(slot_base);
+        lookup_depth = depth;
+        interface_stack.resize(interfaces);
+        asides.resize(aside_size);
+    };
+    // As start_calculation: the interface's own lookup, whose term starts.
+    begin_computation(cell);
+    ++lookup_depth;
+    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) {
+        restore();
+        throw_cycle();
+    }
+    interface_stack.back().second = true;
+    term_source_t source(*this, expression, cell);
+    vm_detail::exec_frame_t frame;
+    frame.program = expression.program;
+    frame.base = static_cast<std::uint32_t>(slot_base);
+    try {
+        vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
+    } catch (const std::exception& error) {
+        restore();
+        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
+    } catch (...) {
+        restore();
+        throw;
+    }
+    // As the end of the term's frame, which ends the interface's own lookup.
+    vm_detail::slot_t& result = slots[frame.base];
+    --lookup_depth;
     if (result.tag == vm_detail::slot_t::number_tag) {
         const double number = result.number;
         slots.truncate(frame.base);
@@ -595,6 +756,7 @@ const sheet_t::implementation_t::ahead_t& sheet_t::implementation_t::save_ahead(
     }
     if (!saved.is_number && !saved.held_nothing) ahead_values.emplace_back(at, cell.value);
     saved.words = static_cast<std::uint32_t>(cell.contributing.words());
+    saved.first = static_cast<std::uint32_t>(cell.contributing.first_word());
     saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
     if (saved.words == 1)
         saved.word = *cell.contributing.data();
@@ -669,7 +831,7 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
         else
             cell.value = std::move(ahead_values[next_value - 1].second);
         if (saved.words == 1)
-            cell.contributing.assign(&saved.word, 1);
+            cell.contributing.assign(&saved.word, 1, saved.first);
         else
             cell.contributing.assign(ahead_words.data() + saved.words_at, saved.words);
         cell.evaluated = false;
@@ -760,6 +922,8 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
         const std::pair<name_t, bool>* top = interface_stack.empty() ? nullptr : &interface_stack.back();
         if (ready(cell, top))
             compute_ready(cell, top);
+        else if (term_ready(cell))
+            compute_term_ready(cell);
         else
             compute(cell);
     } catch (...) {

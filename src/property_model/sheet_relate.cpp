@@ -16,6 +16,10 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     resolved_order.clear();
     resolved_ordinals.clear();
     restamped.clear();
+    std::size_t named = 0; // room for every cell named, made at once
+    for (const relate_clause_t& clause : clauses)
+        if (!clause.done) named += clause.cells.size();
+    work.reserve(named);
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
@@ -37,6 +41,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     // Often in order already: the stamps of cells set in the order of their clauses.
     const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(work.begin(), work.end(), by_key)) std::sort(work.begin(), work.end(), by_key);
+    resolved_order.reserve(work.size());
+    resolved_ordinals.reserve(work.size());
     for (const auto& entry : work) {
         resolved_order.push_back(entry.second);
         resolved_ordinals.push_back(entry.second->input_half->ordinal);
@@ -44,6 +50,13 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
 
     // Relate-involved: the input halves of every cell of the work list.
     bits_t involved;
+    // Made as wide as the greatest ordinal at once, when the bits lie in more than one word.
+    std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
+    for (const std::uint32_t ordinal : resolved_ordinals) {
+        least = std::min(least, ordinal);
+        greatest = std::max(greatest, ordinal);
+    }
+    if (least / 64 != greatest / 64) involved.widen(greatest / 64 + 1);
     for (const auto& entry : work) {
         const cell_t* cell = entry.second;
         involved.set(cell->input_half ? cell->input_half->ordinal : cell->ordinal);
@@ -61,7 +74,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         if (source->pending_clauses == 0) continue;
         source->resolved = true;
 
-        for (relate_clause_t* clause : source->clauses) {
+        for (const cell_t::clause_link_t* link = source->first_clause; link; link = link->next) {
+            relate_clause_t* const clause = link->clause;
             if (clause->done) continue;
             --source->pending_clauses;
 

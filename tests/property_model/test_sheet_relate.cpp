@@ -264,3 +264,46 @@ TEST(sheet_relate, negative_stamps_order_the_next_resolution) {
 }
 
 } // namespace
+
+namespace {
+
+// A relate term that fails names its own position only, whether the cell it reads was computed
+// before it or has to be computed by its lookup, and the sheet computes again once the value
+// that failed is mended.
+TEST(sheet_relate, failing_term_names_its_position_and_leaves_the_sheet_usable) {
+    // The message of the failing operation, as an output cell's expression gives it.
+    sheet_fixture_t reference;
+    reference.interface("s", "'text'");
+    reference.output("o", "s * 2");
+    std::string message;
+    try {
+        reference.sheet.recalculate();
+        ADD_FAILURE() << "recalculation succeeded";
+    } catch (const stream_error_t& e) {
+        message = e.what();
+    }
+    ASSERT_FALSE(message.empty());
+
+    for (const bool read_first : {false, true}) {
+        SCOPED_TRACE(read_first ? "the cell read comes first" : "the cell read comes later");
+        sheet_fixture_t f;
+        if (read_first) f.interface("b", "'text'");
+        f.interface("a", "1");
+        if (!read_first) f.interface("b", "'text'");
+        f.touch({"b"}); // b most recent: a's relation computes a
+        f.relate("k", "", {{{"a"}, "b * 2"}, {{"b"}, "a / 2"}});
+        try {
+            f.sheet.recalculate();
+            ADD_FAILURE() << "recalculation succeeded";
+        } catch (const stream_error_t& e) {
+            EXPECT_EQ(e.what(), message);
+            EXPECT_EQ(lines_of(e), std::vector<int>{f.line_of("k:b * 2")});
+        }
+        f.set("b", 3);
+        f.sheet.recalculate();
+        EXPECT_EQ(f.value("a"), "6");
+        EXPECT_EQ(f.value("b"), "3");
+    }
+}
+
+} // namespace
