@@ -24,6 +24,19 @@ using lexer_t = lex_stream_t::implementation_t;
     return slot.token.value.cast<string_t>().str();
 }
 
+// Stores into `text` what comment_text returns, in the string's own room (most lines have no
+// comment: the string is only cleared).
+[[gnu::always_inline]] inline void read_comment(lexer_t& lexer, token_code_t code, std::string& text) {
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != code) {
+        text.clear();
+        return;
+    }
+    lexer.take_peeked();
+    const string_t& comment = slot.token.value.cast<string_t>();
+    text.assign(comment.data(), comment.size());
+}
+
 // Takes the next token when it has `code` (is_token for the lexer's own kinds).
 [[gnu::always_inline]] inline bool take_code(lexer_t& lexer, token_code_t code) {
     if (lexer.peek_slot().code != code) return false;
@@ -76,7 +89,7 @@ bool declaration_parser_t::is_initialized_cell(name_t& name, line_position_t& po
     lexer.position_of_next(position);
     require_expression(initializer);
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -86,7 +99,7 @@ bool declaration_parser_t::is_defined_cell(name_t& name, line_position_t& positi
     if (!take_identifier(lexer, name)) return false;
     read_define_expression(*this, lexer, position, expression);
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -99,7 +112,7 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
         require_expression(initializer);
     }
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -119,7 +132,7 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
         require_expression(result.define_expression);
     }
     require_semicolon(*this, lexer);
-    result.brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, result.brief);
     return true;
 }
 
@@ -160,7 +173,7 @@ bool declaration_parser_t::is_relation(relation_t& relation) {
     }
     read_define_expression(*this, lexer, relation.position, relation.expression);
     require_semicolon(*this, lexer);
-    relation.brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, relation.brief);
     return true;
 }
 
