@@ -18,26 +18,37 @@ using lexer_t = lex_stream_t::implementation_t;
 
 // The text of the next token when it has `code` (a comment's), else "" with the token put back.
 [[gnu::always_inline]] inline std::string comment_text(lexer_t& lexer, token_code_t code) {
-    const auto& slot = lexer.get_slot();
-    if (slot.code == code) return slot.token.value.cast<string_t>().str();
-    lexer.putback();
-    return std::string();
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != code) return std::string();
+    lexer.take_peeked();
+    return slot.token.value.cast<string_t>().str();
+}
+
+// Stores into `text` what comment_text returns, in the string's own room (most lines have no
+// comment: the string is only cleared).
+[[gnu::always_inline]] inline void read_comment(lexer_t& lexer, token_code_t code, std::string& text) {
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != code) {
+        text.clear();
+        return;
+    }
+    lexer.take_peeked();
+    const string_t& comment = slot.token.value.cast<string_t>();
+    text.assign(comment.data(), comment.size());
 }
 
 // Takes the next token when it has `code` (is_token for the lexer's own kinds).
 [[gnu::always_inline]] inline bool take_code(lexer_t& lexer, token_code_t code) {
-    if (lexer.get_slot().code == code) return true;
-    lexer.putback();
-    return false;
+    if (lexer.peek_slot().code != code) return false;
+    lexer.take_peeked();
+    return true;
 }
 
 // Takes the next token when it is an identifier, storing its name (is_identifier).
 [[gnu::always_inline]] inline bool take_identifier(lexer_t& lexer, name_t& name) {
-    const auto& slot = lexer.get_slot();
-    if (slot.code != token_code_t::identifier) {
-        lexer.putback();
-        return false;
-    }
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::identifier) return false;
+    lexer.take_peeked();
     name = slot.token.value.cast<name_t>();
     return true;
 }
@@ -52,7 +63,7 @@ using lexer_t = lex_stream_t::implementation_t;
 [[gnu::always_inline]] inline void read_define_expression(expression_parser_t& parser, lexer_t& lexer,
                                                           line_position_t& position, array_t& expression) {
     if (!take_code(lexer, token_code_t::is)) parser.throw_exception("define_expression required");
-    position = lexer.position_of_next();
+    lexer.position_of_next(position);
     parser.require_expression(expression);
 }
 
@@ -75,10 +86,10 @@ bool declaration_parser_t::is_initialized_cell(name_t& name, line_position_t& po
     lexer_t& lexer = lexer_state();
     if (!take_identifier(lexer, name)) return false;
     if (!take_code(lexer, token_code_t::colon)) throw_exception("initializer required");
-    position = lexer.position_of_next();
+    lexer.position_of_next(position);
     require_expression(initializer);
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -88,7 +99,7 @@ bool declaration_parser_t::is_defined_cell(name_t& name, line_position_t& positi
     if (!take_identifier(lexer, name)) return false;
     read_define_expression(*this, lexer, position, expression);
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -97,11 +108,11 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
     lexer_t& lexer = lexer_state();
     if (!take_identifier(lexer, name)) return false;
     if (take_code(lexer, token_code_t::colon)) {
-        position = lexer.position_of_next();
+        lexer.position_of_next(position);
         require_expression(initializer);
     }
     require_semicolon(*this, lexer);
-    brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, brief);
     return true;
 }
 
@@ -113,15 +124,15 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
         require_token(tn::identifier_k); // "unlink" has begun a declaration
     }
     if (take_code(lexer, token_code_t::colon)) {
-        result.initializer_position = lexer.position_of_next();
+        lexer.position_of_next(result.initializer_position);
         require_expression(result.initializer);
     }
     if (take_code(lexer, token_code_t::is)) {
-        result.define_position = lexer.position_of_next();
+        lexer.position_of_next(result.define_position);
         require_expression(result.define_expression);
     }
     require_semicolon(*this, lexer);
-    result.brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, result.brief);
     return true;
 }
 
@@ -162,7 +173,7 @@ bool declaration_parser_t::is_relation(relation_t& relation) {
     }
     read_define_expression(*this, lexer, relation.position, relation.expression);
     require_semicolon(*this, lexer);
-    relation.brief = comment_text(lexer, token_code_t::trail_comment);
+    read_comment(lexer, token_code_t::trail_comment, relation.brief);
     return true;
 }
 

@@ -650,14 +650,22 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
 }
 
 line_position_t lex_stream_t::implementation_t::position_of_next() {
-    get();
-    putback();
-    const slot_t& slot = ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+    const slot_t& slot = peek_slot();
     line_position_t result = start_m;
     result.line_number = slot.line_number;
     result.line_start = slot.line_start;
     result.position = slot.position;
     return result;
+}
+
+void lex_stream_t::implementation_t::position_of_next(line_position_t& to) {
+    const slot_t& slot = peek_slot();
+    to.line_number = slot.line_number;
+    to.line_start = slot.line_start;
+    to.position = slot.position;
+    to.stream_name = start_m.stream_name;
+    // The procedure is the same one for every position of a script: shared once, not again.
+    if (to.getline_proc != start_m.getline_proc) to.getline_proc = start_m.getline_proc;
 }
 
 void lex_stream_t::implementation_t::lex_token(int c, slot_t& slot) {

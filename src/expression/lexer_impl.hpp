@@ -96,10 +96,29 @@ struct lex_stream_t::implementation_t {
         if (back_m < stored_m) ++back_m;
     }
 
+    // The next token, which stays the next one: the state a get_slot followed by a putback
+    // leaves, without their bookkeeping when the token is in the ring already. Rules that only
+    // test the next token look at it this way and take it with take_peeked when it is theirs.
+    const slot_t& peek_slot() {
+        if (!back_m) {
+            const slot_t& slot = get_next();
+            back_m = 1; // as the putback after it would
+            return slot;
+        }
+        return ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+    }
+
+    // Takes the token peek_slot returned last (the same as the get_slot it stood for): it is
+    // always in the ring, put back.
+    void take_peeked() { --back_m; }
+
     // Lexes a new token into the ring.
     const slot_t& get_next();
 
     line_position_t position_of_next();
+    // Stores the position of the next token in `to`, field by field (the same value as
+    // position_of_next gives; `to` is unchanged when lexing throws).
+    void position_of_next(line_position_t& to);
 
     // Characters -----------------------------------------------------------------------------
 

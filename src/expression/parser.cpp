@@ -60,9 +60,9 @@ bool find_sorted_name(const std::array<name_t, N>& table, const text_shapes_t& s
 
 // Takes the next token when it has `code` (is_token without the call, for the rules below).
 inline bool take_if(lex_stream_t::implementation_t& lexer, token_code_t code) {
-    if (lexer.get_slot().code == code) return true;
-    lexer.putback();
-    return false;
+    if (lexer.peek_slot().code != code) return false;
+    lexer.take_peeked();
+    return true;
 }
 
 // Makes the tokens from `mark` on one deferred operand, an array of their number. The tokens are
@@ -134,44 +134,38 @@ bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
 }
 
 bool expression_parser_t::is_identifier(name_t& name) {
-    const auto& slot = lexer_m->object_m->get_slot();
-    const lex_token_t& token = slot.token;
-    if (slot.code == token_code_t::identifier) {
-        name = token.value.cast<name_t>();
-        return true;
-    }
-    putback();
-    return false;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::identifier) return false;
+    lexer.take_peeked();
+    name = slot.token.value.cast<name_t>();
+    return true;
 }
 
 bool expression_parser_t::is_keyword(name_t keyword) {
-    const auto& slot = lexer_m->object_m->get_slot();
-    const lex_token_t& token = slot.token;
-    if (slot.code == token_code_t::keyword && token.value.cast<name_t>() == keyword) return true;
-    putback();
-    return false;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
+    lexer.take_peeked();
+    return true;
 }
 
 bool expression_parser_t::is_lead_comment(string_t& text) {
-    const auto& slot = lexer_m->object_m->get_slot();
-    const lex_token_t& token = slot.token;
-    if (slot.code == token_code_t::lead_comment) {
-        text = token.value.cast<string_t>();
-        return true;
-    }
-    putback();
-    return false;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::lead_comment) return false;
+    lexer.take_peeked();
+    text = slot.token.value.cast<string_t>();
+    return true;
 }
 
 bool expression_parser_t::is_trail_comment(string_t& text) {
-    const auto& slot = lexer_m->object_m->get_slot();
-    const lex_token_t& token = slot.token;
-    if (slot.code == token_code_t::trail_comment) {
-        text = token.value.cast<string_t>();
-        return true;
-    }
-    putback();
-    return false;
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::trail_comment) return false;
+    lexer.take_peeked();
+    text = slot.token.value.cast<string_t>();
+    return true;
 }
 
 // Requirements ------------------------------------------------------------------------------
@@ -300,17 +294,15 @@ bool expression_parser_t::is_or_expression(array_t& out) {
     waiting_t waiting[unary_level];
     int count = 0;
     for (;;) {
-        const auto& slot = lexer.get_slot();
+        const auto& slot = lexer.peek_slot();
         const int op_level = binary_levels.of[static_cast<std::size_t>(slot.code)]; // -1: no operator
         for (; count && waiting[count - 1].level >= op_level; --count) {
             const waiting_t& done = waiting[count - 1];
             if (done.level < 2) defer_from(out, done.mark);
             out.emplace_back(done.op);
         }
-        if (op_level < 0) {
-            lexer.putback();
-            return true;
-        }
+        if (op_level < 0) return true;
+        lexer.take_peeked();
         waiting[count++] = {slot.token.kind, op_level, out.size()}; // the slot is reused by the operand
         if (!is_unary_expression(out)) throw_exception(missing_operand[op_level]);
     }
@@ -322,29 +314,30 @@ bool expression_parser_t::is_or_expression(array_t& out) {
     if (!is_primary_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     for (;;) {
-        const token_code_t code = lexer.get_slot().code;
+        const token_code_t code = lexer.peek_slot().code;
+        if (code != token_code_t::open_bracket && code != token_code_t::dot) return true;
+        lexer.take_peeked();
         if (code == token_code_t::open_bracket) {
             require_expression(out);
             require_code(*this, lexer, token_code_t::close_bracket);
-        } else if (code == token_code_t::dot) {
+        } else {
             const auto& slot = lexer.get_slot();
             if (slot.code != token_code_t::identifier) throw_exception(tn::identifier_k, slot.token.kind);
             out.push_back(slot.token.value);
-        } else {
-            lexer.putback();
-            return true;
         }
         out.emplace_back(tn::index_k);
     }
 }
 
 [[gnu::always_inline]] inline bool expression_parser_t::is_primary_expression(array_t& out) {
-    // One read decides which rule starts here; the rules take distinct first tokens.
+    // One look decides which rule starts here; the rules take distinct first tokens. The token
+    // is taken (take_peeked) only by the rule it starts.
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.get_slot();
+    const auto& slot = lexer.peek_slot();
 
     switch (slot.code) {
     case token_code_t::at: {
+        lexer.take_peeked();
         const auto& literal = lexer.get_slot();
         if (literal.code != token_code_t::keyword && literal.code != token_code_t::identifier) {
             putback();
@@ -354,9 +347,11 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         return true;
     }
     case token_code_t::number:
+        lexer.take_peeked();
         out.emplace_back(slot.token.value.cast<double>());
         return true;
     case token_code_t::string:
+        lexer.take_peeked();
         out.push_back(slot.token.value);
         return true;
     case token_code_t::keyword: {
@@ -368,20 +363,23 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         } else if (keyword == tn::empty_k) {
             out.emplace_back();
         } else {
-            putback(); // a keyword of the installed table is no operand
-            return false;
+            return false; // a keyword of the installed table is no operand
         }
+        lexer.take_peeked();
         return true;
     }
     case token_code_t::open_bracket:
+        lexer.take_peeked();
         if (!is_argument_list(out)) out.emplace_back(array_t());
         require_code(*this, lexer, token_code_t::close_bracket);
         return true;
     case token_code_t::open_brace:
+        lexer.take_peeked();
         if (!is_named_argument_list(out)) out.emplace_back(dictionary_t());
         require_code(*this, lexer, token_code_t::close_brace);
         return true;
     case token_code_t::identifier: {
+        lexer.take_peeked();
         const name_t name = slot.token.value.cast<name_t>();
         if (take_if(lexer, token_code_t::open_parenthesis)) {
             if (!is_argument_expression_list(out)) out.emplace_back(array_t());
@@ -395,11 +393,11 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         return true;
     }
     case token_code_t::open_parenthesis:
+        lexer.take_peeked();
         require_expression(out);
         require_code(*this, lexer, token_code_t::close_parenthesis);
         return true;
     default:
-        putback();
         return false;
     }
 }
@@ -407,8 +405,9 @@ bool expression_parser_t::is_or_expression(array_t& out) {
 bool expression_parser_t::is_unary_expression(array_t& out) {
     if (is_postfix_expression(out)) return true;
 
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     name_t emitted;
-    switch (lexer_m->object_m->get_slot().code) {
+    switch (lexer.peek_slot().code) {
     case token_code_t::subtract:
         emitted = tn::unary_negate_k;
         break;
@@ -418,9 +417,9 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
     case token_code_t::add:
         break;
     default:
-        putback();
         return false;
     }
+    lexer.take_peeked();
     {
         enter_nesting();
         const scope_exit leave([this] { --depth_m; }); // prefix operators nest without brackets
@@ -456,11 +455,9 @@ bool expression_parser_t::parse_named_argument_list(array_t& out) {
 
 bool expression_parser_t::is_named_argument(array_t& out) {
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.get_slot();
-    if (slot.code != token_code_t::identifier) {
-        lexer.putback();
-        return false;
-    }
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::identifier) return false;
+    lexer.take_peeked();
     const name_t name = slot.token.value.cast<name_t>();
     if (!take_if(lexer, token_code_t::colon)) {
         putback(); // the identifier too: the caller falls back to an argument list
