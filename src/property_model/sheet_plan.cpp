@@ -245,6 +245,40 @@ bool affine_program(const vm_detail::program_t& program, vm_detail::instruction_
 
 } // namespace
 
+// Stores a number computed ahead in its cell and records the computation as end_computation
+// would: the cell's version, the changed list and its trace entry, whose reads are those since
+// `reads_begin`. `held_number`: the cell holds a number of its own.
+inline void sheet_t::implementation_t::finish_ahead_number(cell_t& cell, double number, bool held_number,
+                                                           std::uint32_t reads_begin) {
+    if (held_number) {
+        double& value = cell.value.cast<double>();
+        cell.changed = !(value == number);
+        value = number;
+    } else if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
+        // As store_number stores it: no running expression can hold the empty value.
+        cell.changed = true;
+        cell.value.assign(number);
+    } else {
+        store_number(cell, number);
+    }
+    cell.evaluated = true;
+    ++versions[cell.index];
+    if (cell.changed) changed_cells.push_back(&cell);
+    if (tracing) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.reads_begin = reads_begin;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+        entry.context_bound = false;
+        entry.half_reads = false;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = std::isnan(number);
+    } else {
+        trace_valid = false;
+        trace_spoiled = true;
+    }
+}
+
 /*
     Computing ahead in a pass without the order of a last pass (the first pass, or the first after
     one that failed): the cells free of relate clauses whose calculator is a translated expression,
@@ -341,34 +375,7 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
             if (code[pc].op == op_t::load_variable) load(code[pc].a);
         number = run_numeric(code, size, reads, plan_stack.data());
     }
-    if (held_number) {
-        double& value = cell.value.cast<double>();
-        cell.changed = !(value == number);
-        value = number;
-    } else if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
-        // As store_number stores it: no running expression can hold the empty value.
-        cell.changed = true;
-        cell.value.assign(number);
-    } else {
-        store_number(cell, number);
-    }
-    cell.evaluated = true;
-    // As end_computation records it.
-    ++versions[cell.index];
-    if (cell.changed) changed_cells.push_back(&cell);
-    if (tracing) {
-        trace_entry_t& entry = next_trace.emplace_back();
-        entry.cell = &cell;
-        entry.reads_begin = reads_begin;
-        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
-        entry.context_bound = false;
-        entry.half_reads = false;
-        entry.logic = cell.kind == logic;
-        entry.self_unequal = std::isnan(number);
-    } else {
-        trace_valid = false;
-        trace_spoiled = true;
-    }
+    finish_ahead_number(cell, number, held_number, reads_begin);
     cell.contributing = accumulator;
     cell.contributing.join(conditional_contributing);
     cell.demanded = false;
@@ -681,30 +688,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
             if (read.computed) read_word |= condition_word;
             if (tracing) next_reads.push_back({read.index, versions[read.index], trace_read_t::none});
         }
-        if (held_number) {
-            double& value = cell.value.cast<double>();
-            cell.changed = !(value == number);
-            value = number;
-        } else {
-            store_number(cell, number);
-        }
-        cell.evaluated = true;
-        // As end_computation records it.
-        ++versions[step.index];
-        if (cell.changed) changed_cells.push_back(&cell);
-        if (tracing) {
-            trace_entry_t& entry = next_trace.emplace_back();
-            entry.cell = &cell;
-            entry.reads_begin = reads_begin;
-            entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
-            entry.context_bound = false;
-            entry.half_reads = false;
-            entry.logic = cell.kind == logic;
-            entry.self_unequal = std::isnan(number);
-        } else {
-            trace_valid = false;
-            trace_spoiled = true;
-        }
+        finish_ahead_number(cell, number, held_number, reads_begin);
         *cell.contributing.data() = word;
         if (cell.kind == output) sources |= word;
         cell.demanded = false;

@@ -52,6 +52,22 @@ constexpr std::size_t max_queued_passes = 1000;
                            " is attached to an unresolved relate clause.");
 }
 
+// Runs a frame to its end. On a failure `undo` runs first, and an error reaches the caller with
+// the position of the expression that ran.
+template <typename Source, typename Undo>
+void run_to_end(virtual_machine_t& machine, vm_detail::exec_frame_t& frame, vm_detail::slot_stack_t& slots,
+                Source& source, const line_position_t& position, const Undo& undo) {
+    try {
+        vm_detail::run_frame(vm_detail::machine_access_t::of(machine), frame, slots, source);
+    } catch (const std::exception& error) {
+        undo();
+        throw stream_error_t(error, stream_error_t::position_set_t{position});
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
 } // namespace
 
 // The source of the frame that drive runs: its expression's variables, looked up by start_lookup.
@@ -504,15 +520,7 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
             read_scratch.resize(reads);
         }
     };
-    try {
-        vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
-    } catch (const std::exception& error) {
-        abandon();
-        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
-    } catch (...) {
-        abandon();
-        throw;
-    }
+    run_to_end(owner->machine, frame, slots, source, expression.position(), abandon);
     vm_detail::slot_t& result = slots[frame.base];
     if (result.tag == vm_detail::slot_t::number_tag) {
         const double number = result.number;
@@ -656,15 +664,7 @@ void sheet_t::implementation_t::compute_term_ready(cell_t& cell) {
     vm_detail::exec_frame_t frame;
     frame.program = expression.program;
     frame.base = static_cast<std::uint32_t>(slot_base);
-    try {
-        vm_detail::run_frame(vm_detail::machine_access_t::of(owner->machine), frame, slots, source);
-    } catch (const std::exception& error) {
-        restore();
-        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
-    } catch (...) {
-        restore();
-        throw;
-    }
+    run_to_end(owner->machine, frame, slots, source, expression.position(), restore);
     // As the end of the term's frame, which ends the interface's own lookup.
     vm_detail::slot_t& result = slots[frame.base];
     --lookup_depth;
