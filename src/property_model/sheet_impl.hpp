@@ -708,6 +708,7 @@ struct sheet_t::implementation_t {
     static constexpr std::size_t max_first_reads = 8; // the most variables of a cell it computes alone
     ahead_result_t compute_first_ahead_cell(cell_t& cell, plan_read_t* reads);
     void finish_ahead_number(cell_t& cell, double number, bool held_number, std::uint32_t reads_begin);
+    void finish_with_result(cell_t& cell, std::uint32_t base);
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
     // The reset of a cell at the start of a full pass.

@@ -504,6 +504,24 @@ bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool
     return true;
 }
 
+// Takes the result a frame left at `base` into the cell and ends the cell's computation.
+void sheet_t::implementation_t::finish_with_result(cell_t& cell, std::uint32_t base) {
+    vm_detail::slot_t& result = slots[base];
+    if (result.tag == vm_detail::slot_t::number_tag) {
+        const double number = result.number;
+        slots.truncate(base);
+        store_number(cell, number);
+    } else {
+        any_regular_t value = result.take_value();
+        slots.truncate(base);
+        cell.changed = !(value == cell.value);
+        store_value(cell, std::move(value), false);
+    }
+    cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+    end_computation(cell);
+}
+
 // compute() of a cell that is `ready`, with the same effects.
 void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name_t, bool>* top) {
     expression_t& expression = *cell.expression;
@@ -521,20 +539,7 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         }
     };
     run_to_end(owner->machine, frame, slots, source, expression.position(), abandon);
-    vm_detail::slot_t& result = slots[frame.base];
-    if (result.tag == vm_detail::slot_t::number_tag) {
-        const double number = result.number;
-        slots.truncate(frame.base);
-        store_number(cell, number);
-    } else {
-        any_regular_t value = result.take_value();
-        slots.truncate(frame.base);
-        cell.changed = !(value == cell.value);
-        store_value(cell, std::move(value), false);
-    }
-    cell.evaluated = true;
-    if (recording) finished.push_back(&cell);
-    end_computation(cell);
+    finish_with_result(cell, frame.base);
 }
 
 /*
@@ -666,21 +671,8 @@ void sheet_t::implementation_t::compute_term_ready(cell_t& cell) {
     frame.base = static_cast<std::uint32_t>(slot_base);
     run_to_end(owner->machine, frame, slots, source, expression.position(), restore);
     // As the end of the term's frame, which ends the interface's own lookup.
-    vm_detail::slot_t& result = slots[frame.base];
     --lookup_depth;
-    if (result.tag == vm_detail::slot_t::number_tag) {
-        const double number = result.number;
-        slots.truncate(frame.base);
-        store_number(cell, number);
-    } else {
-        any_regular_t value = result.take_value();
-        slots.truncate(frame.base);
-        cell.changed = !(value == cell.value);
-        store_value(cell, std::move(value), false);
-    }
-    cell.evaluated = true;
-    if (recording) finished.push_back(&cell);
-    end_computation(cell);
+    finish_with_result(cell, frame.base);
 }
 
 /*
