@@ -74,6 +74,11 @@ void install_sheet_lookup(sheet_t& sheet) {
     sheet.machine.set_variable_lookup(sheet_variable_lookup_t{&sheet});
 }
 
+sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t name) {
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+}
+
 std::optional<sheet_t::expression_t>
 sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
     return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens), programs);

@@ -91,7 +91,7 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
     // The name index has its room already: only the monitorable index may fail.
     if (monitorable) {
         try {
-            monitorable_index.push_back(cell);
+            monitorable_index.insert({cell.name, &cell});
         } catch (...) {
             remove_last_cell();
             throw;

@@ -497,43 +497,20 @@ struct sheet_t::relate_clause_t {
 };
 
 struct sheet_t::implementation_t {
+    // Iterated: its order is the order in which monitors are called.
+    using index_t = closed_hash_map<name_t, cell_t*, name_hash_t, sheet_detail::name_equal_t>;
     // Only looked up.
     using lookup_index_t = sheet_detail::name_index_t<cell_t>;
-    /*
-        The output, invariant and interface output cells in the order they were added, which is
-        the order in which a pass computes them and calls their monitors. A name is found through
-        the name index, which holds every one of them (an interface by its output half), and kept
-        when it names a cell of these kinds.
-    */
-    class monitorable_index_t {
-    public:
-        using entry_t = std::pair<name_t, cell_t*>;
-        explicit monitorable_index_t(const lookup_index_t& names) noexcept : names_m(&names) {}
-        std::size_t size() const noexcept { return entries_m.size(); }
-        auto begin() const noexcept { return entries_m.begin(); }
-        auto end() const noexcept { return entries_m.end(); }
-        void push_back(cell_t& cell) { entries_m.emplace_back(cell.name, &cell); }
-        cell_t* find(name_t name) const noexcept {
-            cell_t* cell = names_m->find(name);
-            return cell && (cell->kind == output || cell->kind == invariant || cell->kind == interface_output)
-                       ? cell
-                       : nullptr;
-        }
-
-    private:
-        const lookup_index_t* names_m;
-        std::vector<entry_t> entries_m;
-    };
     using bits_t = sheet_detail::cell_bits_t;
 
     explicit implementation_t(sheet_t& owner_sheet) : owner(&owner_sheet) {}
 
-    lookup_index_t name_index;                         // every cell except interface input halves
-    lookup_index_t settable_index;                     // input cells and interface input halves
-    monitorable_index_t monitorable_index{name_index}; // output, invariant and interface output cells
-    std::vector<cell_t*> invariants;                   // in the order added
-    std::vector<cell_t*> settable;                     // settable cells by ordinal
-    std::int32_t stamp_counter = 0;                    // raised before each stamp is handed out
+    lookup_index_t name_index;        // every cell except interface input halves
+    lookup_index_t settable_index;    // input cells and interface input halves
+    index_t monitorable_index;        // output, invariant and interface output cells
+    std::vector<cell_t*> invariants;  // in the order added
+    std::vector<cell_t*> settable;    // settable cells by ordinal
+    std::int32_t stamp_counter = 0;   // raised before each stamp is handed out
     std::vector<std::int32_t> stamps; // settable cells by ordinal: order of the last set or touch;
                                       // greater is newer
     std::int32_t linked_counter = 0;  // lowered before each stamp given to a linked interface
@@ -725,7 +702,7 @@ struct sheet_t::implementation_t {
     void store_number(cell_t& cell, double number);
 
     // Storage (sheet.cpp).
-    static cell_t* find(const monitorable_index_t& index, name_t name) { return index.find(name); }
+    static cell_t* find(const index_t& index, name_t name);
     static cell_t* find(const lookup_index_t& index, name_t name) { return index.find(name); }
     sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
     vm_detail::program_pool_t programs;                     // the translations of every expression

@@ -121,14 +121,6 @@ struct reference_sheet_t::implementation_t {
 
     // Storage (sheet.cpp).
     static cell_t* find(const index_t& index, name_t name);
-    // The cells of the monitorable index in the order they were added.
-    std::vector<cell_t*> monitorables() {
-        std::vector<cell_t*> result;
-        for (cell_t& cell : cells)
-            if (cell.kind == output || cell.kind == invariant || cell.kind == interface_output)
-                result.push_back(&cell);
-        return result;
-    }
     any_regular_t evaluate_at(const line_position_t& position, const array_t& expression);
     any_regular_t evaluate_element_at(const line_position_t& position, const array_t& expression,
                                       std::uint64_t element, std::size_t name_count);
@@ -463,8 +455,8 @@ void reference_sheet_t::add_interface(name_t name, const any_regular_t& value) {
 void reference_sheet_t::update() {
     implementation_t& self = *implementation_m;
     flag_guard_t initializing(self.initializing);
-    for (cell_t* cell : self.monitorables()) {
-        cell_t* half = cell->input_half;
+    for (auto& entry : self.monitorable_index) {
+        cell_t* half = entry.second->input_half;
         if (half && (half->initial_contributing & self.changed_inputs).any())
             self.initialize_interface(*half);
     }
@@ -595,9 +587,11 @@ void reference_sheet_t::implementation_t::recalculate_pass() {
 
     // 6: compute every monitorable cell. The snapshot keeps the walk stable should a monitor
     // add cells while step 8 runs.
-    const std::vector<cell_t*> snapshot = monitorables();
+    std::vector<cell_t*> monitorables;
+    monitorables.reserve(monitorable_index.size());
+    for (auto& entry : monitorable_index) monitorables.push_back(entry.second);
 
-    for (cell_t* cell : snapshot) {
+    for (cell_t* cell : monitorables) {
         if (!cell->evaluated) {
             accumulator.reset();
             {
@@ -617,7 +611,7 @@ void reference_sheet_t::implementation_t::recalculate_pass() {
 
     // 8: cell monitors, only now that every cell is computed.
     cell_set_t enabled = involved;
-    for (cell_t* cell : snapshot) {
+    for (cell_t* cell : monitorables) {
         const bool state = (failing & cell->contributing).none();
         if (state != cell->invariant_state) {
             cell->invariant_signal(state);
