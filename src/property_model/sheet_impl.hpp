@@ -550,6 +550,12 @@ struct sheet_t::implementation_t {
         lookup,   // a cell named by the frame's expression that had to be computed first
         self_term // the relate term of the interface cell whose expression names itself
     };
+    // An accumulator set aside while a lookup computes its cell with one of its own.
+    struct aside_t {
+        std::uint32_t words = 0; // its words
+        std::uint32_t first = 0; // ... the first of them
+        std::uint64_t word = 0;  // ... the one word, when one (the others are in `asides`)
+    };
     struct frame_t {
         vm_detail::exec_frame_t exec;
         expression_t* expression = nullptr; // null: the root of a run
@@ -557,9 +563,7 @@ struct sheet_t::implementation_t {
         wait_t wait = wait_t::none;
         bool wait_pushed = false;      // the lookup put its cell on the interface stack
         cell_t* wait_target = nullptr; // the cell it waits for
-        std::uint32_t aside_words = 0; // words of the accumulator it set aside
-        std::uint32_t aside_first = 0; // ... the first of them
-        std::uint64_t aside_word = 0;  // ... the one word, when one (the others are in `asides`)
+        aside_t aside;                 // the accumulator it set aside
     };
     class source_t;
     class ready_source_t;
@@ -567,8 +571,27 @@ struct sheet_t::implementation_t {
     std::vector<frame_t> frames;       // running expressions, innermost last (they move as it grows)
     vm_detail::slot_stack_t slots;     // their values
     std::vector<std::uint64_t> asides; // accumulators set aside by lookups in progress
-    std::size_t foreign_slots = 0;     // slots of expressions that were running when the pass began
-    bool own_lookup = false;           // the machine's variable lookup is this sheet's own
+    // Sets the accumulator aside and starts an empty one; take_back joins it in again.
+    aside_t set_aside() {
+        aside_t aside{static_cast<std::uint32_t>(accumulator.words()),
+                      static_cast<std::uint32_t>(accumulator.first_word()), 0};
+        if (aside.words == 1)
+            aside.word = accumulator.only_word();
+        else
+            asides.insert(asides.end(), accumulator.data(), accumulator.data() + aside.words);
+        accumulator.reset();
+        return aside;
+    }
+    void take_back(const aside_t& aside) {
+        if (aside.words == 1) {
+            accumulator.join(&aside.word, 1, aside.first);
+        } else {
+            accumulator.join(asides.data() + asides.size() - aside.words, aside.words);
+            asides.resize(asides.size() - aside.words);
+        }
+    }
+    std::size_t foreign_slots = 0; // slots of expressions that were running when the pass began
+    bool own_lookup = false;       // the machine's variable lookup is this sheet's own
 
     bool check_own_lookup();
     void push_value(const any_regular_t& value);
@@ -686,6 +709,7 @@ struct sheet_t::implementation_t {
     ahead_result_t compute_first_ahead_cell(cell_t& cell, plan_read_t* reads);
     void finish_ahead_number(cell_t& cell, double number, bool held_number, std::uint32_t reads_begin);
     void finish_with_result(cell_t& cell, std::uint32_t base);
+    void enter_lookup();
     void compute_ahead_planned();
     void finish_plan_reset(std::size_t from); // resets the cells of the numeric steps from `from` on
     // The reset of a cell at the start of a full pass.

@@ -70,6 +70,13 @@ void run_to_end(virtual_machine_t& machine, vm_detail::exec_frame_t& frame, vm_d
 
 } // namespace
 
+// One lookup deeper. Nesting deeper than the number of cells means a cell was entered twice; a
+// sheet without cells has no cycle to find: its lookups fall through to "not found".
+inline void sheet_t::implementation_t::enter_lookup() {
+    ++lookup_depth;
+    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) throw_cycle();
+}
+
 // The source of the frame that drive runs: its expression's variables, looked up by start_lookup.
 class sheet_t::implementation_t::source_t {
 public:
@@ -218,10 +225,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
         slots.push().set_owned(lookup_at_add(name));
         return true;
     }
-    ++lookup_depth;
-    // Nesting deeper than the number of cells means a cell was entered twice. A sheet without
-    // cells has no cycle to find: its lookups fall through to "not found".
-    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) throw_cycle();
+    enter_lookup();
     cell_t* cell = bound ? *bound : nullptr;
     if (!cell) {
         cell = find(name_index, name);
@@ -261,13 +265,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     issuer.wait = wait_t::lookup;
     issuer.wait_target = cell;
     issuer.wait_pushed = pushed;
-    issuer.aside_words = static_cast<std::uint32_t>(accumulator.words());
-    issuer.aside_first = static_cast<std::uint32_t>(accumulator.first_word());
-    if (issuer.aside_words == 1)
-        issuer.aside_word = accumulator.only_word();
-    else
-        asides.insert(asides.end(), accumulator.data(), accumulator.data() + accumulator.words());
-    accumulator.reset();
+    issuer.aside = set_aside();
     return start_calculation(*cell);
 }
 
@@ -281,8 +279,7 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
     }
     // An interface output half without a define expression: its calculator looks up its own
     // name, whose entry the caller has put on top of the interface stack.
-    ++lookup_depth;
-    if (lookup_depth > std::max<std::size_t>(cells.size(), 1)) throw_cycle();
+    enter_lookup();
     auto& top = interface_stack.back();
     if (!top.second && cell.term) {
         top.second = true;
@@ -388,13 +385,7 @@ void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
     issuer.wait = wait_t::none;
     cell_t& cell = *issuer.wait_target;
     cell.contributing = accumulator;
-    const std::size_t words = issuer.aside_words;
-    if (words == 1) {
-        accumulator.join(&issuer.aside_word, 1, issuer.aside_first);
-    } else {
-        accumulator.join(asides.data() + asides.size() - words, words);
-        asides.resize(asides.size() - words);
-    }
+    take_back(issuer.aside);
     end_lookup(cell, issuer.wait_pushed);
     note_read(cell);
     push_value(cell.value);
@@ -556,8 +547,7 @@ public:
     bool load(vm_detail::exec_frame_t&, std::uint32_t index, vm_detail::slot_stack_t&) {
         implementation_t& s = sheet_m;
         cell_t& read = **expression_m.cell_of(index);
-        ++s.lookup_depth;
-        if (s.lookup_depth > std::max<std::size_t>(s.cells.size(), 1)) throw_cycle();
+        s.enter_lookup();
         if (&read == &cell_m) {
             // The interface named by its own name once its term runs: its input half.
             cell_t& half = *read.input_half;
@@ -579,14 +569,9 @@ public:
             return true;
         }
         // An interface taking its input half's value, computed with an accumulator of its own.
-        const std::size_t aside_words = s.accumulator.words(), aside_first = s.accumulator.first_word();
-        const std::uint64_t aside_word = s.accumulator.data()[0];
-        if (aside_words != 1)
-            s.asides.insert(s.asides.end(), s.accumulator.data(), s.accumulator.data() + aside_words);
-        s.accumulator.reset();
+        const aside_t aside = s.set_aside();
         s.begin_computation(read);
-        ++s.lookup_depth;
-        if (s.lookup_depth > std::max<std::size_t>(s.cells.size(), 1)) throw_cycle();
+        s.enter_lookup();
         cell_t& half = *read.input_half;
         s.self_read.set(half.ordinal);
         s.accumulator.join(half.contributing);
@@ -604,12 +589,7 @@ public:
         s.end_computation(read);
         // As deliver_lookup.
         read.contributing = s.accumulator;
-        if (aside_words == 1) {
-            s.accumulator.join(&aside_word, 1, aside_first);
-        } else {
-            s.accumulator.join(s.asides.data() + s.asides.size() - aside_words, aside_words);
-            s.asides.resize(s.asides.size() - aside_words);
-        }
+        s.take_back(aside);
         s.end_lookup(read, pushed);
         s.note_read(read);
         s.push_value(read.value);
