@@ -37,32 +37,16 @@ using lexer_t = lex_stream_t::implementation_t;
     text.assign(comment.data(), comment.size());
 }
 
-// Takes the next token when it has `code` (is_token for the lexer's own kinds).
-[[gnu::always_inline]] inline bool take_code(lexer_t& lexer, token_code_t code) {
-    if (lexer.peek_slot().code != code) return false;
-    lexer.take_peeked();
-    return true;
-}
-
-// Takes the next token when it is an identifier, storing its name (is_identifier).
-[[gnu::always_inline]] inline bool take_identifier(lexer_t& lexer, name_t& name) {
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::identifier) return false;
-    lexer.take_peeked();
-    name = slot.token.value.cast<name_t>();
-    return true;
-}
-
 // Reads the ";" that ends a declaration (require_token).
 [[gnu::always_inline]] inline void require_semicolon(expression_parser_t& parser, lexer_t& lexer) {
     const auto& slot = lexer.get_slot();
     if (slot.code != token_code_t::semicolon) parser.throw_exception(tn::semicolon_k, slot.token.kind);
 }
 
-// "<==" expression (require_define_expression).
+// "<==" expression.
 [[gnu::always_inline]] inline void read_define_expression(expression_parser_t& parser, lexer_t& lexer,
                                                           line_position_t& position, array_t& expression) {
-    if (!take_code(lexer, token_code_t::is)) parser.throw_exception("define_expression required");
+    if (!lexer.take_if(token_code_t::is)) parser.throw_exception("define_expression required");
     lexer.position_of_next(position);
     parser.require_expression(expression);
 }
@@ -84,8 +68,8 @@ void declaration_parser_t::require_define_expression(line_position_t& position, 
 bool declaration_parser_t::is_initialized_cell(name_t& name, line_position_t& position, array_t& initializer,
                                                std::string& brief) {
     lexer_t& lexer = lexer_state();
-    if (!take_identifier(lexer, name)) return false;
-    if (!take_code(lexer, token_code_t::colon)) throw_exception("initializer required");
+    if (!lexer.take_identifier(name)) return false;
+    if (!lexer.take_if(token_code_t::colon)) throw_exception("initializer required");
     lexer.position_of_next(position);
     require_expression(initializer);
     require_semicolon(*this, lexer);
@@ -96,7 +80,7 @@ bool declaration_parser_t::is_initialized_cell(name_t& name, line_position_t& po
 bool declaration_parser_t::is_defined_cell(name_t& name, line_position_t& position, array_t& expression,
                                            std::string& brief) {
     lexer_t& lexer = lexer_state();
-    if (!take_identifier(lexer, name)) return false;
+    if (!lexer.take_identifier(name)) return false;
     read_define_expression(*this, lexer, position, expression);
     require_semicolon(*this, lexer);
     read_comment(lexer, token_code_t::trail_comment, brief);
@@ -106,8 +90,8 @@ bool declaration_parser_t::is_defined_cell(name_t& name, line_position_t& positi
 bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_position_t& position,
                                                           array_t& initializer, std::string& brief) {
     lexer_t& lexer = lexer_state();
-    if (!take_identifier(lexer, name)) return false;
-    if (take_code(lexer, token_code_t::colon)) {
+    if (!lexer.take_identifier(name)) return false;
+    if (lexer.take_if(token_code_t::colon)) {
         lexer.position_of_next(position);
         require_expression(initializer);
     }
@@ -119,15 +103,15 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
 bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_name) {
     lexer_t& lexer = lexer_state();
     result.linked = !is_keyword(tn::unlink_k);
-    if (!take_identifier(lexer, result.name)) {
+    if (!lexer.take_identifier(result.name)) {
         if (result.linked || !unlink_needs_name) return false;
         require_token(tn::identifier_k); // "unlink" has begun a declaration
     }
-    if (take_code(lexer, token_code_t::colon)) {
+    if (lexer.take_if(token_code_t::colon)) {
         lexer.position_of_next(result.initializer_position);
         require_expression(result.initializer);
     }
-    if (take_code(lexer, token_code_t::is)) {
+    if (lexer.take_if(token_code_t::is)) {
         lexer.position_of_next(result.define_position);
         require_expression(result.define_expression);
     }
@@ -164,11 +148,11 @@ bool declaration_parser_t::is_relation(relation_t& relation) {
     lexer_t& lexer = lexer_state();
     std::string detailed = comment_text(lexer, token_code_t::lead_comment);
     name_t name;
-    if (!take_identifier(lexer, name)) return false;
+    if (!lexer.take_identifier(name)) return false;
     relation.detailed = std::move(detailed);
     relation.names.push_back(name);
-    while (take_code(lexer, token_code_t::comma)) {
-        if (!take_identifier(lexer, name)) throw_exception("identifier required");
+    while (lexer.take_if(token_code_t::comma)) {
+        if (!lexer.take_identifier(name)) throw_exception("identifier required");
         relation.names.push_back(name);
     }
     read_define_expression(*this, lexer, relation.position, relation.expression);

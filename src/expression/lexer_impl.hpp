@@ -111,6 +111,20 @@ struct lex_stream_t::implementation_t {
     // Takes the token peek_slot returned last (the same as the get_slot it stood for): it is
     // always in the ring, put back.
     void take_peeked() { --back_m; }
+    // Takes the next token when it has `code`.
+    bool take_if(token_code_t code) {
+        if (peek_slot().code != code) return false;
+        take_peeked();
+        return true;
+    }
+    // Takes the next token when it is an identifier, storing its name.
+    bool take_identifier(name_t& name) {
+        const slot_t& slot = peek_slot();
+        if (slot.code != token_code_t::identifier) return false;
+        take_peeked();
+        name = slot.token.value.cast<name_t>();
+        return true;
+    }
 
     // Lexes a new token into the ring.
     const slot_t& get_next();
@@ -145,7 +159,7 @@ struct lex_stream_t::implementation_t {
     bool lex_number(int c, slot_t& token);
     bool lex_identifier(int c, slot_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
-    // Returns the name and whether it is a keyword (see keyword_of).
+    // Returns the name and whether it is a keyword (the keyword lookup set by set_keyword_lookup).
     name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash, bool& keyword);
     bool lex_comment(int c, slot_t& token);
     bool lex_string(int c, slot_t& token);

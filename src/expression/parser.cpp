@@ -58,13 +58,6 @@ bool find_sorted_name(const std::array<name_t, N>& table, const text_shapes_t& s
     return found != table.end() && *found == name;
 }
 
-// Takes the next token when it has `code` (is_token without the call, for the rules below).
-inline bool take_if(lex_stream_t::implementation_t& lexer, token_code_t code) {
-    if (lexer.peek_slot().code != code) return false;
-    lexer.take_peeked();
-    return true;
-}
-
 // Makes the tokens from `mark` on one deferred operand, an array of their number. The tokens are
 // relocated (see in_scratch).
 void defer_from(array_t& out, std::size_t mark) {
@@ -134,12 +127,7 @@ bool expression_parser_t::is_token(name_t kind, any_regular_t& value) {
 }
 
 bool expression_parser_t::is_identifier(name_t& name) {
-    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::identifier) return false;
-    lexer.take_peeked();
-    name = slot.token.value.cast<name_t>();
-    return true;
+    return lexer_m->object_m->take_identifier(name);
 }
 
 bool expression_parser_t::is_keyword(name_t keyword) {
@@ -222,7 +210,7 @@ bool expression_parser_t::parse_expression(array_t& out) {
     const scope_exit leave([this] { --depth_m; });
     if (!is_or_expression(out)) return false;
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    if (!take_if(lexer, token_code_t::question)) return true;
+    if (!lexer.take_if(token_code_t::question)) return true;
 
     array_t then_branch;
     require_expression(then_branch);
@@ -381,7 +369,7 @@ bool expression_parser_t::is_or_expression(array_t& out) {
     case token_code_t::identifier: {
         lexer.take_peeked();
         const name_t name = slot.token.value.cast<name_t>();
-        if (take_if(lexer, token_code_t::open_parenthesis)) {
+        if (lexer.take_if(token_code_t::open_parenthesis)) {
             if (!is_argument_expression_list(out)) out.emplace_back(array_t());
             require_code(*this, lexer, token_code_t::close_parenthesis);
             out.emplace_back(name);
@@ -432,7 +420,7 @@ bool expression_parser_t::is_unary_expression(array_t& out) {
 bool expression_parser_t::parse_argument_list(array_t& out) {
     if (!is_expression(out)) return false;
     double count = 1;
-    while (take_if(*lexer_m->object_m, token_code_t::comma)) {
+    while (lexer_m->object_m->take_if(token_code_t::comma)) {
         require_expression(out);
         ++count;
     }
@@ -444,7 +432,7 @@ bool expression_parser_t::parse_argument_list(array_t& out) {
 bool expression_parser_t::parse_named_argument_list(array_t& out) {
     if (!is_named_argument(out)) return false;
     double count = 1;
-    while (take_if(*lexer_m->object_m, token_code_t::comma)) {
+    while (lexer_m->object_m->take_if(token_code_t::comma)) {
         if (!is_named_argument(out)) throw_exception("Named argument required.");
         ++count;
     }
@@ -455,11 +443,9 @@ bool expression_parser_t::parse_named_argument_list(array_t& out) {
 
 bool expression_parser_t::is_named_argument(array_t& out) {
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::identifier) return false;
-    lexer.take_peeked();
-    const name_t name = slot.token.value.cast<name_t>();
-    if (!take_if(lexer, token_code_t::colon)) {
+    name_t name;
+    if (!lexer.take_identifier(name)) return false;
+    if (!lexer.take_if(token_code_t::colon)) {
         putback(); // the identifier too: the caller falls back to an argument list
         return false;
     }
