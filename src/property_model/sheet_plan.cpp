@@ -444,11 +444,13 @@ void sheet_t::implementation_t::make_plan() {
     }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_marks.assign(cells.size(), 0);
-    for (const plan_step_t& step : plan) plan_marks[step.index] = step.numeric ? 2 : 1;
+    plan_numeric = 0;
+    for (const plan_step_t& step : plan) {
+        plan_marks[step.index] = step.numeric ? 2 : 1;
+        plan_numeric += step.numeric;
+    }
     // The cells a pass resets at once when the loop resets the numeric steps; kept only when
     // there are such steps (a plan made after the first pass has none).
-    plan_numeric = 0;
-    for (const plan_step_t& step : plan) plan_numeric += step.numeric;
     plan_others.clear();
     if (plan_numeric == 0) {
         std::vector<cell_t*>().swap(plan_others);
