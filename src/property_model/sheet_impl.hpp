@@ -130,17 +130,7 @@ public:
             std::memset(heap_m, 0, words_m * sizeof(std::uint64_t));
         }
     }
-    void set(std::size_t i) {
-        const std::size_t w = i / 64;
-        const std::uint64_t bit = std::uint64_t(1) << (i % 64);
-        if (words_m == 1 && (inline_m == 0 || first_m == w)) {
-            first_m = static_cast<std::uint32_t>(w);
-            inline_m |= bit;
-            return;
-        }
-        widen(w + 1);
-        heap_m[w] |= bit;
-    }
+    void set(std::size_t i) { join_word(std::uint64_t(1) << (i % 64), i / 64); }
     bool test(std::size_t i) const noexcept { return (word(i / 64) >> (i % 64) & 1) != 0; }
     bool any() const noexcept {
         const std::uint64_t* d = data();
