@@ -43,6 +43,15 @@ using lexer_t = lex_stream_t::implementation_t;
     if (slot.code != token_code_t::semicolon) parser.throw_exception(tn::semicolon_k, slot.token.kind);
 }
 
+// Reads the next token and raises the expected-token error unless it has `code` (require_token
+// for the lexer's own kinds, which have one code each).
+[[gnu::always_inline]] inline void require_code(expression_parser_t& parser, lexer_t& lexer,
+                                                token_code_t code) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code != code)
+        parser.throw_exception(kind_of_code[static_cast<std::size_t>(code)], slot.token.kind);
+}
+
 // "<==" expression.
 [[gnu::always_inline]] inline void read_define_expression(expression_parser_t& parser, lexer_t& lexer,
                                                           line_position_t& position, array_t& expression) {
@@ -121,24 +130,28 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
 }
 
 bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
+    lexer_t& lexer = lexer_state();
     if (is_keyword(tn::when_k)) {
-        require_token(tn::open_parenthesis_k);
-        result.position = next_position();
+        require_code(*this, lexer, token_code_t::open_parenthesis);
+        lexer.position_of_next(result.position);
         require_expression(result.conditional);
-        require_token(tn::close_parenthesis_k);
+        require_code(*this, lexer, token_code_t::close_parenthesis);
         if (!is_keyword(tn::relate_k)) throw_exception("relate required");
     } else if (is_keyword(tn::relate_k)) {
-        result.position = next_position();
+        lexer.position_of_next(result.position);
     } else {
         return false;
     }
-    require_token(tn::open_brace_k);
-    result.relations.reserve(2); // a clause has at least two
-    for (relation_t relation; is_relation(relation); relation = relation_t())
-        result.relations.push_back(std::move(relation));
+    require_code(*this, lexer, token_code_t::open_brace);
+    // Each relation is read in its place at the end of the list (a clause has at least two): a
+    // caller that reads clause after clause into one result keeps the list's room.
+    if (result.relations.capacity() < 2) result.relations.reserve(2);
+    while (is_relation(result.relations.emplace_back())) {
+    }
+    result.relations.pop_back(); // the place where no relation started
     if (result.relations.size() < 2) throw_exception("minimum two relate_expression required");
-    require_token(tn::close_brace_k);
-    result.brief = trail_comment();
+    require_code(*this, lexer, token_code_t::close_brace);
+    read_comment(lexer, token_code_t::trail_comment, result.brief);
     return true;
 }
 

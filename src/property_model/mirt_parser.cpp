@@ -222,7 +222,11 @@ bool mirt_parser::is_interface_item(const std::string& detailed) {
 }
 
 bool mirt_parser::is_relation_clause(const std::string& detailed) {
-    relate_clause_t clause;
+    // The clause is read into the parser's own, whose list of relations keeps its room from clause
+    // to clause; what a clause hands over (names, arrays) leaves with it.
+    relate_clause_t& clause = clause_m; // its position is set by every clause read
+    clause.conditional.clear();
+    clause.relations.clear();
     if (!is_relate_clause(clause)) return false;
     if (relation_sheet_m) {
         // The sheet keeps no comments: its own relation records, with the arrays moved in.
@@ -233,13 +237,14 @@ bool mirt_parser::is_relation_clause(const std::string& detailed) {
         relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
         return true;
     }
-    std::vector<mirt_callback_suite_t::relation_t> relations;
-    relations.reserve(clause.relations.size());
+    std::vector<mirt_callback_suite_t::relation_t>& relations = callback_relations_m;
+    relations.clear();
     for (relation_t& r : clause.relations)
         relations.push_back({std::move(r.names), r.position, std::move(r.expression), string_t(r.detailed),
                              string_t(r.brief)});
     callbacks_m.add_relation(clause.position, clause.conditional, relations.data(),
                              relations.data() + relations.size(), clause.brief, detailed);
+    relations.clear();
     return true;
 }
 

@@ -104,6 +104,9 @@ private:
     sheet_t* cell_sheet_m;
     sheet_t* relation_sheet_m;
     sheet_t* interface_sheet_m;
+    // Room kept from one relate clause to the next (nothing of a clause stays in them).
+    relate_clause_t clause_m;
+    std::vector<mirt_callback_suite_t::relation_t> callback_relations_m;
 };
 
 /// Parses the whole script from `in`, reporting to a copy of `callbacks`.
