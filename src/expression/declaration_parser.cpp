@@ -66,6 +66,10 @@ std::string declaration_parser_t::lead_comment() {
     return comment_text(lexer_state(), token_code_t::lead_comment);
 }
 
+void declaration_parser_t::lead_comment(std::string& text) {
+    read_comment(lexer_state(), token_code_t::lead_comment, text);
+}
+
 std::string declaration_parser_t::trail_comment() {
     return comment_text(lexer_state(), token_code_t::trail_comment);
 }

@@ -155,8 +155,10 @@ bool mirt_parser::is_sheet() {
 bool mirt_parser::is_section(name_t keyword, bool (mirt_parser::*item)(const std::string& detailed)) {
     if (!is_keyword(keyword)) return false;
     require_token(tn::colon_k);
-    while ((this->*item)(lead_comment())) {
-    }
+    // One string for the comments of every item: most items have none, and it is only cleared.
+    std::string detailed;
+    do lead_comment(detailed);
+    while ((this->*item)(detailed));
     return true;
 }
 
@@ -184,12 +186,13 @@ bool mirt_parser::is_constant_item(const std::string& detailed) {
 
 // output, logic and invariant cells: identifier "<==" expression ";" [trail]
 bool mirt_parser::is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed) {
+    // The parser's own place for the parts: the position is set whole by every cell read, the
+    // array is left empty (handed over, or cleared) and the comment is cleared when absent.
+    defined_item_t& item = defined_item_m;
     name_t name;
-    line_position_t position;
-    array_t expression;
-    std::string brief;
-    if (!is_defined_cell(name, position, expression, brief)) return false;
-    report_cell(type, name, position, expression, brief, detailed);
+    if (!is_defined_cell(name, item.position, item.expression, item.brief)) return false;
+    report_cell(type, name, item.position, item.expression, item.brief, detailed);
+    item.expression.clear();
     return true;
 }
 
