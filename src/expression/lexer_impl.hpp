@@ -128,6 +128,8 @@ struct lex_stream_t::implementation_t {
 
     // Lexes a new token into the ring.
     const slot_t& get_next();
+    // The same for every token (get_next reads the common ones itself).
+    const slot_t& get_general();
 
     line_position_t position_of_next();
     // Stores the position of the next token in `to`, field by field (the same value as
