@@ -37,6 +37,14 @@ using lexer_t = lex_stream_t::implementation_t;
     text.assign(comment.data(), comment.size());
 }
 
+// Takes the next token when it is the keyword (is_keyword).
+[[gnu::always_inline]] inline bool take_keyword(lexer_t& lexer, name_t keyword) {
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
+    lexer.take_peeked();
+    return true;
+}
+
 // Reads the ";" that ends a declaration (require_token).
 [[gnu::always_inline]] inline void require_semicolon(expression_parser_t& parser, lexer_t& lexer) {
     const auto& slot = lexer.get_slot();
@@ -115,7 +123,7 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
 
 bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_name) {
     lexer_t& lexer = lexer_state();
-    result.linked = !is_keyword(tn::unlink_k);
+    result.linked = !take_keyword(lexer, tn::unlink_k);
     if (!lexer.take_identifier(result.name)) {
         if (result.linked || !unlink_needs_name) return false;
         require_token(tn::identifier_k); // "unlink" has begun a declaration
@@ -135,13 +143,13 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
 
 bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
     lexer_t& lexer = lexer_state();
-    if (is_keyword(tn::when_k)) {
+    if (take_keyword(lexer, tn::when_k)) {
         require_code(*this, lexer, token_code_t::open_parenthesis);
         lexer.position_of_next(result.position);
         require_expression(result.conditional);
         require_code(*this, lexer, token_code_t::close_parenthesis);
-        if (!is_keyword(tn::relate_k)) throw_exception("relate required");
-    } else if (is_keyword(tn::relate_k)) {
+        if (!take_keyword(lexer, tn::relate_k)) throw_exception("relate required");
+    } else if (take_keyword(lexer, tn::relate_k)) {
         lexer.position_of_next(result.position);
     } else {
         return false;
@@ -163,10 +171,10 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
 // with no relation after it is dropped.
 bool declaration_parser_t::is_relation(relation_t& relation) {
     lexer_t& lexer = lexer_state();
-    std::string detailed = comment_text(lexer, token_code_t::lead_comment);
+    // The relation is a fresh one, dropped by the caller when none starts here.
+    read_comment(lexer, token_code_t::lead_comment, relation.detailed);
     name_t name;
     if (!lexer.take_identifier(name)) return false;
-    relation.detailed = std::move(detailed);
     relation.names.push_back(name);
     while (lexer.take_if(token_code_t::comma)) {
         if (!lexer.take_identifier(name)) throw_exception("identifier required");
