@@ -470,7 +470,8 @@ bool expression_parser_t::parse_argument_expression_list(array_t& out) {
 
 // The tokens of a rule gather at the end of the scratch array, whose room outlives the rule, and
 // move to their array at once: a deferred operand or a cell's expression gets one block of its size.
-template <typename Rule> bool expression_parser_t::in_scratch(array_t& out, Rule rule) {
+template <typename Rule>
+[[gnu::always_inline]] inline bool expression_parser_t::in_scratch(array_t& out, Rule rule) {
     if (&out == &scratch_m) return rule(out);
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
