@@ -702,16 +702,6 @@ line_position_t lex_stream_t::implementation_t::position_of_next() {
     return result;
 }
 
-void lex_stream_t::implementation_t::position_of_next(line_position_t& to) {
-    const slot_t& slot = peek_slot();
-    to.line_number = slot.line_number;
-    to.line_start = slot.line_start;
-    to.position = slot.position;
-    to.stream_name = start_m.stream_name;
-    // The procedure is the same one for every position of a script: shared once, not again.
-    if (to.getline_proc != start_m.getline_proc) to.getline_proc = start_m.getline_proc;
-}
-
 void lex_stream_t::implementation_t::lex_token(int c, slot_t& slot) {
     if (lex_hex_number(c, slot) || lex_number(c, slot) || lex_identifier(c, slot) || lex_comment(c, slot) ||
         lex_string(c, slot) || lex_two_char_token(c, slot) || lex_one_char_token(c, slot))

@@ -134,7 +134,15 @@ struct lex_stream_t::implementation_t {
     line_position_t position_of_next();
     // Stores the position of the next token in `to`, field by field (the same value as
     // position_of_next gives; `to` is unchanged when lexing throws).
-    void position_of_next(line_position_t& to);
+    void position_of_next(line_position_t& to) {
+        const slot_t& slot = peek_slot();
+        to.line_number = slot.line_number;
+        to.line_start = slot.line_start;
+        to.position = slot.position;
+        to.stream_name = start_m.stream_name;
+        // The procedure is the same one for every position of a script: shared once, not again.
+        if (to.getline_proc != start_m.getline_proc) to.getline_proc = start_m.getline_proc;
+    }
 
     // Characters -----------------------------------------------------------------------------
 
