@@ -236,15 +236,15 @@ bool mirt_parser::is_relation_clause(const std::string& detailed) {
         std::vector<sheet_t::relation_t> relations;
         relations.reserve(clause.relations.size());
         for (relation_t& r : clause.relations)
-            relations.emplace_back(std::move(r.names), std::move(r.position), std::move(r.expression));
+            relations.push_back({std::move(r.names), std::move(r.position), std::move(r.expression)});
         relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
         return true;
     }
     std::vector<mirt_callback_suite_t::relation_t>& relations = callback_relations_m;
     relations.clear();
     for (relation_t& r : clause.relations)
-        relations.emplace_back(std::move(r.names), std::move(r.position), std::move(r.expression),
-                               string_t(r.detailed), string_t(r.brief));
+        relations.push_back({std::move(r.names), std::move(r.position), std::move(r.expression),
+                             string_t(r.detailed), string_t(r.brief)});
     callbacks_m.add_relation(clause.position, clause.conditional, relations.data(),
                              relations.data() + relations.size(), clause.brief, detailed);
     relations.clear();
