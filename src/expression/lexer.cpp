@@ -664,7 +664,12 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
                    (c != '/' || (p[1] != '/' && p[1] != '*'))) {
             code = lex_tables.one_char_code[c]; // the first of a pair alone, or a "/" that begins no comment
         } else {
-            return get_general(); // names, numbers, strings, comments, line ends, no token
+            // Names, numbers, strings, comments, line ends, no token: the blanks before them are
+            // taken here, as lex_in_place would take them, so that it starts at the token.
+            const auto n = static_cast<int>(p - begin);
+            get_area_t::bump(*buffer_m, n);
+            stream_position_m += n;
+            return get_general();
         }
     }
     token_position_m = stream_position_m + (p - begin);
