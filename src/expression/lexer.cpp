@@ -640,7 +640,7 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
 // Punctuation and operators after blanks, read from the get area into a slot that holds no value
 // (the slot a token of no value left): the most common tokens, read by a small function that
 // saves no registers. Everything else, and these when a line end comes before them or the slot
-// holds a value (whose release is a call), goes to lex_general, the same steps as here for them.
+// holds a value (whose release is a call), goes to get_general, the same steps as here for them.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();
