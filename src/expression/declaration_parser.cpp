@@ -37,10 +37,27 @@ using lexer_t = lex_stream_t::implementation_t;
     text.assign(comment.data(), comment.size());
 }
 
+// Takes the next token when it is the keyword (is_keyword).
+[[gnu::always_inline]] inline bool take_keyword(lexer_t& lexer, name_t keyword) {
+    const auto& slot = lexer.peek_slot();
+    if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
+    lexer.take_peeked();
+    return true;
+}
+
 // Reads the ";" that ends a declaration (require_token).
 [[gnu::always_inline]] inline void require_semicolon(expression_parser_t& parser, lexer_t& lexer) {
     const auto& slot = lexer.get_slot();
     if (slot.code != token_code_t::semicolon) parser.throw_exception(tn::semicolon_k, slot.token.kind);
+}
+
+// Reads the next token and raises the expected-token error unless it has `code` (require_token
+// for the lexer's own kinds, which have one code each).
+[[gnu::always_inline]] inline void require_code(expression_parser_t& parser, lexer_t& lexer,
+                                                token_code_t code) {
+    const auto& slot = lexer.get_slot();
+    if (slot.code != code)
+        parser.throw_exception(kind_of_code[static_cast<std::size_t>(code)], slot.token.kind);
 }
 
 // "<==" expression.
@@ -55,6 +72,10 @@ using lexer_t = lex_stream_t::implementation_t;
 
 std::string declaration_parser_t::lead_comment() {
     return comment_text(lexer_state(), token_code_t::lead_comment);
+}
+
+void declaration_parser_t::lead_comment(std::string& text) {
+    read_comment(lexer_state(), token_code_t::lead_comment, text);
 }
 
 std::string declaration_parser_t::trail_comment() {
@@ -102,7 +123,7 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
 
 bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_name) {
     lexer_t& lexer = lexer_state();
-    result.linked = !is_keyword(tn::unlink_k);
+    result.linked = !take_keyword(lexer, tn::unlink_k);
     if (!lexer.take_identifier(result.name)) {
         if (result.linked || !unlink_needs_name) return false;
         require_token(tn::identifier_k); // "unlink" has begun a declaration
@@ -121,24 +142,28 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
 }
 
 bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
-    if (is_keyword(tn::when_k)) {
-        require_token(tn::open_parenthesis_k);
-        result.position = next_position();
+    lexer_t& lexer = lexer_state();
+    if (take_keyword(lexer, tn::when_k)) {
+        require_code(*this, lexer, token_code_t::open_parenthesis);
+        lexer.position_of_next(result.position);
         require_expression(result.conditional);
-        require_token(tn::close_parenthesis_k);
-        if (!is_keyword(tn::relate_k)) throw_exception("relate required");
-    } else if (is_keyword(tn::relate_k)) {
-        result.position = next_position();
+        require_code(*this, lexer, token_code_t::close_parenthesis);
+        if (!take_keyword(lexer, tn::relate_k)) throw_exception("relate required");
+    } else if (take_keyword(lexer, tn::relate_k)) {
+        lexer.position_of_next(result.position);
     } else {
         return false;
     }
-    require_token(tn::open_brace_k);
-    result.relations.reserve(2); // a clause has at least two
-    for (relation_t relation; is_relation(relation); relation = relation_t())
-        result.relations.push_back(std::move(relation));
+    require_code(*this, lexer, token_code_t::open_brace);
+    // Each relation is read in its place at the end of the list (a clause has at least two): a
+    // caller that reads clause after clause into one result keeps the list's room.
+    if (result.relations.capacity() < 2) result.relations.reserve(2);
+    while (is_relation(result.relations.emplace_back())) {
+    }
+    result.relations.pop_back(); // the place where no relation started
     if (result.relations.size() < 2) throw_exception("minimum two relate_expression required");
-    require_token(tn::close_brace_k);
-    result.brief = trail_comment();
+    require_code(*this, lexer, token_code_t::close_brace);
+    read_comment(lexer, token_code_t::trail_comment, result.brief);
     return true;
 }
 
@@ -146,10 +171,10 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
 // with no relation after it is dropped.
 bool declaration_parser_t::is_relation(relation_t& relation) {
     lexer_t& lexer = lexer_state();
-    std::string detailed = comment_text(lexer, token_code_t::lead_comment);
+    // The relation is a fresh one, dropped by the caller when none starts here.
+    read_comment(lexer, token_code_t::lead_comment, relation.detailed);
     name_t name;
     if (!lexer.take_identifier(name)) return false;
-    relation.detailed = std::move(detailed);
     relation.names.push_back(name);
     while (lexer.take_if(token_code_t::comma)) {
         if (!lexer.take_identifier(name)) throw_exception("identifier required");

@@ -50,6 +50,8 @@ protected:
 
     /// The text of a block comment here, or "" (nothing consumed) when there is none.
     std::string lead_comment();
+    /// The same, stored into `text`.
+    void lead_comment(std::string& text);
     /// The text of a line comment here, or "".
     std::string trail_comment();
 

@@ -637,8 +637,57 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
     }
 }
 
-// The in-place path is part of this function: most tokens take it.
+// Punctuation and operators after blanks, read from the get area into a slot that holds no value
+// (the slot a token of no value left): the most common tokens, read by a small function that
+// saves no registers. Everything else, and these when a line end comes before them or the slot
+// holds a value (whose release is a call), goes to get_general, the same steps as here for them.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
+    slot_t& slot = ring_m[last_m ^ 1];
+    if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();
+    const char* const begin = get_area_t::next(*buffer_m);
+    const char* const end = get_area_t::end(*buffer_m);
+    const char* p = begin;
+    while (p != end && has_class(*p, blank_bit)) ++p;
+    // The token's character and the one after it (for pairs, the one after those) must be in the
+    // area, and the blanks before it few enough to count in an int, as in lex_in_place.
+    if (end - p < 3 || p - begin > std::numeric_limits<int>::max() - 3) return get_general();
+    const auto c = static_cast<unsigned char>(*p);
+    token_code_t code = lex_tables.single_code[c];
+    int length = 1;
+    if (code == token_code_t::none) {
+        const char second = lex_tables.second_char[c];
+        if (second && p[1] == second) {
+            // "<=" or "<=="
+            code = c == '<' && p[2] == '=' ? token_code_t::is : lex_tables.two_char_code[c];
+            length = code == token_code_t::is ? 3 : 2;
+        } else if (lex_tables.one_char_code[c] != token_code_t::none &&
+                   (c != '/' || (p[1] != '/' && p[1] != '*'))) {
+            code = lex_tables.one_char_code[c]; // the first of a pair alone, or a "/" that begins no comment
+        } else {
+            // Names, numbers, strings, comments, line ends, no token: the blanks before them are
+            // taken here, as lex_in_place would take them, so that it starts at the token.
+            const auto n = static_cast<int>(p - begin);
+            get_area_t::bump(*buffer_m, n);
+            stream_position_m += n;
+            return get_general();
+        }
+    }
+    token_position_m = stream_position_m + (p - begin);
+    const auto n = static_cast<int>(p - begin) + length;
+    get_area_t::bump(*buffer_m, n);
+    stream_position_m += n;
+    set_kind(slot, code);
+    slot.line_number = line_number_m;
+    slot.line_start = line_start_m;
+    slot.position = token_position_m;
+    last_m ^= 1;
+    if (stored_m < 2) ++stored_m;
+    return slot;
+}
+
+// The in-place path is part of this function: most tokens take it.
+[[gnu::noinline]] const lex_stream_t::implementation_t::slot_t&
+lex_stream_t::implementation_t::get_general() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (!lex_in_place(slot)) lex_by_characters(slot);
     slot.line_number = line_number_m;
@@ -656,16 +705,6 @@ line_position_t lex_stream_t::implementation_t::position_of_next() {
     result.line_start = slot.line_start;
     result.position = slot.position;
     return result;
-}
-
-void lex_stream_t::implementation_t::position_of_next(line_position_t& to) {
-    const slot_t& slot = peek_slot();
-    to.line_number = slot.line_number;
-    to.line_start = slot.line_start;
-    to.position = slot.position;
-    to.stream_name = start_m.stream_name;
-    // The procedure is the same one for every position of a script: shared once, not again.
-    if (to.getline_proc != start_m.getline_proc) to.getline_proc = start_m.getline_proc;
 }
 
 void lex_stream_t::implementation_t::lex_token(int c, slot_t& slot) {

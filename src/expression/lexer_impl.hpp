@@ -128,11 +128,21 @@ struct lex_stream_t::implementation_t {
 
     // Lexes a new token into the ring.
     const slot_t& get_next();
+    // The same for every token (get_next reads the common ones itself).
+    const slot_t& get_general();
 
     line_position_t position_of_next();
     // Stores the position of the next token in `to`, field by field (the same value as
     // position_of_next gives; `to` is unchanged when lexing throws).
-    void position_of_next(line_position_t& to);
+    void position_of_next(line_position_t& to) {
+        const slot_t& slot = peek_slot();
+        to.line_number = slot.line_number;
+        to.line_start = slot.line_start;
+        to.position = slot.position;
+        to.stream_name = start_m.stream_name;
+        // The procedure is the same one for every position of a script: shared once, not again.
+        if (to.getline_proc != start_m.getline_proc) to.getline_proc = start_m.getline_proc;
+    }
 
     // Characters -----------------------------------------------------------------------------
 

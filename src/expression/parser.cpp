@@ -208,7 +208,11 @@ inline void require_code(expression_parser_t& parser, lex_stream_t::implementati
 bool expression_parser_t::parse_expression(array_t& out) {
     enter_nesting();
     const scope_exit leave([this] { --depth_m; });
-    if (!is_or_expression(out)) return false;
+    return is_or_expression(out) && finish_expression(out);
+}
+
+// The rest of an expression after its operands and their operators: an optional "? then : else".
+[[gnu::always_inline]] inline bool expression_parser_t::finish_expression(array_t& out) {
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     if (!lexer.take_if(token_code_t::question)) return true;
 
@@ -273,6 +277,12 @@ constexpr const char* missing_operand[] = {"and_expression required", "equality_
 // The operators waiting have levels rising from bottom to top, so at most one of each level waits.
 bool expression_parser_t::is_or_expression(array_t& out) {
     if (!is_unary_expression(out)) return false;
+    finish_or_expression(out);
+    return true;
+}
+
+// The operators and operands after the first operand.
+[[gnu::always_inline]] inline void expression_parser_t::finish_or_expression(array_t& out) {
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     struct waiting_t {
         name_t op;
@@ -289,7 +299,7 @@ bool expression_parser_t::is_or_expression(array_t& out) {
             if (done.level < 2) defer_from(out, done.mark);
             out.emplace_back(done.op);
         }
-        if (op_level < 0) return true;
+        if (op_level < 0) return;
         lexer.take_peeked();
         waiting[count++] = {slot.token.kind, op_level, out.size()}; // the slot is reused by the operand
         if (!is_unary_expression(out)) throw_exception(missing_operand[op_level]);
@@ -460,11 +470,12 @@ bool expression_parser_t::parse_argument_expression_list(array_t& out) {
 
 // The tokens of a rule gather at the end of the scratch array, whose room outlives the rule, and
 // move to their array at once: a deferred operand or a cell's expression gets one block of its size.
-template <bool (expression_parser_t::*rule)(array_t&)> bool expression_parser_t::in_scratch(array_t& out) {
-    if (&out == &scratch_m) return (this->*rule)(out);
+template <typename Rule>
+[[gnu::always_inline]] inline bool expression_parser_t::in_scratch(array_t& out, Rule rule) {
+    if (&out == &scratch_m) return rule(out);
     const std::size_t mark = scratch_m.size();
     const scope_exit drop([this, mark] { scratch_m.resize(mark); });
-    if (!(this->*rule)(scratch_m)) return false;
+    if (!rule(scratch_m)) return false;
     // The scratch array holds only what the rules make: empty, bools, numbers, names, strings,
     // arrays and dictionaries, each a scalar or one pointer to a block that does not point back,
     // so their bytes may move to another place as they are.
@@ -472,20 +483,99 @@ template <bool (expression_parser_t::*rule)(array_t&)> bool expression_parser_t:
     return true;
 }
 
+namespace {
+
+// Whether the token is a number, a string, "true", "false", "empty" or an identifier: an operand
+// of one token, or a function name.
+inline bool is_single_operand(const lex_stream_t::implementation_t::slot_t& slot) {
+    switch (slot.code) {
+    case token_code_t::number:
+    case token_code_t::string:
+    case token_code_t::identifier:
+        return true;
+    case token_code_t::keyword: {
+        const name_t keyword = slot.token.value.cast<name_t>();
+        return keyword == tn::true_k || keyword == tn::false_k || keyword == tn::empty_k;
+    }
+    default:
+        return false;
+    }
+}
+
+// Appends the tokens of an operand is_single_operand accepts, as the primary rule does.
+inline void append_operand(const lex_stream_t::implementation_t::slot_t& slot, array_t& out) {
+    switch (slot.code) {
+    case token_code_t::number:
+        out.emplace_back(slot.token.value.cast<double>());
+        break;
+    case token_code_t::string:
+        out.push_back(slot.token.value);
+        break;
+    case token_code_t::identifier:
+        if (out.empty()) out.reserve(2);
+        out.emplace_back(slot.token.value.cast<name_t>());
+        out.emplace_back(tn::variable_k);
+        break;
+    default: { // true, false or empty
+        const name_t keyword = slot.token.value.cast<name_t>();
+        if (keyword == tn::true_k)
+            out.emplace_back(true);
+        else if (keyword == tn::false_k)
+            out.emplace_back(false);
+        else
+            out.emplace_back();
+    }
+    }
+}
+
+} // namespace
+
+// Most expressions of a script begin with an operand of one token (a number, a string, "true",
+// "false", "empty" or a variable), and many are only that. Such an operand is read here, with one
+// look at the token after it: when that token continues no expression (";", ",", ")" ...) the
+// operand's tokens go to `out` directly; when it is a two-operand operator the rules go on from it
+// with the operand read. Otherwise (a call, an index, a member, a conditional) both tokens are put
+// back and the rules read them from the lexer's ring again. Either way the tokens, the values
+// appended and the errors are those of the rules: both tokens are lexed by every path, and the
+// nesting is checked first, as the rules would.
 bool expression_parser_t::is_expression(array_t& out) {
-    return in_scratch<&expression_parser_t::parse_expression>(out);
+    const auto rules = [this](array_t& tokens) { return parse_expression(tokens); };
+    if (&out == &scratch_m || depth_m >= max_nesting_depth) return in_scratch(out, rules);
+    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
+    const auto& operand = lexer.peek_slot();
+    if (!is_single_operand(operand)) return in_scratch(out, rules);
+    lexer.take_peeked();
+    // The operand's slot stays valid: the token after it is lexed into the ring's other slot.
+    const token_code_t after = lexer.peek_slot().code;
+    if (binary_levels.of[static_cast<std::size_t>(after)] >= 0) {
+        return in_scratch(out, [this, &operand](array_t& tokens) {
+            enter_nesting();
+            const scope_exit leave([this] { --depth_m; });
+            append_operand(operand, tokens);
+            finish_or_expression(tokens);
+            return finish_expression(tokens);
+        });
+    }
+    if (after == token_code_t::question || after == token_code_t::open_bracket ||
+        after == token_code_t::dot ||
+        (operand.code == token_code_t::identifier && after == token_code_t::open_parenthesis)) {
+        lexer.putback(); // the operand is the next token again
+        return in_scratch(out, rules);
+    }
+    append_operand(operand, out);
+    return true;
 }
 
 bool expression_parser_t::is_argument_list(array_t& out) {
-    return in_scratch<&expression_parser_t::parse_argument_list>(out);
+    return in_scratch(out, [this](array_t& tokens) { return parse_argument_list(tokens); });
 }
 
 bool expression_parser_t::is_named_argument_list(array_t& out) {
-    return in_scratch<&expression_parser_t::parse_named_argument_list>(out);
+    return in_scratch(out, [this](array_t& tokens) { return parse_named_argument_list(tokens); });
 }
 
 bool expression_parser_t::is_argument_expression_list(array_t& out) {
-    return in_scratch<&expression_parser_t::parse_argument_expression_list>(out);
+    return in_scratch(out, [this](array_t& tokens) { return parse_argument_expression_list(tokens); });
 }
 
 // Keyword tables ----------------------------------------------------------------------------

@@ -115,11 +115,14 @@ private:
     bool is_primary_expression(array_t& out);
     bool is_named_argument(array_t& out);
     bool parse_expression(array_t& out);
+    // The parts of an expression after its first operand (see is_expression).
+    void finish_or_expression(array_t& out);
+    bool finish_expression(array_t& out);
     bool parse_argument_list(array_t& out);
     bool parse_named_argument_list(array_t& out);
     bool parse_argument_expression_list(array_t& out);
     // Runs the rule on the scratch array and moves what it appended to the end of `out`.
-    template <bool (expression_parser_t::*rule)(array_t&)> bool in_scratch(array_t& out);
+    template <typename Rule> bool in_scratch(array_t& out, Rule rule);
     // The room of an earlier parser's scratch array on this thread (empty, or holding no tokens).
     static array_t& spare_scratch();
 

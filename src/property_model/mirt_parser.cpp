@@ -155,8 +155,10 @@ bool mirt_parser::is_sheet() {
 bool mirt_parser::is_section(name_t keyword, bool (mirt_parser::*item)(const std::string& detailed)) {
     if (!is_keyword(keyword)) return false;
     require_token(tn::colon_k);
-    while ((this->*item)(lead_comment())) {
-    }
+    // One string for the comments of every item: most items have none, and it is only cleared.
+    std::string detailed;
+    do lead_comment(detailed);
+    while ((this->*item)(detailed));
     return true;
 }
 
@@ -184,12 +186,13 @@ bool mirt_parser::is_constant_item(const std::string& detailed) {
 
 // output, logic and invariant cells: identifier "<==" expression ";" [trail]
 bool mirt_parser::is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed) {
+    // The parser's own place for the parts: the position is set whole by every cell read, the
+    // array is left empty (handed over, or cleared) and the comment is cleared when absent.
+    defined_item_t& item = defined_item_m;
     name_t name;
-    line_position_t position;
-    array_t expression;
-    std::string brief;
-    if (!is_defined_cell(name, position, expression, brief)) return false;
-    report_cell(type, name, position, expression, brief, detailed);
+    if (!is_defined_cell(name, item.position, item.expression, item.brief)) return false;
+    report_cell(type, name, item.position, item.expression, item.brief, detailed);
+    item.expression.clear();
     return true;
 }
 
@@ -222,24 +225,29 @@ bool mirt_parser::is_interface_item(const std::string& detailed) {
 }
 
 bool mirt_parser::is_relation_clause(const std::string& detailed) {
-    relate_clause_t clause;
+    // The clause is read into the parser's own, whose list of relations keeps its room from clause
+    // to clause; what a clause hands over (names, arrays) leaves with it.
+    relate_clause_t& clause = clause_m; // its position is set by every clause read
+    clause.conditional.clear();
+    clause.relations.clear();
     if (!is_relate_clause(clause)) return false;
     if (relation_sheet_m) {
         // The sheet keeps no comments: its own relation records, with the arrays moved in.
         std::vector<sheet_t::relation_t> relations;
         relations.reserve(clause.relations.size());
         for (relation_t& r : clause.relations)
-            relations.push_back({std::move(r.names), r.position, std::move(r.expression)});
+            relations.push_back({std::move(r.names), std::move(r.position), std::move(r.expression)});
         relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
         return true;
     }
-    std::vector<mirt_callback_suite_t::relation_t> relations;
-    relations.reserve(clause.relations.size());
+    std::vector<mirt_callback_suite_t::relation_t>& relations = callback_relations_m;
+    relations.clear();
     for (relation_t& r : clause.relations)
-        relations.push_back({std::move(r.names), r.position, std::move(r.expression), string_t(r.detailed),
-                             string_t(r.brief)});
+        relations.push_back({std::move(r.names), std::move(r.position), std::move(r.expression),
+                             string_t(r.detailed), string_t(r.brief)});
     callbacks_m.add_relation(clause.position, clause.conditional, relations.data(),
                              relations.data() + relations.size(), clause.brief, detailed);
+    relations.clear();
     return true;
 }
 

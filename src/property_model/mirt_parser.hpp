@@ -104,6 +104,15 @@ private:
     sheet_t* cell_sheet_m;
     sheet_t* relation_sheet_m;
     sheet_t* interface_sheet_m;
+    // Room kept from one declaration to the next (nothing of a declaration stays in them).
+    struct defined_item_t {
+        line_position_t position;
+        array_t expression;
+        std::string brief;
+    };
+    defined_item_t defined_item_m;
+    relate_clause_t clause_m;
+    std::vector<mirt_callback_suite_t::relation_t> callback_relations_m;
 };
 
 /// Parses the whole script from `in`, reporting to a copy of `callbacks`.
