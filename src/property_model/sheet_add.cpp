@@ -268,7 +268,7 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     relation_record_t* const records = self.relation_records.reserve(relations.size());
     std::size_t taken = named; // the lists of the relations follow the clause's own
     for (relation_t& r : relations) {
-        const line_position_t& at = self.keep_position(r.position);
+        const line_position_t& at = self.keep_position(std::move(r.position)); // r is the sheet's own
         relation_record_t& relation = self.relation_records.emplace_back(std::move(r), at, self.programs);
         clause.relations = {records, clause.relations.size() + 1};
         self.note_expression(relation.expression);

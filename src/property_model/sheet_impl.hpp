@@ -525,7 +525,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(relation_t relation, const line_position_t& at, vm_detail::program_pool_t& pool);
+    relation_record_t(relation_t&& relation, const line_position_t& at, vm_detail::program_pool_t& pool);
 
     std::vector<name_t> names; // the cells it computes
     expression_t expression;   // its expression at its position
@@ -779,6 +779,7 @@ struct sheet_t::implementation_t {
     sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
     vm_detail::program_pool_t programs;                     // the translations of every expression
     const line_position_t& keep_position(const line_position_t& position);
+    const line_position_t& keep_position(line_position_t&& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
