@@ -119,6 +119,12 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
 void sheet_t::implementation_t::initialize_interface(cell_t& half) {
     trace_valid = false;
     accumulator.reset();
+    if (half.expression->lone_number()) {
+        // Its value at once: it reads no cell, so the accumulator stays empty.
+        half.value = any_regular_t(half.expression->program->code_begin[0].number);
+        stamps[half.ordinal] = next_stamp();
+        return;
+    }
     half.value = run_initializer(*half.expression);
     stamps[half.ordinal] = next_stamp();
     half.initial_contributing.join(accumulator);
@@ -274,9 +280,14 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
         self.note_expression(relation.expression);
         relation.cells = clause_cells.subspan(taken, relation.names.size());
         taken += relation.names.size();
-        // Each name is among the clause's, sorted, whose cells were found above.
-        for (std::size_t i = 0; i != relation.cells.size(); ++i)
-            relation.cells[i] = linked[std::lower_bound(names, names_end, relation.names[i]) - names];
+        // Each name is among the clause's, sorted, whose cells were found above: few are searched
+        // in turn (equal names are most often one pointer), many by their order.
+        for (std::size_t i = 0; i != relation.cells.size(); ++i) {
+            const name_t name = relation.names[i];
+            const name_t* at =
+                named <= few ? std::find(names, names_end, name) : std::lower_bound(names, names_end, name);
+            relation.cells[i] = linked[at - names];
+        }
     }
     // Nothing fails from here on.
     clause.cells = clause_cells.first(named);
