@@ -64,7 +64,7 @@ sheet_t::relation_record_t::relation_record_t(relation_t&& relation, const line_
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
                                           vm_detail::program_pool_t& pool)
-    : conditional(at, array_t(guard), pool) {}
+    : conditional(guard.empty() ? expression_t(at) : expression_t(at, array_t(guard), pool)) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 

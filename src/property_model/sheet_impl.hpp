@@ -457,6 +457,9 @@ struct sheet_t::expression_t {
     // `at` stays where it is while the expression lives (the sheet keeps its positions). The
     // tokens are kept without spare room; the translation goes into a block of `pool`.
     expression_t(const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
+    /// The empty expression at `at`.
+    explicit expression_t(const line_position_t& at) noexcept
+        : program(nullptr), translated(false), at(&at) {}
 
     const line_position_t& position() const noexcept { return *at; }
 
