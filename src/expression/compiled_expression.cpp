@@ -506,6 +506,16 @@ namespace {
 void translate_into(program_t& record, array_t&& tokens) {
     program_t* const program = &record;
     program->tokens = std::move(tokens);
+    // A lone number (the common initializer "1") translates to its one push: made here, as the
+    // translator would make it, without its set-up.
+    if (program->tokens.size() == 1 && program->tokens.front().holds_local<double>()) {
+        program->small[0].op = op_t::push_number;
+        program->small[0].number = program->tokens.front().cast<double>();
+        program->code_begin = program->small;
+        program->code_size = 1;
+        program->translated = true;
+        return;
+    }
     // The code is made in a buffer of the thread that keeps its room, then copied to its place.
     thread_local std::vector<vm_detail::instruction_t> code;
     code.clear();

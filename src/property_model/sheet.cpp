@@ -56,7 +56,7 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
       calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens), pool),
       name(cell_name), index(position) {}
 
-sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_position_t& at,
+sheet_t::relation_record_t::relation_record_t(relation_t&& relation, const line_position_t& at,
                                               vm_detail::program_pool_t& pool)
     : names(std::move(relation.names)), expression(at, std::move(relation.expression), pool) {
     names.shrink_to_fit();
@@ -64,7 +64,7 @@ sheet_t::relation_record_t::relation_record_t(relation_t relation, const line_po
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
                                           vm_detail::program_pool_t& pool)
-    : conditional(at, array_t(guard), pool) {}
+    : conditional(guard.empty() ? expression_t(at) : expression_t(at, array_t(guard), pool)) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 
@@ -86,6 +86,10 @@ sheet_t::implementation_t::make_expression(const line_position_t& position, arra
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {
     return positions.emplace_back(position);
+}
+
+const line_position_t& sheet_t::implementation_t::keep_position(line_position_t&& position) {
+    return positions.emplace_back(std::move(position));
 }
 
 any_regular_t sheet_t::implementation_t::evaluate(const array_t& tokens) {

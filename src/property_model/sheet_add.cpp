@@ -119,6 +119,12 @@ void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, co
 void sheet_t::implementation_t::initialize_interface(cell_t& half) {
     trace_valid = false;
     accumulator.reset();
+    if (half.expression->lone_number()) {
+        // Its value at once: it reads no cell, so the accumulator stays empty.
+        half.value = any_regular_t(half.expression->program->code_begin[0].number);
+        stamps[half.ordinal] = next_stamp();
+        return;
+    }
     half.value = run_initializer(*half.expression);
     stamps[half.ordinal] = next_stamp();
     half.initial_contributing.join(accumulator);
@@ -199,8 +205,10 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     self.settable_index.fill(settable_at, name, &half);
     try {
         if (half.expression) self.initialize_interface(half);
-        // Placed again: the initializer ran code of the host, which may have changed the index.
-        const auto named = self.name_index.place(name, checked.hash);
+        // Placed again when the initializer ran code of the host, which may have changed the
+        // index; a lone number runs none, and the place of the check stays good.
+        const bool ran_code = half.expression && !half.expression->lone_number();
+        const auto named = ran_code ? self.name_index.place(name, checked.hash) : checked;
         cell_t& cell = self.append_cell(interface_output, name, define_kind, std::move(define));
         cell.input_half = &half;
         self.enter_cell(cell, true, named);
@@ -263,17 +271,23 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     self.trace_valid = false;
     if (!conditional.empty()) self.has_conditions = true;
     self.note_expression(clause.conditional);
-    clause.relations.reserve(relations.size());
+    relation_record_t* const records = self.relation_records.reserve(relations.size());
     std::size_t taken = named; // the lists of the relations follow the clause's own
     for (relation_t& r : relations) {
-        const line_position_t& at = self.keep_position(r.position);
-        relation_record_t& relation = clause.relations.emplace_back(std::move(r), at, self.programs);
+        const line_position_t& at = self.keep_position(std::move(r.position)); // r is the sheet's own
+        relation_record_t& relation = self.relation_records.emplace_back(std::move(r), at, self.programs);
+        clause.relations = {records, clause.relations.size() + 1};
         self.note_expression(relation.expression);
         relation.cells = clause_cells.subspan(taken, relation.names.size());
         taken += relation.names.size();
-        // Each name is among the clause's, sorted, whose cells were found above.
-        for (std::size_t i = 0; i != relation.cells.size(); ++i)
-            relation.cells[i] = linked[std::lower_bound(names, names_end, relation.names[i]) - names];
+        // Each name is among the clause's, sorted, whose cells were found above: few are searched
+        // in turn (equal names are most often one pointer), many by their order.
+        for (std::size_t i = 0; i != relation.cells.size(); ++i) {
+            const name_t name = relation.names[i];
+            const name_t* at =
+                named <= few ? std::find(names, names_end, name) : std::lower_bound(names, names_end, name);
+            relation.cells[i] = linked[at - names];
+        }
     }
     // Nothing fails from here on.
     clause.cells = clause_cells.first(named);

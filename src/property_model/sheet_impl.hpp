@@ -360,6 +360,54 @@ private:
     std::size_t free_m = 0;
 };
 
+/*
+    Records that live as long as their owner, made in shared blocks: a relate clause's relations
+    lie one after another without an allocation of their own. Room is asked for a whole list
+    first (`reserve`), then its records are made one by one at its end; every record made is
+    destroyed with the pool.
+*/
+template <typename T> class record_pool_t {
+public:
+    record_pool_t() = default;
+    record_pool_t(const record_pool_t&) = delete;
+    record_pool_t& operator=(const record_pool_t&) = delete;
+    ~record_pool_t() {
+        for (block_t& block : blocks_m) {
+            std::destroy_n(block.room, block.used);
+            std::allocator<T>().deallocate(block.room, block.capacity);
+        }
+    }
+
+    /// Where the next `count` records made go, one after another; a failure changes nothing.
+    T* reserve(std::size_t count) {
+        if (blocks_m.empty() || blocks_m.back().capacity - blocks_m.back().used < count) {
+            const std::size_t size = std::max(count, next_size_m);
+            if (blocks_m.size() == blocks_m.capacity())
+                blocks_m.reserve(std::max<std::size_t>(8, 2 * blocks_m.size()));
+            blocks_m.push_back({std::allocator<T>().allocate(size), size, 0});
+            next_size_m = std::min<std::size_t>(2 * next_size_m, largest_block);
+        }
+        return blocks_m.back().room + blocks_m.back().used;
+    }
+    /// Makes a record in the room of the last `reserve`; a failing constructor changes nothing.
+    template <typename... Args> T& emplace_back(Args&&... args) {
+        block_t& block = blocks_m.back();
+        T* record = std::construct_at(block.room + block.used, std::forward<Args>(args)...);
+        ++block.used;
+        return *record;
+    }
+
+private:
+    static constexpr std::size_t largest_block = 64;
+    struct block_t {
+        T* room;
+        std::size_t capacity;
+        std::size_t used; // records made, at the start of `room`
+    };
+    std::vector<block_t> blocks_m;
+    std::size_t next_size_m = 8; // records in the next block
+};
+
 // One clause in the list of the clauses that name a cell.
 template <typename Clause> struct clause_link_t {
     Clause* clause;
@@ -409,11 +457,21 @@ struct sheet_t::expression_t {
     // `at` stays where it is while the expression lives (the sheet keeps its positions). The
     // tokens are kept without spare room; the translation goes into a block of `pool`.
     expression_t(const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
+    /// The empty expression at `at`.
+    explicit expression_t(const line_position_t& at) noexcept
+        : program(nullptr), translated(false), at(&at) {}
 
     const line_position_t& position() const noexcept { return *at; }
 
     /// Where the cell named by variable i of the translation is kept (null until found).
     cell_t** cell_of(std::size_t i) noexcept { return i < 2 ? &first_cells[i] : &more_cells[i - 2]; }
+
+    /// Whether the translation is one written number: running it reads no cell and runs no
+    /// code of the host.
+    bool lone_number() const noexcept {
+        return translated && program->code_size == 1 &&
+               program->code_begin[0].op == vm_detail::op_t::push_number;
+    }
 
     const vm_detail::program_t* program; // the translation of `expression`, null when empty
     bool translated;                     // whether `program` has translated code
@@ -470,7 +528,7 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(relation_t relation, const line_position_t& at, vm_detail::program_pool_t& pool);
+    relation_record_t(relation_t&& relation, const line_position_t& at, vm_detail::program_pool_t& pool);
 
     std::vector<name_t> names; // the cells it computes
     expression_t expression;   // its expression at its position
@@ -480,10 +538,10 @@ struct sheet_t::relation_record_t {
 struct sheet_t::relate_clause_t {
     relate_clause_t(const line_position_t& at, const array_t& conditional, vm_detail::program_pool_t& pool);
 
-    bool done = false;                        // recalculation: switched off or resolved
-    expression_t conditional;                 // guard at the clause's position; empty: always active
-    std::vector<relation_record_t> relations; // in the order given
-    std::span<cell_t*> cells;                 // interface output halves named, each once, in text order
+    bool done = false;                      // recalculation: switched off or resolved
+    expression_t conditional;               // guard at the clause's position; empty: always active
+    std::span<relation_record_t> relations; // in the order given, in the sheet's pool
+    std::span<cell_t*> cells;               // interface output halves named, each once, in text order
 };
 
 struct sheet_t::implementation_t {
@@ -522,6 +580,9 @@ struct sheet_t::implementation_t {
     sheet_detail::span_pool_t<cell_t::clause_link_t> clause_links; // the lists of clauses naming a cell
     bool recalculating = false;                                    // a recalculation pass is running
     bool recalculate_requested = false; // recalculate was called during the running pass
+
+    // The relations of the clauses, each clause's one after another.
+    sheet_detail::record_pool_t<relation_record_t> relation_records;
 
     // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
     // stack, so no cell's computation nests on the processor stack.
@@ -721,6 +782,7 @@ struct sheet_t::implementation_t {
     sheet_detail::stable_list_t<line_position_t> positions; // of every expression, where they never move
     vm_detail::program_pool_t programs;                     // the translations of every expression
     const line_position_t& keep_position(const line_position_t& position);
+    const line_position_t& keep_position(line_position_t&& position);
     std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
