@@ -12,41 +12,45 @@ namespace tolvu {
 sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations() {
     // Work list: the cells of the active clauses, each once, in clause order. A cell takes part
     // in an active clause exactly when its count of pending clauses is not zero.
-    std::vector<std::pair<std::int64_t, cell_t*>> work;
     resolved_order.clear();
     resolved_ordinals.clear();
     restamped.clear();
     std::size_t named = 0; // room for every cell named, made at once
     for (const relate_clause_t& clause : clauses)
         if (!clause.done) named += clause.cells.size();
-    work.reserve(named);
+    if (named == 0) return bits_t();
+    resolved_order.reserve(named);
+    // Most recent last: sorted by the stamp of the input half (linked halves that a relation
+    // computed have negative stamps); equal stamps keep the clause order. Often in order already
+    // (the stamps of cells set in the order of their clauses, as on a sheet's first pass), which
+    // the gathering tells.
+    bool in_order = true;
+    std::int32_t last_stamp = 0;
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
             if (cell->resolved) continue; // marks the cells gathered already; reset below
             cell->resolved = true;
-            work.emplace_back(0, cell);
+            const std::int32_t stamp = stamps[cell->input_half->ordinal];
+            in_order = in_order && (resolved_order.empty() || last_stamp <= stamp);
+            last_stamp = stamp;
+            resolved_order.push_back(cell);
         }
     }
-    if (work.empty()) return bits_t();
-
-    // Most recent last: sorted by the stamp of the input half (linked halves that a relation
-    // computed have negative stamps); equal stamps keep the clause order.
-    for (std::size_t i = 0; i != work.size(); ++i) {
-        cell_t* cell = work[i].second;
-        cell->resolved = false;
-        const std::int32_t stamp = stamps[cell->input_half->ordinal];
-        work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
+    for (cell_t* cell : resolved_order) cell->resolved = false;
+    if (!in_order) {
+        std::vector<std::pair<std::int64_t, cell_t*>> work;
+        work.reserve(resolved_order.size());
+        for (std::size_t i = 0; i != resolved_order.size(); ++i) {
+            cell_t* cell = resolved_order[i];
+            const std::int32_t stamp = stamps[cell->input_half->ordinal];
+            work.emplace_back((static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i), cell);
+        }
+        std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i != work.size(); ++i) resolved_order[i] = work[i].second;
     }
-    // Often in order already: the stamps of cells set in the order of their clauses.
-    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(work.begin(), work.end(), by_key)) std::sort(work.begin(), work.end(), by_key);
-    resolved_order.reserve(work.size());
-    resolved_ordinals.reserve(work.size());
-    for (const auto& entry : work) {
-        resolved_order.push_back(entry.second);
-        resolved_ordinals.push_back(entry.second->input_half->ordinal);
-    }
+    resolved_ordinals.reserve(resolved_order.size());
+    for (const cell_t* cell : resolved_order) resolved_ordinals.push_back(cell->input_half->ordinal);
 
     // Relate-involved: the input halves of every cell of the work list.
     bits_t involved;
@@ -57,20 +61,24 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         greatest = std::max(greatest, ordinal);
     }
     if (least / 64 != greatest / 64) involved.widen(greatest / 64 + 1);
-    for (const auto& entry : work) {
-        const cell_t* cell = entry.second;
+    for (const cell_t* cell : resolved_order)
         involved.set(cell->input_half ? cell->input_half->ordinal : cell->ordinal);
-    }
 
     // Resolution: take the most recent cell, fix it as a source, and settle each of its open
-    // clauses that has exactly one relation left whose cells are all unfixed.
+    // clauses that has exactly one relation left whose cells are all unfixed. The cells to take:
+    // the work list from its end, after the cells that settling a clause left with clauses
+    // still open (`pending`, the latest first).
     std::vector<cell_t*> others;
     std::vector<cell_t*> pending;
-    pending.reserve(work.size());
-    for (const auto& entry : work) pending.push_back(entry.second);
-    while (!pending.empty()) {
-        cell_t* source = pending.back();
-        pending.pop_back();
+    std::size_t unseen = resolved_order.size();
+    while (!pending.empty() || unseen != 0) {
+        cell_t* source;
+        if (!pending.empty()) {
+            source = pending.back();
+            pending.pop_back();
+        } else {
+            source = resolved_order[--unseen];
+        }
         if (source->pending_clauses == 0) continue;
         source->resolved = true;
 
@@ -116,8 +124,30 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             }
 
             // The cells of the other relations that this clause will not compute count it down,
-            // each once, in the text order of their names; those the chosen relation computes
-            // were counted above already.
+            // each once (in any order); those the chosen relation computes were counted above.
+            const auto chosen_computes = [chosen](const cell_t* cell) {
+                return std::find(chosen->cells.begin(), chosen->cells.end(), cell) != chosen->cells.end();
+            };
+            std::size_t other_count = 0;
+            for (const relation_record_t& relation : clause->relations)
+                if (&relation != chosen) other_count += relation.cells.size();
+            constexpr std::size_t few = 16;
+            if (other_count <= few) {
+                // Few: each told from those before it by looking at them.
+                cell_t* counted[few];
+                std::size_t counted_count = 0;
+                for (const relation_record_t& relation : clause->relations) {
+                    if (&relation == chosen) continue;
+                    for (cell_t* cell : relation.cells) {
+                        if (chosen_computes(cell) ||
+                            std::find(counted, counted + counted_count, cell) != counted + counted_count)
+                            continue;
+                        counted[counted_count++] = cell;
+                        if (!cell->resolved) --cell->pending_clauses;
+                    }
+                }
+                continue;
+            }
             others.clear();
             for (const relation_record_t& relation : clause->relations) {
                 if (&relation != chosen)
@@ -127,8 +157,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                       [](const cell_t* a, const cell_t* b) { return a->name < b->name; });
             others.erase(std::unique(others.begin(), others.end()), others.end());
             for (cell_t* cell : others) {
-                if (std::find(chosen->cells.begin(), chosen->cells.end(), cell) != chosen->cells.end())
-                    continue;
+                if (chosen_computes(cell)) continue;
                 if (!cell->resolved) --cell->pending_clauses;
             }
         }
