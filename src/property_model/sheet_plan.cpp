@@ -382,8 +382,8 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     return ahead_result_t::computed;
 }
 
-void sheet_t::implementation_t::end_number_computation(cell_t& cell, double number, const trace_read_t* reads,
-                                                       std::size_t count) {
+inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, double number,
+                                                              const trace_read_t* reads, std::size_t count) {
     if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
         // As store_number stores it: no running expression can hold the empty value.
         cell.changed = true;
@@ -463,9 +463,11 @@ bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
                         linear_program(program);
     std::size_t depth = 0;
     if (!(linear || numeric_program(program, depth))) return false;
-    std::uint32_t loads = 0;
-    for (std::uint32_t pc = 0; pc != size; ++pc) loads += code[pc].op == op_t::load_variable;
-    if (loads > max_first_reads) return false;
+    if (size > max_first_reads) {
+        std::uint32_t loads = 0;
+        for (std::uint32_t pc = 0; pc != size; ++pc) loads += code[pc].op == op_t::load_variable;
+        if (loads > max_first_reads) return false;
+    }
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
 
     trace_read_t reads[max_first_reads];

@@ -905,7 +905,11 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
     if (cell.evaluated) return;
     accumulator.reset();
     if (cell.kind == interface_output && compute_interface_number(cell)) {
-        cell.contributing = accumulator;
+        // One word (the common case) copied in place.
+        if (accumulator.words() == 1 && cell.contributing.words() == 1)
+            cell.contributing.assign(accumulator.data(), 1, accumulator.first_word());
+        else
+            cell.contributing = accumulator;
         cell.contributing.join(conditional_contributing);
         return;
     }

@@ -20,6 +20,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         if (!clause.done) named += clause.cells.size();
     if (named == 0) return bits_t();
     resolved_order.reserve(named);
+    restamped.reserve(named);
     // Most recent last: sorted by the stamp of the input half (linked halves that a relation
     // computed have negative stamps); equal stamps keep the clause order. Often in order already
     // (the stamps of cells set in the order of their clauses, as on a sheet's first pass), which
@@ -50,19 +51,19 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         for (std::size_t i = 0; i != work.size(); ++i) resolved_order[i] = work[i].second;
     }
     resolved_ordinals.reserve(resolved_order.size());
-    for (const cell_t* cell : resolved_order) resolved_ordinals.push_back(cell->input_half->ordinal);
-
-    // Relate-involved: the input halves of every cell of the work list.
-    bits_t involved;
-    // Made as wide as the greatest ordinal at once, when the bits lie in more than one word.
     std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
-    for (const std::uint32_t ordinal : resolved_ordinals) {
+    for (const cell_t* cell : resolved_order) {
+        const std::uint32_t ordinal = cell->input_half->ordinal;
+        resolved_ordinals.push_back(ordinal);
         least = std::min(least, ordinal);
         greatest = std::max(greatest, ordinal);
     }
+
+    // Relate-involved: the input halves of every cell of the work list, made as wide as the
+    // greatest ordinal at once when the bits lie in more than one word.
+    bits_t involved;
     if (least / 64 != greatest / 64) involved.widen(greatest / 64 + 1);
-    for (const cell_t* cell : resolved_order)
-        involved.set(cell->input_half ? cell->input_half->ordinal : cell->ordinal);
+    for (const std::uint32_t ordinal : resolved_ordinals) involved.set(ordinal);
 
     // Resolution: take the most recent cell, fix it as a source, and settle each of its open
     // clauses that has exactly one relation left whose cells are all unfixed. The cells to take:
@@ -90,8 +91,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             const relation_record_t* chosen = nullptr;
             std::size_t candidates = 0;
             for (const relation_record_t& relation : clause->relations) {
-                const bool open = std::all_of(relation.cells.begin(), relation.cells.end(),
-                                              [](const cell_t* cell) { return cell && !cell->resolved; });
+                bool open = true;
+                for (const cell_t* cell : relation.cells) open = open && cell && !cell->resolved;
                 if (open) {
                     ++candidates;
                     chosen = &relation;
@@ -106,9 +107,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                 cell->term = chosen;
                 cell->term_element = static_cast<std::uint32_t>(i);
                 // A name given twice gets the later element but counts this clause down once.
-                const bool repeated =
-                    std::find(chosen->cells.begin(), chosen->cells.begin() + static_cast<std::ptrdiff_t>(i),
-                              cell) != chosen->cells.begin() + static_cast<std::ptrdiff_t>(i);
+                bool repeated = false;
+                for (std::size_t j = 0; j != i && !repeated; ++j) repeated = chosen->cells[j] == cell;
                 if (!repeated) --cell->pending_clauses;
                 if (cell->input_half && cell->input_half->linked) {
                     // Older than every set or touched cell from now on.
@@ -126,7 +126,9 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             // The cells of the other relations that this clause will not compute count it down,
             // each once (in any order); those the chosen relation computes were counted above.
             const auto chosen_computes = [chosen](const cell_t* cell) {
-                return std::find(chosen->cells.begin(), chosen->cells.end(), cell) != chosen->cells.end();
+                for (const cell_t* computed : chosen->cells)
+                    if (computed == cell) return true;
+                return false;
             };
             std::size_t other_count = 0;
             for (const relation_record_t& relation : clause->relations)
@@ -139,9 +141,9 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                 for (const relation_record_t& relation : clause->relations) {
                     if (&relation == chosen) continue;
                     for (cell_t* cell : relation.cells) {
-                        if (chosen_computes(cell) ||
-                            std::find(counted, counted + counted_count, cell) != counted + counted_count)
-                            continue;
+                        bool seen = chosen_computes(cell);
+                        for (std::size_t k = 0; k != counted_count && !seen; ++k) seen = counted[k] == cell;
+                        if (seen) continue;
                         counted[counted_count++] = cell;
                         if (!cell->resolved) --cell->pending_clauses;
                     }
