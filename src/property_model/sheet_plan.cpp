@@ -322,8 +322,17 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     if (!program || !expression.translated) return ahead_result_t::skipped;
     const vm_detail::name_list_t& variables = program->variables;
     bool ready = true, numbers = variables.size() <= max_first_reads;
+    // The cell added just before this one, when it is the name index's cell of the name (the
+    // same text, told by its address, and no interface input half): the one a chain of cells
+    // names most often.
+    const auto added_before = [&](name_t name) -> cell_t* {
+        if (cell.index == 0) return nullptr;
+        cell_t& before = cells[cell.index - 1];
+        return before.name.c_str() == name.c_str() && before.kind != interface_input ? &before : nullptr;
+    };
     for (std::size_t i = 0; i != variables.size() && ready; ++i) {
         cell_t*& read = *expression.cell_of(i);
+        if (!read) read = added_before(variables[i]);
         if (!read) read = find(name_index, variables[i]);
         ready = read && read->evaluated;
         numbers = numbers && ready && !read->input_half && read->value.holds_local<double>();
@@ -472,6 +481,7 @@ bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
 
     trace_read_t reads[max_first_reads];
     std::size_t noted = 0;
+    const bool conditions_read = conditional_contributing.any(); // else joining them changes nothing
     for (std::uint32_t pc = 0; pc != size; ++pc) {
         if (code[pc].op != op_t::load_variable) continue;
         cell_t& read = **expression.cell_of(code[pc].a);
@@ -496,7 +506,8 @@ bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
             read.contributing.join(half.contributing);
         }
         accumulator.join(read.contributing);
-        if (read.kind != input && read.kind != constant) read.contributing.join(conditional_contributing);
+        if (read.kind != input && read.kind != constant && conditions_read)
+            read.contributing.join(conditional_contributing);
         reads[noted] = trace_read_t(static_cast<std::uint32_t>(read.index), versions[read.index],
                                     read.kind == interface_input ? read.ordinal : trace_read_t::none);
         noted += tracing;

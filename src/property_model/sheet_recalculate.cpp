@@ -910,7 +910,7 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
             cell.contributing.assign(accumulator.data(), 1, accumulator.first_word());
         else
             cell.contributing = accumulator;
-        cell.contributing.join(conditional_contributing);
+        if (conditional_contributing.any()) cell.contributing.join(conditional_contributing);
         return;
     }
     const bool pushed = cell.kind == interface_output;
