@@ -519,6 +519,19 @@ __attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_numbe
     return true;
 }
 
+// As compute_monitorable stores what the computation read (with the helpers inlined, as above).
+__attribute__((flatten)) bool sheet_t::implementation_t::compute_monitorable_number(cell_t& cell) {
+    accumulator.reset();
+    if (!compute_interface_number(cell)) return false;
+    // One word (the common case) copied in place.
+    if (accumulator.words() == 1 && cell.contributing.words() == 1)
+        cell.contributing.assign(accumulator.data(), 1, accumulator.first_word());
+    else
+        cell.contributing = accumulator;
+    if (conditional_contributing.any()) cell.contributing.join(conditional_contributing);
+    return true;
+}
+
 void sheet_t::implementation_t::make_plan() {
     plan.clear();
     plan_reads.clear();

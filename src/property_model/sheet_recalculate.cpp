@@ -903,16 +903,8 @@ bool sheet_t::recalculating() const noexcept {
 void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
     cell.demanded = true;
     if (cell.evaluated) return;
+    if (cell.kind == interface_output && compute_monitorable_number(cell)) return;
     accumulator.reset();
-    if (cell.kind == interface_output && compute_interface_number(cell)) {
-        // One word (the common case) copied in place.
-        if (accumulator.words() == 1 && cell.contributing.words() == 1)
-            cell.contributing.assign(accumulator.data(), 1, accumulator.first_word());
-        else
-            cell.contributing = accumulator;
-        if (conditional_contributing.any()) cell.contributing.join(conditional_contributing);
-        return;
-    }
     const bool pushed = cell.kind == interface_output;
     if (pushed) interface_stack.emplace_back(cell.name, false);
     try {
@@ -940,23 +932,26 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
             cell->demanded = true; // all compute_monitorable does with a computed cell
         else
             compute_monitorable(*cell);
-        if (cell->input_half && cell->input_half->linked) {
-            cell_t& half = *cell->input_half;
-            if (half.value.holds_local<double>() && cell->value.holds_local<double>()) {
-                // A number over a number, in place: no running expression holds a number by
-                // reference (a slot takes a copy of it).
-                double& held = half.value.cast<double>();
-                const double number = cell->value.cast<double>();
-                const bool same = std::memcmp(&held, &number, sizeof number) == 0;
-                held = number;
-                note_value(half, same);
-                continue;
-            }
-            const bool same = identical_value(half.value, cell->value);
-            store_value(half, cell->value, false);
-            note_value(half, same);
-        }
+        if (cell->input_half && cell->input_half->linked) store_linked(*cell->input_half, cell->value);
     }
+}
+
+// Its helpers are inlined in it (flatten): it runs for most interface cells of a pass.
+__attribute__((flatten)) void sheet_t::implementation_t::store_linked(cell_t& half,
+                                                                      const any_regular_t& value) {
+    if (half.value.holds_local<double>() && value.holds_local<double>()) {
+        // A number over a number, in place: no running expression holds a number by reference
+        // (a slot takes a copy of it).
+        double& held = half.value.cast<double>();
+        const double number = value.cast<double>();
+        const bool same = std::memcmp(&held, &number, sizeof number) == 0;
+        held = number;
+        note_value(half, same);
+        return;
+    }
+    const bool same = identical_value(half.value, value);
+    store_value(half, value, false);
+    note_value(half, same);
 }
 
 void sheet_t::implementation_t::recalculate_pass() {
