@@ -20,43 +20,47 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
         if (!clause.done) named += clause.cells.size();
     if (named == 0) return bits_t();
     resolved_order.reserve(named);
+    resolved_ordinals.reserve(named);
     restamped.reserve(named);
     // Most recent last: sorted by the stamp of the input half (linked halves that a relation
     // computed have negative stamps); equal stamps keep the clause order. Often in order already
     // (the stamps of cells set in the order of their clauses, as on a sheet's first pass), which
-    // the gathering tells.
-    bool in_order = true;
+    // the gathering tells. A cell of one clause comes once without a mark.
+    bool in_order = true, marked = false;
     std::int32_t last_stamp = 0;
+    std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
-            if (cell->resolved) continue; // marks the cells gathered already; reset below
-            cell->resolved = true;
-            const std::int32_t stamp = stamps[cell->input_half->ordinal];
+            if (cell->clause_count > 1) {
+                if (cell->resolved) continue; // marks the cells gathered already; reset below
+                cell->resolved = marked = true;
+            }
+            const std::uint32_t ordinal = cell->input_half->ordinal;
+            const std::int32_t stamp = stamps[ordinal];
             in_order = in_order && (resolved_order.empty() || last_stamp <= stamp);
             last_stamp = stamp;
             resolved_order.push_back(cell);
+            resolved_ordinals.push_back(ordinal);
+            least = std::min(least, ordinal);
+            greatest = std::max(greatest, ordinal);
         }
     }
-    for (cell_t* cell : resolved_order) cell->resolved = false;
+    if (marked)
+        for (cell_t* cell : resolved_order) cell->resolved = false;
     if (!in_order) {
         std::vector<std::pair<std::int64_t, cell_t*>> work;
         work.reserve(resolved_order.size());
         for (std::size_t i = 0; i != resolved_order.size(); ++i) {
-            cell_t* cell = resolved_order[i];
-            const std::int32_t stamp = stamps[cell->input_half->ordinal];
-            work.emplace_back((static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i), cell);
+            const std::int32_t stamp = stamps[resolved_ordinals[i]];
+            work.emplace_back((static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i),
+                              resolved_order[i]);
         }
         std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i != work.size(); ++i) resolved_order[i] = work[i].second;
-    }
-    resolved_ordinals.reserve(resolved_order.size());
-    std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
-    for (const cell_t* cell : resolved_order) {
-        const std::uint32_t ordinal = cell->input_half->ordinal;
-        resolved_ordinals.push_back(ordinal);
-        least = std::min(least, ordinal);
-        greatest = std::max(greatest, ordinal);
+        for (std::size_t i = 0; i != work.size(); ++i) {
+            resolved_order[i] = work[i].second;
+            resolved_ordinals[i] = work[i].second->input_half->ordinal;
+        }
     }
 
     // Relate-involved: the input halves of every cell of the work list, made as wide as the
