@@ -322,6 +322,9 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     if (!program || !expression.translated) return ahead_result_t::skipped;
     const vm_detail::name_list_t& variables = program->variables;
     bool ready = true, numbers = variables.size() <= max_first_reads;
+    // Every set involved one word at word 0 (the common case): the contributing cells are joined
+    // in a word instead of the accumulator, which gives the same set.
+    bool narrow_sets = conditional_contributing.narrow() && cell.contributing.narrow();
     // The cell added just before this one, when it is the name index's cell of the name (the
     // same text, told by its address, and no interface input half): the one a chain of cells
     // names most often.
@@ -336,6 +339,7 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
         if (!read) read = find(name_index, variables[i]);
         ready = read && read->evaluated;
         numbers = numbers && ready && !read->input_half && read->value.holds_local<double>();
+        narrow_sets = narrow_sets && numbers && read->contributing.narrow();
         if (numbers) reads[i].cell = read;
     }
     if (!ready) return ahead_result_t::skipped; // left to the pass
@@ -363,14 +367,23 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     } else {
         save_ahead(cell);
     }
-    accumulator.reset();
+    std::uint64_t word = 0;
+    const std::uint64_t condition_word = narrow_sets ? conditional_contributing.only_word() : 0;
+    if (!narrow_sets) accumulator.reset();
     const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
     // A load of the ready source.
     const auto load = [&](std::uint32_t variable) __attribute__((always_inline)) {
         cell_t& read = *reads[variable].cell;
         if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
-        accumulator.join(read.contributing);
-        if (read.kind != input && read.kind != constant) read.contributing.join(conditional_contributing);
+        const bool computed = read.kind != input && read.kind != constant;
+        if (narrow_sets) {
+            std::uint64_t& read_word = read.contributing.only_word();
+            word |= read_word;
+            if (computed) read_word |= condition_word;
+        } else {
+            accumulator.join(read.contributing);
+            if (computed) read.contributing.join(conditional_contributing);
+        }
         if (tracing)
             next_reads.push_back(
                 {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
@@ -385,8 +398,12 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
         number = run_numeric(code, size, reads, plan_stack.data());
     }
     finish_ahead_number(cell, number, held_number, reads_begin);
-    cell.contributing = accumulator;
-    cell.contributing.join(conditional_contributing);
+    if (narrow_sets) {
+        cell.contributing.only_word() = word | condition_word;
+    } else {
+        cell.contributing = accumulator;
+        cell.contributing.join(conditional_contributing);
+    }
     cell.demanded = false;
     return ahead_result_t::computed;
 }
