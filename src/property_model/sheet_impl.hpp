@@ -904,6 +904,16 @@ struct sheet_t::implementation_t {
         if (!same) ++versions[cell.index];
     }
     void invalidate_trace() noexcept { trace_valid = false; }
+    // The computation of an interface output half without a define expression whose value comes
+    // out a number with no frame (see sheet_plan.cpp); false, having changed nothing, otherwise.
+    bool compute_interface_number(cell_t& cell);
+    // compute_monitorable of an uncomputed interface cell that compute_interface_number computes.
+    bool compute_monitorable_number(cell_t& cell);
+    // Gives a linked input half the value of its interface cell computed in a full pass.
+    void store_linked(cell_t& half, const any_regular_t& value);
+    // The end of a computation of a number: its store and what end_computation records, with the
+    // reads noted by the computation (those of a traced one alone).
+    void end_number_computation(cell_t& cell, double number, const trace_read_t* reads, std::size_t count);
     bool same_resolution();
     bool recalculate_changes();
     void call_monitors(const std::vector<cell_t*>& monitorables, const bits_t& involved,

@@ -305,28 +305,41 @@ void sheet_t::implementation_t::compute_first_ahead() {
     cells.for_each_in_blocks(0, [&](cell_t& cell, const cell_t*) {
         // Interface cells and cells of relate clauses (all of a relate-heavy sheet) are looked at
         // here alone.
-        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression) return;
+        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression ||
+            cell.kind == interface_output || cell.kind == interface_input || cell.evaluated)
+            return;
         failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
     });
 }
 
-// One cell of compute_first_ahead; `reads` has room for max_first_reads cells.
+// One cell of compute_first_ahead, an uncomputed one free of relate clauses whose calculator is
+// an expression, and no interface cell; `reads` has room for max_first_reads cells.
 sheet_t::implementation_t::ahead_result_t
 sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* reads) {
     using vm_detail::op_t;
-    if (cell.evaluated || cell.calculator != calculator_kind_t::expression || cell.clause_count != 0 ||
-        cell.kind == interface_output || cell.kind == interface_input)
-        return ahead_result_t::skipped;
     expression_t& expression = *cell.expression;
     const vm_detail::program_t* const program = expression.program;
     if (!program || !expression.translated) return ahead_result_t::skipped;
     const vm_detail::name_list_t& variables = program->variables;
     bool ready = true, numbers = variables.size() <= max_first_reads;
+    // Every set involved one word at word 0 (the common case): the contributing cells are joined
+    // in a word instead of the accumulator, which gives the same set.
+    bool narrow_sets = conditional_contributing.narrow() && cell.contributing.narrow();
+    // The cell added just before this one, when it is the name index's cell of the name (the
+    // same text, told by its address, and no interface input half): the one a chain of cells
+    // names most often.
+    const auto added_before = [&](name_t name) -> cell_t* {
+        if (cell.index == 0) return nullptr;
+        cell_t& before = cells[cell.index - 1];
+        return before.name.c_str() == name.c_str() && before.kind != interface_input ? &before : nullptr;
+    };
     for (std::size_t i = 0; i != variables.size() && ready; ++i) {
         cell_t*& read = *expression.cell_of(i);
+        if (!read) read = added_before(variables[i]);
         if (!read) read = find(name_index, variables[i]);
         ready = read && read->evaluated;
         numbers = numbers && ready && !read->input_half && read->value.holds_local<double>();
+        narrow_sets = narrow_sets && numbers && read->contributing.narrow();
         if (numbers) reads[i].cell = read;
     }
     if (!ready) return ahead_result_t::skipped; // left to the pass
@@ -354,14 +367,23 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
     } else {
         save_ahead(cell);
     }
-    accumulator.reset();
+    std::uint64_t word = 0;
+    const std::uint64_t condition_word = narrow_sets ? conditional_contributing.only_word() : 0;
+    if (!narrow_sets) accumulator.reset();
     const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
     // A load of the ready source.
     const auto load = [&](std::uint32_t variable) __attribute__((always_inline)) {
         cell_t& read = *reads[variable].cell;
         if (!read.demanded) ahead_reads.emplace_back(&cell, &read);
-        accumulator.join(read.contributing);
-        if (read.kind != input && read.kind != constant) read.contributing.join(conditional_contributing);
+        const bool computed = read.kind != input && read.kind != constant;
+        if (narrow_sets) {
+            std::uint64_t& read_word = read.contributing.only_word();
+            word |= read_word;
+            if (computed) read_word |= condition_word;
+        } else {
+            accumulator.join(read.contributing);
+            if (computed) read.contributing.join(conditional_contributing);
+        }
         if (tracing)
             next_reads.push_back(
                 {static_cast<std::uint32_t>(read.index), versions[read.index], trace_read_t::none});
@@ -376,10 +398,155 @@ sheet_t::implementation_t::compute_first_ahead_cell(cell_t& cell, plan_read_t* r
         number = run_numeric(code, size, reads, plan_stack.data());
     }
     finish_ahead_number(cell, number, held_number, reads_begin);
-    cell.contributing = accumulator;
-    cell.contributing.join(conditional_contributing);
+    if (narrow_sets) {
+        cell.contributing.only_word() = word | condition_word;
+    } else {
+        cell.contributing = accumulator;
+        cell.contributing.join(conditional_contributing);
+    }
     cell.demanded = false;
     return ahead_result_t::computed;
+}
+
+inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, double number,
+                                                              const trace_read_t* reads, std::size_t count) {
+    if (foreign_slots == 0 && cell.value.holds_local<empty_t>()) {
+        // As store_number stores it: no running expression can hold the empty value.
+        cell.changed = true;
+        cell.value.assign(number);
+    } else {
+        store_number(cell, number);
+    }
+    cell.evaluated = true;
+    if (recording) finished.push_back(&cell);
+    ++versions[cell.index];
+    if (cell.changed) changed_cells.push_back(&cell);
+    if (!tracing) {
+        trace_valid = false;
+        trace_spoiled = true;
+        return;
+    }
+    trace_entry_t& entry = next_trace.emplace_back();
+    entry.cell = &cell;
+    entry.logic = cell.kind == logic;
+    entry.self_unequal = std::isnan(number);
+    entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
+    bool half_reads = false;
+    for (std::size_t r = 0; r != count; ++r)
+        half_reads = half_reads || reads[r].half_ordinal != trace_read_t::none;
+    for (std::size_t r = 0; r != count; ++r) next_reads.push_back(reads[r]);
+    entry.half_reads = half_reads;
+    entry.context_bound = half_reads && cell.kind != interface_output;
+    entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+}
+
+/*
+    compute() of an interface output half without a define expression, with the same effects,
+    when its value comes out a number without a frame: its input half's value when it has no
+    term, or its term when term_ready finds it so and its expression is numbers and arithmetic
+    over cells that hold numbers (the interface itself read as its input half, and an interface
+    taking its input half's value computed where its lookup would compute it). Each load does
+    what the term source's does, in the order of the loads; the entries a lookup would put on the
+    interface stack are left out, since nothing reads them before they come off again. Such an
+    expression cannot fail, and the lookups nest no deeper than three: with room for that under
+    the cycle check, nothing here can throw but an allocation. Its helpers are inlined in it
+    (flatten): it runs for most interface cells of a pass, and its work is mostly theirs.
+*/
+__attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
+    using vm_detail::op_t;
+    if (cell.calculator != calculator_kind_t::own_value || cell.pending_clauses != 0 || !own_lookup ||
+        (tracing && !computing.empty()) || lookup_depth + 3 > std::max<std::size_t>(cells.size(), 1))
+        return false;
+    const auto half_read = [](const cell_t& half) {
+        return trace_read_t(static_cast<std::uint32_t>(half.index), 0, half.ordinal);
+    };
+    if (!cell.term) {
+        cell_t& half = *cell.input_half;
+        if (!half.value.holds_local<double>()) return false;
+        self_read.set(half.ordinal);
+        accumulator.join(half.contributing);
+        trace_read_t read = half_read(half);
+        read.version = versions[half.index];
+        end_number_computation(cell, half.value.cast<double>(), &read, tracing ? 1 : 0);
+        return true;
+    }
+    if (!term_ready(cell)) return false;
+    expression_t& expression = const_cast<expression_t&>(cell.term->expression);
+    const vm_detail::program_t& program = *expression.program;
+    const vm_detail::instruction_t* const code = program.code_begin;
+    const std::uint32_t size = program.code_size;
+    const std::size_t variables = program.variables.size();
+    if (variables > max_first_reads) return false;
+    // The cell holding each variable's number: the input half for the interface itself, else the
+    // cell named (an interface computed here then holds its input half's number).
+    plan_read_t holders[max_first_reads];
+    for (std::size_t i = 0; i != variables; ++i) {
+        cell_t* read = *expression.cell_of(i);
+        cell_t* holder = read == &cell || !read->evaluated ? read->input_half : read;
+        if (!holder->value.holds_local<double>()) return false;
+        holders[i].cell = read == &cell ? holder : read;
+    }
+    const bool linear = size != 0 && (code[0].op == op_t::load_variable || code[0].op == op_t::push_number) &&
+                        linear_program(program);
+    std::size_t depth = 0;
+    if (!(linear || numeric_program(program, depth))) return false;
+    if (size > max_first_reads) {
+        std::uint32_t loads = 0;
+        for (std::uint32_t pc = 0; pc != size; ++pc) loads += code[pc].op == op_t::load_variable;
+        if (loads > max_first_reads) return false;
+    }
+    if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
+
+    trace_read_t reads[max_first_reads];
+    std::size_t noted = 0;
+    const bool conditions_read = conditional_contributing.any(); // else joining them changes nothing
+    for (std::uint32_t pc = 0; pc != size; ++pc) {
+        if (code[pc].op != op_t::load_variable) continue;
+        cell_t& read = **expression.cell_of(code[pc].a);
+        if (&read == &cell) {
+            cell_t& half = *cell.input_half;
+            self_read.set(half.ordinal);
+            accumulator.join(half.contributing);
+            reads[noted] = half_read(half);
+            reads[noted].version = versions[half.index];
+            noted += tracing;
+            continue;
+        }
+        read.demanded = true;
+        if (!read.evaluated) {
+            // With an accumulator of its own, which its lookup then joins to this one.
+            cell_t& half = *read.input_half;
+            self_read.set(half.ordinal);
+            trace_read_t own = half_read(half);
+            own.version = versions[half.index];
+            end_number_computation(read, half.value.cast<double>(), &own, tracing ? 1 : 0);
+            read.contributing.reset();
+            read.contributing.join(half.contributing);
+        }
+        accumulator.join(read.contributing);
+        if (read.kind != input && read.kind != constant && conditions_read)
+            read.contributing.join(conditional_contributing);
+        reads[noted] = trace_read_t(static_cast<std::uint32_t>(read.index), versions[read.index],
+                                    read.kind == interface_input ? read.ordinal : trace_read_t::none);
+        noted += tracing;
+    }
+    const double number =
+        linear ? run_linear(code, size, holders) : run_numeric(code, size, holders, plan_stack.data());
+    end_number_computation(cell, number, reads, noted);
+    return true;
+}
+
+// As compute_monitorable stores what the computation read (with the helpers inlined, as above).
+__attribute__((flatten)) bool sheet_t::implementation_t::compute_monitorable_number(cell_t& cell) {
+    accumulator.reset();
+    if (!compute_interface_number(cell)) return false;
+    // One word (the common case) copied in place.
+    if (accumulator.words() == 1 && cell.contributing.words() == 1)
+        cell.contributing.assign(accumulator.data(), 1, accumulator.first_word());
+    else
+        cell.contributing = accumulator;
+    if (conditional_contributing.any()) cell.contributing.join(conditional_contributing);
+    return true;
 }
 
 void sheet_t::implementation_t::make_plan() {

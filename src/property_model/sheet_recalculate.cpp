@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -609,9 +610,24 @@ bool sheet_t::implementation_t::term_ready(cell_t& cell) {
     expression_t& expression = const_cast<expression_t&>(cell.term->expression);
     const vm_detail::program_t* program = expression.program;
     if (!program || !expression.translated || program->calls) return false;
+    // The cell of a name among the cells of the first relate clauses naming this one (a relate
+    // term mostly names the other cells of its clause), or null: the name index gives the same
+    // cell, since every cell of a clause is the name index's cell of its name.
+    const auto find_in_clauses = [](const cell_t& named_by, name_t name) -> cell_t* {
+        constexpr std::size_t most_looked_at = 16;
+        std::size_t looked_at = 0;
+        for (const cell_t::clause_link_t* link = named_by.first_clause; link; link = link->next) {
+            for (cell_t* named : link->clause->cells) {
+                if (named->name == name) return named;
+                if (++looked_at == most_looked_at) return nullptr;
+            }
+        }
+        return nullptr;
+    };
     for (std::size_t i = 0; i != program->variables.size(); ++i) {
         // Bound as its first lookup would bind it (a name that is not found is left to that lookup).
         cell_t*& bound = *expression.cell_of(i);
+        if (!bound) bound = find_in_clauses(cell, program->variables[i]);
         if (!bound) bound = find(name_index, program->variables[i]);
         const cell_t* read = bound;
         if (!read) return false;
@@ -887,6 +903,7 @@ bool sheet_t::recalculating() const noexcept {
 void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
     cell.demanded = true;
     if (cell.evaluated) return;
+    if (cell.kind == interface_output && compute_monitorable_number(cell)) return;
     accumulator.reset();
     const bool pushed = cell.kind == interface_output;
     if (pushed) interface_stack.emplace_back(cell.name, false);
@@ -915,13 +932,26 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
             cell->demanded = true; // all compute_monitorable does with a computed cell
         else
             compute_monitorable(*cell);
-        if (cell->input_half && cell->input_half->linked) {
-            cell_t& half = *cell->input_half;
-            const bool same = identical_value(half.value, cell->value);
-            store_value(half, cell->value, false);
-            note_value(half, same);
-        }
+        if (cell->input_half && cell->input_half->linked) store_linked(*cell->input_half, cell->value);
     }
+}
+
+// Its helpers are inlined in it (flatten): it runs for most interface cells of a pass.
+__attribute__((flatten)) void sheet_t::implementation_t::store_linked(cell_t& half,
+                                                                      const any_regular_t& value) {
+    if (half.value.holds_local<double>() && value.holds_local<double>()) {
+        // A number over a number, in place: no running expression holds a number by reference
+        // (a slot takes a copy of it).
+        double& held = half.value.cast<double>();
+        const double number = value.cast<double>();
+        const bool same = std::memcmp(&held, &number, sizeof number) == 0;
+        held = number;
+        note_value(half, same);
+        return;
+    }
+    const bool same = identical_value(half.value, value);
+    store_value(half, value, false);
+    note_value(half, same);
 }
 
 void sheet_t::implementation_t::recalculate_pass() {
@@ -998,9 +1028,16 @@ void sheet_t::implementation_t::recalculate_pass() {
     conditional_contributing = accumulator;
 
     // Relate resolution: which relation computes which cell.
-    bits_t involved;
+    const auto resolve = [&]() -> bits_t {
+        try {
+            return resolve_relations();
+        } catch (...) {
+            finish_plan_reset(0);
+            throw;
+        }
+    };
+    const bits_t involved = resolve();
     try {
-        involved = resolve_relations();
         monitorables_in_order();
     } catch (...) {
         finish_plan_reset(0);

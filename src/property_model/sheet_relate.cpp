@@ -12,65 +12,78 @@ namespace tolvu {
 sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations() {
     // Work list: the cells of the active clauses, each once, in clause order. A cell takes part
     // in an active clause exactly when its count of pending clauses is not zero.
-    std::vector<std::pair<std::int64_t, cell_t*>> work;
     resolved_order.clear();
     resolved_ordinals.clear();
     restamped.clear();
     std::size_t named = 0; // room for every cell named, made at once
     for (const relate_clause_t& clause : clauses)
         if (!clause.done) named += clause.cells.size();
-    work.reserve(named);
+    if (named == 0) return bits_t();
+    resolved_order.reserve(named);
+    resolved_ordinals.reserve(named);
+    restamped.reserve(named);
+    // Most recent last: sorted by the stamp of the input half (linked halves that a relation
+    // computed have negative stamps); equal stamps keep the clause order. Often in order already
+    // (the stamps of cells set in the order of their clauses, as on a sheet's first pass), which
+    // the gathering tells. A cell of one clause comes once without a mark.
+    bool in_order = true, marked = false;
+    std::int32_t last_stamp = 0;
+    std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
     for (relate_clause_t& clause : clauses) {
         if (clause.done) continue;
         for (cell_t* cell : clause.cells) {
-            if (cell->resolved) continue; // marks the cells gathered already; reset below
-            cell->resolved = true;
-            work.emplace_back(0, cell);
+            if (cell->clause_count > 1) {
+                if (cell->resolved) continue; // marks the cells gathered already; reset below
+                cell->resolved = marked = true;
+            }
+            const std::uint32_t ordinal = cell->input_half->ordinal;
+            const std::int32_t stamp = stamps[ordinal];
+            in_order = in_order && (resolved_order.empty() || last_stamp <= stamp);
+            last_stamp = stamp;
+            resolved_order.push_back(cell);
+            resolved_ordinals.push_back(ordinal);
+            least = std::min(least, ordinal);
+            greatest = std::max(greatest, ordinal);
         }
     }
-    if (work.empty()) return bits_t();
-
-    // Most recent last: sorted by the stamp of the input half (linked halves that a relation
-    // computed have negative stamps); equal stamps keep the clause order.
-    for (std::size_t i = 0; i != work.size(); ++i) {
-        cell_t* cell = work[i].second;
-        cell->resolved = false;
-        const std::int32_t stamp = stamps[cell->input_half->ordinal];
-        work[i].first = (static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i);
-    }
-    // Often in order already: the stamps of cells set in the order of their clauses.
-    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
-    if (!std::is_sorted(work.begin(), work.end(), by_key)) std::sort(work.begin(), work.end(), by_key);
-    resolved_order.reserve(work.size());
-    resolved_ordinals.reserve(work.size());
-    for (const auto& entry : work) {
-        resolved_order.push_back(entry.second);
-        resolved_ordinals.push_back(entry.second->input_half->ordinal);
+    if (marked)
+        for (cell_t* cell : resolved_order) cell->resolved = false;
+    if (!in_order) {
+        std::vector<std::pair<std::int64_t, cell_t*>> work;
+        work.reserve(resolved_order.size());
+        for (std::size_t i = 0; i != resolved_order.size(); ++i) {
+            const std::int32_t stamp = stamps[resolved_ordinals[i]];
+            work.emplace_back((static_cast<std::int64_t>(stamp) << 32) | static_cast<std::int64_t>(i),
+                              resolved_order[i]);
+        }
+        std::sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i != work.size(); ++i) {
+            resolved_order[i] = work[i].second;
+            resolved_ordinals[i] = work[i].second->input_half->ordinal;
+        }
     }
 
-    // Relate-involved: the input halves of every cell of the work list.
+    // Relate-involved: the input halves of every cell of the work list, made as wide as the
+    // greatest ordinal at once when the bits lie in more than one word.
     bits_t involved;
-    // Made as wide as the greatest ordinal at once, when the bits lie in more than one word.
-    std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
-    for (const std::uint32_t ordinal : resolved_ordinals) {
-        least = std::min(least, ordinal);
-        greatest = std::max(greatest, ordinal);
-    }
     if (least / 64 != greatest / 64) involved.widen(greatest / 64 + 1);
-    for (const auto& entry : work) {
-        const cell_t* cell = entry.second;
-        involved.set(cell->input_half ? cell->input_half->ordinal : cell->ordinal);
-    }
+    for (const std::uint32_t ordinal : resolved_ordinals) involved.set(ordinal);
 
     // Resolution: take the most recent cell, fix it as a source, and settle each of its open
-    // clauses that has exactly one relation left whose cells are all unfixed.
+    // clauses that has exactly one relation left whose cells are all unfixed. The cells to take:
+    // the work list from its end, after the cells that settling a clause left with clauses
+    // still open (`pending`, the latest first).
     std::vector<cell_t*> others;
     std::vector<cell_t*> pending;
-    pending.reserve(work.size());
-    for (const auto& entry : work) pending.push_back(entry.second);
-    while (!pending.empty()) {
-        cell_t* source = pending.back();
-        pending.pop_back();
+    std::size_t unseen = resolved_order.size();
+    while (!pending.empty() || unseen != 0) {
+        cell_t* source;
+        if (!pending.empty()) {
+            source = pending.back();
+            pending.pop_back();
+        } else {
+            source = resolved_order[--unseen];
+        }
         if (source->pending_clauses == 0) continue;
         source->resolved = true;
 
@@ -82,8 +95,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             const relation_record_t* chosen = nullptr;
             std::size_t candidates = 0;
             for (const relation_record_t& relation : clause->relations) {
-                const bool open = std::all_of(relation.cells.begin(), relation.cells.end(),
-                                              [](const cell_t* cell) { return cell && !cell->resolved; });
+                bool open = true;
+                for (const cell_t* cell : relation.cells) open = open && cell && !cell->resolved;
                 if (open) {
                     ++candidates;
                     chosen = &relation;
@@ -98,9 +111,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                 cell->term = chosen;
                 cell->term_element = static_cast<std::uint32_t>(i);
                 // A name given twice gets the later element but counts this clause down once.
-                const bool repeated =
-                    std::find(chosen->cells.begin(), chosen->cells.begin() + static_cast<std::ptrdiff_t>(i),
-                              cell) != chosen->cells.begin() + static_cast<std::ptrdiff_t>(i);
+                bool repeated = false;
+                for (std::size_t j = 0; j != i && !repeated; ++j) repeated = chosen->cells[j] == cell;
                 if (!repeated) --cell->pending_clauses;
                 if (cell->input_half && cell->input_half->linked) {
                     // Older than every set or touched cell from now on.
@@ -116,8 +128,32 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             }
 
             // The cells of the other relations that this clause will not compute count it down,
-            // each once, in the text order of their names; those the chosen relation computes
-            // were counted above already.
+            // each once (in any order); those the chosen relation computes were counted above.
+            const auto chosen_computes = [chosen](const cell_t* cell) {
+                for (const cell_t* computed : chosen->cells)
+                    if (computed == cell) return true;
+                return false;
+            };
+            std::size_t other_count = 0;
+            for (const relation_record_t& relation : clause->relations)
+                if (&relation != chosen) other_count += relation.cells.size();
+            constexpr std::size_t few = 16;
+            if (other_count <= few) {
+                // Few: each told from those before it by looking at them.
+                cell_t* counted[few];
+                std::size_t counted_count = 0;
+                for (const relation_record_t& relation : clause->relations) {
+                    if (&relation == chosen) continue;
+                    for (cell_t* cell : relation.cells) {
+                        bool seen = chosen_computes(cell);
+                        for (std::size_t k = 0; k != counted_count && !seen; ++k) seen = counted[k] == cell;
+                        if (seen) continue;
+                        counted[counted_count++] = cell;
+                        if (!cell->resolved) --cell->pending_clauses;
+                    }
+                }
+                continue;
+            }
             others.clear();
             for (const relation_record_t& relation : clause->relations) {
                 if (&relation != chosen)
@@ -127,8 +163,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
                       [](const cell_t* a, const cell_t* b) { return a->name < b->name; });
             others.erase(std::unique(others.begin(), others.end()), others.end());
             for (cell_t* cell : others) {
-                if (std::find(chosen->cells.begin(), chosen->cells.end(), cell) != chosen->cells.end())
-                    continue;
+                if (chosen_computes(cell)) continue;
                 if (!cell->resolved) --cell->pending_clauses;
             }
         }

@@ -133,7 +133,8 @@ std::vector<declaration_t> random_sheet(random_t& r, std::vector<std::string>& s
                            r.chance(3) ? condition() : ""};
         const std::string a = interfaces[r.next(std::uint32_t(interfaces.size()))];
         const std::string b = interfaces[r.next(std::uint32_t(interfaces.size()))];
-        decl.relations.push_back({{a}, b + " * 2"});
+        // Now and then a term that names the cell it computes as well (read as its input half).
+        decl.relations.push_back({{a}, r.chance(4) ? "(" + a + " + " + b + ") / 2" : b + " * 2"});
         decl.relations.push_back({{b}, a + " / 2"});
         if (r.chance(3)) decl.relations.push_back({{a, b}, "[" + expression(1) + ", 3]"});
         d.push_back(decl);
@@ -714,6 +715,15 @@ TEST(sheet_differential, scripted_passes_match_the_reference) {
           {d::output, "l", "y + 4"},
           {d::output, "v", "y + 5"}},
          {"x=1", "+!", "x=2", "x=3", "+!", "y=1", "+!", "x=4"}},
+        // Relate terms that name the interface cell they compute, which they read as its input
+        // half, and a term of numbers read by an output cell.
+        {{{d::input, "x", "0"},
+          {d::interface, "i", "3", ""},
+          {d::interface, "j", "4", ""},
+          {d::relate, "c", "", "", false, {{{"i"}, "i + j * 2"}, {{"j"}, "j - i"}}},
+          {d::output, "o", "i + x"},
+          {d::output, "p", "j * x"}},
+         {"x=1", "j=5", "i=2", "+", "j=1", "x=2", "i=7", "j=0", "+", "x=3"}},
     };
     const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
     const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
