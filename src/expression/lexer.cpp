@@ -677,12 +677,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
     get_area_t::bump(*buffer_m, n);
     stream_position_m += n;
     set_kind(slot, code);
-    slot.line_number = line_number_m;
-    slot.line_start = line_start_m;
-    slot.position = token_position_m;
-    last_m ^= 1;
-    if (stored_m < 2) ++stored_m;
-    return slot;
+    return finish_token(slot);
 }
 
 // The in-place path is part of this function: most tokens take it.
@@ -690,12 +685,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
 lex_stream_t::implementation_t::get_general() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (!lex_in_place(slot)) lex_by_characters(slot);
-    slot.line_number = line_number_m;
-    slot.line_start = line_start_m;
-    slot.position = token_position_m;
-    last_m ^= 1;
-    if (stored_m < 2) ++stored_m;
-    return slot;
+    return finish_token(slot);
 }
 
 line_position_t lex_stream_t::implementation_t::position_of_next() {

@@ -130,6 +130,15 @@ struct lex_stream_t::implementation_t {
     const slot_t& get_next();
     // The same for every token (get_next reads the common ones itself).
     const slot_t& get_general();
+    // Stamps the slot just read with its line and position and makes it the last token read.
+    [[gnu::always_inline]] const slot_t& finish_token(slot_t& slot) {
+        slot.line_number = line_number_m;
+        slot.line_start = line_start_m;
+        slot.position = token_position_m;
+        last_m ^= 1;
+        if (stored_m < 2) ++stored_m;
+        return slot;
+    }
 
     line_position_t position_of_next();
     // Stores the position of the next token in `to`, field by field (the same value as

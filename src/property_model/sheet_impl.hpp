@@ -895,6 +895,24 @@ struct sheet_t::implementation_t {
         if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
     }
     void end_computation(cell_t& cell);
+    // Appends the trace entry of `cell`, just computed, with its reads.
+    void trace_computed(cell_t& cell, bool self_unequal, const trace_read_t* reads, std::size_t count) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = self_unequal;
+        entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
+        // A cell other than an interface cell reads an input half only when its computation nests
+        // in that interface cell's: elsewhere the same lookup would compute the interface cell.
+        bool half_reads = false;
+        for (std::size_t r = 0; r != count; ++r) {
+            half_reads = half_reads || reads[r].half_ordinal != trace_read_t::none;
+            next_reads.push_back(reads[r]);
+        }
+        entry.half_reads = half_reads;
+        entry.context_bound = half_reads && cell.kind != interface_output;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+    }
     void note_read(const cell_t& cell) {
         if (!tracing || computing.empty()) return;
         const std::uint32_t half = cell.kind == interface_input ? cell.ordinal : trace_read_t::none;

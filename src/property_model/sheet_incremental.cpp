@@ -89,24 +89,10 @@ void sheet_t::implementation_t::end_computation(cell_t& cell) {
     }
     const std::uint32_t first = computing.back().second;
     computing.pop_back();
-    trace_entry_t& entry = next_trace.emplace_back();
-    entry.cell = &cell;
-    entry.logic = cell.kind == logic;
-    entry.self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
-                                                          : !(cell.value == cell.value);
-    entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
-    // A cell other than an interface cell reads an input half only when its computation nests in
-    // that interface cell's: elsewhere the same lookup would compute the interface cell.
-    bool half_reads = false;
-    for (std::size_t r = first; r != read_scratch.size(); ++r) {
-        const trace_read_t& read = read_scratch[r];
-        half_reads = half_reads || read.half_ordinal != trace_read_t::none;
-        next_reads.push_back(read);
-    }
+    const bool self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
+                                                               : !(cell.value == cell.value);
+    trace_computed(cell, self_unequal, read_scratch.data() + first, read_scratch.size() - first);
     read_scratch.resize(first);
-    entry.half_reads = half_reads;
-    entry.context_bound = half_reads && cell.kind != interface_output;
-    entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
 }
 
 // Whether relate resolution would come out as it did in the last pass; see above. The work list

@@ -426,18 +426,7 @@ inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, doub
         trace_spoiled = true;
         return;
     }
-    trace_entry_t& entry = next_trace.emplace_back();
-    entry.cell = &cell;
-    entry.logic = cell.kind == logic;
-    entry.self_unequal = std::isnan(number);
-    entry.reads_begin = static_cast<std::uint32_t>(next_reads.size());
-    bool half_reads = false;
-    for (std::size_t r = 0; r != count; ++r)
-        half_reads = half_reads || reads[r].half_ordinal != trace_read_t::none;
-    for (std::size_t r = 0; r != count; ++r) next_reads.push_back(reads[r]);
-    entry.half_reads = half_reads;
-    entry.context_bound = half_reads && cell.kind != interface_output;
-    entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+    trace_computed(cell, std::isnan(number), reads, count);
 }
 
 /*
