@@ -583,11 +583,14 @@ struct program_pool_t::block_t {
     std::size_t used = 0; // records made, at the start of `room`
 };
 
+void program_pool_t::start_block() {
+    block_m = std::make_shared<block_t>(next_size_m);
+    next_size_m = std::min<std::size_t>(2 * next_size_m, 32);
+}
+
 std::shared_ptr<program_t> program_pool_t::make() {
-    if (!block_m || block_m->used == block_m->capacity) {
-        block_m = std::make_shared<block_t>(next_size_m);
-        next_size_m = std::min<std::size_t>(2 * next_size_m, 32);
-    }
+    if (!block_m || block_m->used == block_m->capacity) [[unlikely]]
+        start_block();
     program_t* program = std::construct_at(block_m->room + block_m->used);
     ++block_m->used;
     // Shares the block's count: the block lives while any of its records is held.

@@ -154,6 +154,9 @@ public:
 
 private:
     struct block_t;
+    // A new block to fill, of next_size_m records.
+    [[gnu::noinline]] void start_block();
+
     std::shared_ptr<block_t> block_m; // the block being filled
     std::size_t next_size_m = 4;      // records in the next block
 };
