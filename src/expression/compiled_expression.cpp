@@ -591,7 +591,8 @@ void program_pool_t::start_block() {
 std::shared_ptr<program_t> program_pool_t::make() {
     if (!block_m || block_m->used == block_m->capacity) [[unlikely]]
         start_block();
-    program_t* program = std::construct_at(block_m->room + block_m->used);
+    // Default-initialised: every member has its initial value, so the record needs no zeroing first.
+    program_t* program = ::new (static_cast<void*>(block_m->room + block_m->used)) program_t;
     ++block_m->used;
     // Shares the block's count: the block lives while any of its records is held.
     return std::shared_ptr<program_t>(block_m, program);
