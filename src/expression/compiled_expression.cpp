@@ -24,6 +24,106 @@ namespace vm_detail {
 
 namespace {
 
+// What the translation makes of each operator of the machine.
+enum class form_t : std::uint8_t {
+    none,
+    simple,
+    variable,
+    index,
+    function,
+    array,
+    dictionary,
+    logical,
+    ifelse
+};
+
+struct operator_form_t {
+    form_t form = form_t::none;
+    op_t op = op_t::add;          // simple: the operation
+    op_t with_number = op_t::add; // simple: the operation when its right operand is a written number
+    std::uint8_t operands = 0;    // simple: the operands it takes; logical: 1 for .and, 0 for .or
+};
+
+// The form of the operator of each handler of the machine's table.
+operator_form_t form_of_handler(operator_handler_t handler) {
+    struct entry_t {
+        operator_handler_t handler;
+        operator_form_t form;
+    };
+    static const entry_t forms[] = {
+        {&op_add, {form_t::simple, op_t::add, op_t::add_number, 2}},
+        {&op_subtract, {form_t::simple, op_t::subtract, op_t::subtract_number, 2}},
+        {&op_multiply, {form_t::simple, op_t::multiply, op_t::multiply_number, 2}},
+        {&op_divide, {form_t::simple, op_t::divide, op_t::divide_number, 2}},
+        {&op_modulus, {form_t::simple, op_t::modulus, op_t::modulus, 2}},
+        {&op_less, {form_t::simple, op_t::less, op_t::less_number, 2}},
+        {&op_greater, {form_t::simple, op_t::greater, op_t::greater_number, 2}},
+        {&op_less_equal, {form_t::simple, op_t::less_equal, op_t::less_equal_number, 2}},
+        {&op_greater_equal, {form_t::simple, op_t::greater_equal, op_t::greater_equal_number, 2}},
+        {&op_equal, {form_t::simple, op_t::equal, op_t::equal, 2}},
+        {&op_not_equal, {form_t::simple, op_t::not_equal, op_t::not_equal, 2}},
+        {&op_not, {form_t::simple, op_t::logical_not, op_t::logical_not, 1}},
+        {&op_unary_negate, {form_t::simple, op_t::negate, op_t::negate, 1}},
+        {&op_variable, {form_t::variable}},
+        {&op_index, {form_t::index}},
+        {&op_function, {form_t::function}},
+        {&op_array, {form_t::array}},
+        {&op_dictionary, {form_t::dictionary}},
+        {&op_and, {form_t::logical, op_t::add, op_t::add, 1}},
+        {&op_or, {form_t::logical, op_t::add, op_t::add, 0}},
+        {&op_ifelse, {form_t::ifelse}},
+    };
+    for (const entry_t& e : forms)
+        if (e.handler == handler) return e.form;
+    return {};
+}
+
+/*
+    The forms of the operators by the text pointers of the machine's own operator names (the very
+    constants the parser writes), in a small open-addressed index; any other name of an operator
+    (an interned copy) is left to the translator. Built once, from that table.
+*/
+class operator_forms_t {
+public:
+    operator_forms_t() {
+        const op_table_t& table = vm_tables().op_table;
+        for (const auto& entry : table.table_m) {
+            std::size_t slot = vm_tables_t::pointer_slot(entry.first.c_str());
+            while (slots_m[slot].text) slot = (slot + 1) % slot_count;
+            slots_m[slot] = {entry.first.c_str(), form_of_handler(entry.second)};
+        }
+    }
+
+    // The form of operator `name` when its text is one of the machine's own, else form_t::none.
+    operator_form_t find_own(name_t name) const {
+        for (std::size_t slot = vm_tables_t::pointer_slot(name.c_str()); slots_m[slot].text;
+             slot = (slot + 1) % slot_count)
+            if (slots_m[slot].text == name.c_str()) return slots_m[slot].form;
+        return {};
+    }
+
+private:
+    static constexpr std::size_t slot_count = vm_tables_t::pointer_slots;
+    struct entry_t {
+        const char* text = nullptr;
+        operator_form_t form;
+    };
+    entry_t slots_m[slot_count];
+};
+
+const operator_forms_t& operator_forms() {
+    static const operator_forms_t forms;
+    return forms;
+}
+
+// The index of `name` among the variables, added at the end when it is new.
+inline std::uint32_t add_variable(name_list_t& variables, name_t name) {
+    for (std::size_t i = 0; i != variables.size(); ++i)
+        if (variables[i].c_str() == name.c_str()) return static_cast<std::uint32_t>(i);
+    variables.push_back(name);
+    return static_cast<std::uint32_t>(variables.size() - 1);
+}
+
 class translator_t {
 public:
     translator_t(program_t& program, std::vector<instruction_t>& code) : program_m(program), code_m(code) {}
@@ -101,13 +201,7 @@ private:
         return static_cast<std::uint32_t>(program_m.constants.size() - 1);
     }
 
-    std::uint32_t add_variable(name_t name) {
-        name_list_t& variables = program_m.variables;
-        for (std::size_t i = 0; i != variables.size(); ++i)
-            if (variables[i].c_str() == name.c_str()) return static_cast<std::uint32_t>(i);
-        variables.push_back(name);
-        return static_cast<std::uint32_t>(variables.size() - 1);
-    }
+    std::uint32_t add_variable(name_t name) { return vm_detail::add_variable(program_m.variables, name); }
 
     void push_literal(const any_regular_t& token) {
         if (token.holds<double>()) {
@@ -489,12 +583,16 @@ struct program_pool_t::block_t {
     std::size_t used = 0; // records made, at the start of `room`
 };
 
+void program_pool_t::start_block() {
+    block_m = std::make_shared<block_t>(next_size_m);
+    next_size_m = std::min<std::size_t>(2 * next_size_m, 32);
+}
+
 std::shared_ptr<program_t> program_pool_t::make() {
-    if (!block_m || block_m->used == block_m->capacity) {
-        block_m = std::make_shared<block_t>(next_size_m);
-        next_size_m = std::min<std::size_t>(2 * next_size_m, 32);
-    }
-    program_t* program = std::construct_at(block_m->room + block_m->used);
+    if (!block_m || block_m->used == block_m->capacity) [[unlikely]]
+        start_block();
+    // Default-initialised: every member has its initial value, so the record needs no zeroing first.
+    program_t* program = ::new (static_cast<void*>(block_m->room + block_m->used)) program_t;
     ++block_m->used;
     // Shares the block's count: the block lives while any of its records is held.
     return std::shared_ptr<program_t>(block_m, program);
@@ -502,20 +600,76 @@ std::shared_ptr<program_t> program_pool_t::make() {
 
 namespace {
 
+/*
+    The common cell expressions ("1", "c4 + 1", "b7 / 2"): numbers, reads of variables (a name and
+    .variable) and the operators that take their operands off the stack, in at most small_size
+    instructions. Made in one pass straight into the record's own room, as the translator would
+    make them: a number right before a binary operator goes into the operation (the last token
+    pushed that number), a variable is read at once. It relies on this module's own models of
+    names and numbers and on the machine's own operator names (the very constants the parser
+    writes); for anything else it returns false with no code made and no variables kept, and the
+    translator does the work.
+*/
+bool give_up_straight(program_t& program) {
+    program.variables.clear();
+    return false;
+}
+
+bool translate_straight(program_t& program) {
+    const operator_forms_t& forms = operator_forms();
+    const char* const variable_text = token_names::variable_k.c_str();
+    instruction_t* const code = program.small;
+    std::uint32_t size = 0;
+    std::size_t depth = 0;
+    bool last_number = false; // whether the last token pushed a number
+    for (auto at = program.tokens.begin(), end = program.tokens.end(); at != end; ++at) {
+        if (size == program_t::small_size) return give_up_straight(program);
+        instruction_t& i = code[size];
+        if (at->holds_local<double>()) {
+            i = instruction_t{op_t::push_number};
+            i.number = at->cast<double>();
+            ++size;
+            ++depth;
+            last_number = true;
+            continue;
+        }
+        if (!at->holds_local<name_t>()) return give_up_straight(program);
+        const name_t name = at->cast<name_t>();
+        if (name.c_str()[0] != '.') {
+            if (at + 1 == end || !at[1].holds_local<name_t>() ||
+                at[1].cast<name_t>().c_str() != variable_text)
+                return give_up_straight(program);
+            i = instruction_t{op_t::load_variable};
+            i.a = add_variable(program.variables, name);
+            ++size;
+            ++depth;
+            ++at;
+            last_number = false;
+            continue;
+        }
+        const operator_form_t form = forms.find_own(name);
+        if (form.form != form_t::simple || depth < form.operands) return give_up_straight(program);
+        depth -= form.operands - 1;
+        if (last_number && form.with_number != form.op) {
+            code[size - 1].op = form.with_number;
+        } else {
+            i = instruction_t{form.op};
+            ++size;
+        }
+        last_number = false;
+    }
+    if (depth != 1) return give_up_straight(program);
+    program.code_begin = code;
+    program.code_size = size;
+    program.translated = true;
+    return true;
+}
+
 // Takes the tokens into the new record and translates them.
 void translate_into(program_t& record, array_t&& tokens) {
     program_t* const program = &record;
     program->tokens = std::move(tokens);
-    // A lone number (the common initializer "1") translates to its one push: made here, as the
-    // translator would make it, without its set-up.
-    if (program->tokens.size() == 1 && program->tokens.front().holds_local<double>()) {
-        program->small[0].op = op_t::push_number;
-        program->small[0].number = program->tokens.front().cast<double>();
-        program->code_begin = program->small;
-        program->code_size = 1;
-        program->translated = true;
-        return;
-    }
+    if (translate_straight(*program)) return;
     // The code is made in a buffer of the thread that keeps its room, then copied to its place.
     thread_local std::vector<vm_detail::instruction_t> code;
     code.clear();

@@ -97,19 +97,21 @@ public:
     const name_t& operator[](std::size_t i) const noexcept { return begin()[i]; }
 
     void push_back(name_t name) {
-        if (size_m == capacity_m) {
-            const std::uint32_t capacity = 2 * capacity_m;
-            name_t* wider = new name_t[capacity];
-            std::copy(begin(), end(), wider);
-            if (capacity_m > in_place) delete[] heap_m;
-            heap_m = wider;
-            capacity_m = capacity;
-        }
+        if (size_m == capacity_m) grow();
         (capacity_m > in_place ? heap_m : place_m)[size_m++] = name;
     }
     void clear() noexcept { size_m = 0; }
 
 private:
+    void grow() {
+        const std::uint32_t capacity = 2 * capacity_m;
+        name_t* wider = new name_t[capacity];
+        std::copy(begin(), end(), wider);
+        if (capacity_m > in_place) delete[] heap_m;
+        heap_m = wider;
+        capacity_m = capacity;
+    }
+
     std::uint32_t size_m = 0;
     std::uint32_t capacity_m = in_place; // more than in_place: the names are at heap_m
     name_t place_m[in_place];
@@ -152,6 +154,9 @@ public:
 
 private:
     struct block_t;
+    // A new block to fill, of next_size_m records.
+    [[gnu::noinline]] void start_block();
+
     std::shared_ptr<block_t> block_m; // the block being filled
     std::size_t next_size_m = 4;      // records in the next block
 };

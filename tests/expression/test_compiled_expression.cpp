@@ -3,6 +3,7 @@
 // lookups in the same order with the same arguments, and leave the stack the same.
 
 #include "expression/compiled_expression.hpp"
+#include "expression/compiled_expression_impl.hpp"
 #include "expression/lexer.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
@@ -225,6 +226,76 @@ TEST(compiled_expression, arrays_it_does_not_cover_are_interpreted) {
         expect_same(c.tokens, c.what);
     }
     EXPECT_TRUE(compiled_expression_t(parse("a ? b : c")).translated());
+}
+
+// The operations of a translation, in order.
+std::vector<vm_detail::op_t> ops_of(const compiled_expression_t& expression) {
+    const vm_detail::program_t& program = *expression.program();
+    std::vector<vm_detail::op_t> ops;
+    for (std::uint32_t i = 0; i != program.code_size; ++i) ops.push_back(program.code_begin[i].op);
+    return ops;
+}
+
+TEST(compiled_expression, short_arithmetic_arrays) {
+    using op = vm_detail::op_t;
+    const name_t w("width"), h("height");
+    // Operator names that are interned copies rather than the machine's own constants.
+    const name_t add_copy(std::string(".") + "add"), variable_copy(std::string(".") + "variable");
+    const any_regular_t var(tn::variable_k), add(tn::add_k), equal(tn::equal_k), negate(tn::unary_negate_k);
+    struct case_t {
+        const char* what;
+        array_t tokens;
+        std::vector<op> ops; // empty: not translated
+    } cases[] = {
+        {"number", array_t{any_regular_t(1)}, {op::push_number}},
+        {"variable plus number",
+         array_t{any_regular_t(w), var, any_regular_t(1), add},
+         {op::load_variable, op::add_number}},
+        {"number plus variable",
+         array_t{any_regular_t(1), any_regular_t(w), var, add},
+         {op::push_number, op::load_variable, op::add}},
+        {"equal keeps its operand",
+         array_t{any_regular_t(w), var, any_regular_t(1), equal},
+         {op::load_variable, op::push_number, op::equal}},
+        {"negated number", array_t{any_regular_t(2), negate}, {op::push_number, op::negate}},
+        {"bool operand",
+         array_t{any_regular_t(true), any_regular_t(1), add},
+         {op::push_bool, op::add_number}},
+        {"same variable twice",
+         array_t{any_regular_t(w), var, any_regular_t(w), var, add},
+         {op::load_variable, op::load_variable, op::add}},
+        {"five operations",
+         array_t{any_regular_t(w), var, any_regular_t(h), var, add, any_regular_t(w), var, add, negate},
+         {op::load_variable, op::load_variable, op::add, op::load_variable, op::add, op::negate}},
+        {"copied operator name",
+         array_t{any_regular_t(w), var, any_regular_t(1), any_regular_t(add_copy)},
+         {op::load_variable, op::add_number}},
+        {"copied variable operator",
+         array_t{any_regular_t(w), any_regular_t(variable_copy), any_regular_t(1), add},
+         {op::load_variable, op::add_number}},
+        {"name without its operator", array_t{any_regular_t(w)}, {op::push_constant}},
+        {"too few operands", array_t{any_regular_t(w), var, add}, {}},
+        {"two results", array_t{any_regular_t(w), var, any_regular_t(1)}, {}},
+        {"lone operator", array_t{negate}, {}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        const compiled_expression_t expression(c.tokens);
+        EXPECT_EQ(expression.translated(), !c.ops.empty());
+        EXPECT_EQ(ops_of(expression), c.ops);
+        if (expression.translated()) {
+            const vm_detail::program_t& program = *expression.program();
+            EXPECT_EQ(program.constants.size(), c.ops == std::vector<op>{op::push_constant} ? 1u : 0u);
+        } else {
+            EXPECT_TRUE(expression.program()->variables.empty());
+        }
+        expect_same(c.tokens, c.what);
+        expect_same(c.tokens, c.what, true);
+    }
+    const compiled_expression_t same_twice(cases[6].tokens);
+    const vm_detail::program_t& twice = *same_twice.program();
+    ASSERT_EQ(twice.variables.size(), 1u);
+    EXPECT_EQ(twice.variables[0], w);
 }
 
 TEST(compiled_expression, nesting_deeper_than_the_machine_allows_is_interpreted) {
