@@ -233,7 +233,7 @@ public:
         if (x.size() == 0 && a == allocator_type()) return;
         header_t* h = allocate_block(x.size(), a);
         try {
-            for (const value_type& e : x) insert_into(h, e);
+            for (const value_type& e : x) insert_new_into(h, e); // the keys of x differ
         } catch (...) {
             destroy_block(h);
             throw;
@@ -368,7 +368,7 @@ public:
         header_t* fresh = allocate_block(n, header_m->allocator);
         try {
             for (node_t* p = header_m->used_list.next(); p != &header_m->used_list; p = p->next())
-                insert_into(fresh, std::move_if_noexcept(static_cast<bucket_t*>(p)->entry));
+                insert_new_into(fresh, std::move_if_noexcept(static_cast<bucket_t*>(p)->entry));
         } catch (...) {
             destroy_block(fresh);
             throw;
@@ -436,13 +436,19 @@ private:
             unit_traits::deallocate(ua, raw, block_units(capacity));
             throw;
         }
-        h->free_list.make_empty();
         h->used_list.make_empty();
+        // The free list is written out directly: head, then every bucket in ascending order, each
+        // linked to its neighbours (capacity is at least 3). State 0 is free.
         bucket_t* b = buckets(h);
+        node_t* previous = &h->free_list;
         for (size_type i = 0; i != capacity; ++i) {
-            ::new (static_cast<void*>(b + i)) bucket_t;
-            h->free_list.back->link_after(b + i);
+            bucket_t* p = ::new (static_cast<void*>(b + i)) bucket_t;
+            p->back = previous;
+            previous->link = reinterpret_cast<std::uintptr_t>(p);
+            previous = p;
         }
+        previous->link = reinterpret_cast<std::uintptr_t>(&h->free_list);
+        h->free_list.back = previous;
         return h;
     }
 
@@ -474,9 +480,13 @@ private:
         return nullptr;
     }
 
+    static bucket_t* home_of(header_t* h, const key_type& k) {
+        return buckets(h) + hash_table_bucket(hash_of(k), h->capacity);
+    }
+
     /// The insertion algorithm without growth; h must have a free bucket.
     template <typename X> static std::pair<iterator, bool> insert_into(header_t* h, X&& x) {
-        bucket_t* home = buckets(h) + hash_table_bucket(hash_of(x.first), h->capacity);
+        bucket_t* home = home_of(h, x.first);
         if (home->state() == state_chain_head) {
             node_t* n = home;
             do {
@@ -488,14 +498,34 @@ private:
                 }
                 n = n->next();
             } while (n->state() == state_displaced);
-            bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
-            std::construct_at(&f->entry, std::forward<X>(x));
-            f->unlink();
-            f->set_state(state_displaced);
-            home->link_after(f);
-            ++h->size;
-            return {iterator(f), true};
+            return {iterator(add_member(h, home, std::forward<X>(x))), true};
         }
+        return {iterator(add_head(h, home, std::forward<X>(x))), true};
+    }
+
+    /// The insertion algorithm for a key that no entry of h has (growth, copies), so no key is
+    /// compared; h must have a free bucket. Places x exactly where insert_into would.
+    template <typename X> static void insert_new_into(header_t* h, X&& x) {
+        bucket_t* home = home_of(h, x.first);
+        if (home->state() == state_chain_head)
+            add_member(h, home, std::forward<X>(x));
+        else
+            add_head(h, home, std::forward<X>(x));
+    }
+
+    /// x as a new member of the chain of home: in the first free bucket, directly after home.
+    template <typename X> static bucket_t* add_member(header_t* h, bucket_t* home, X&& x) {
+        bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
+        std::construct_at(&f->entry, std::forward<X>(x));
+        f->unlink();
+        f->set_state(state_displaced);
+        home->link_after(f);
+        ++h->size;
+        return f;
+    }
+
+    /// x as the head of a new chain in home (free or holding a displaced entry).
+    template <typename X> static bucket_t* add_head(header_t* h, bucket_t* home, X&& x) {
         if (home->state() == state_displaced) {
             // The home holds a member of another chain: move it to the first free bucket, in place.
             bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
@@ -512,7 +542,7 @@ private:
         home->set_state(state_chain_head);
         h->used_list.link_after(home);
         ++h->size;
-        return {iterator(home), true};
+        return home;
     }
 
     header_t* header_m = nullptr;
