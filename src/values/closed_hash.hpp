@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -297,6 +298,14 @@ public:
         return insert_into(header_m, std::move(x));
     }
 
+    /// Inserts x, whose key the caller knows is absent: growth and placement exactly as insert,
+    /// without comparing keys. Returns the new entry.
+    iterator insert_new(value_type x) {
+        if (size() == capacity()) reserve(size() == 0 ? 3 : 2 * size());
+        assert(!find_bucket(x.first) && "insert_new: the key is present");
+        return iterator(insert_new_into(header_m, std::move(x)));
+    }
+
     /// Inserts a copy of each entry of [first, last) in order (existing keys take the copied values).
     template <typename InputIterator> void insert_range(InputIterator first, InputIterator last) {
         if constexpr (std::is_same_v<InputIterator, iterator> ||
@@ -505,12 +514,10 @@ private:
 
     /// The insertion algorithm for a key that no entry of h has (growth, copies), so no key is
     /// compared; h must have a free bucket. Places x exactly where insert_into would.
-    template <typename X> static void insert_new_into(header_t* h, X&& x) {
+    template <typename X> static bucket_t* insert_new_into(header_t* h, X&& x) {
         bucket_t* home = home_of(h, x.first);
-        if (home->state() == state_chain_head)
-            add_member(h, home, std::forward<X>(x));
-        else
-            add_head(h, home, std::forward<X>(x));
+        if (home->state() == state_chain_head) return add_member(h, home, std::forward<X>(x));
+        return add_head(h, home, std::forward<X>(x));
     }
 
     /// x as a new member of the chain of home: in the first free bucket, directly after home.

@@ -547,7 +547,11 @@ template <typename Hash> void compare_with_reference(unsigned seed, int keys, in
             EXPECT_EQ(m.erase(key), b != r.capacity ? 1u : 0u);
             r.erase(key);
         } else {
-            m.insert({key, n});
+            // A key known to be absent may go through insert_new: the same placement.
+            if (r.find(key) == r.capacity && n % 2 == 0)
+                m.insert_new({key, n});
+            else
+                m.insert({key, n});
             r.insert(key, n);
         }
         ASSERT_EQ(m.capacity(), r.capacity);
