@@ -449,15 +449,15 @@ private:
         // The free list is written out directly: head, then every bucket in ascending order, each
         // linked to its neighbours (capacity is at least 3). State 0 is free.
         bucket_t* b = buckets(h);
-        node_t* previous = &h->free_list;
         for (size_type i = 0; i != capacity; ++i) {
             bucket_t* p = ::new (static_cast<void*>(b + i)) bucket_t;
-            p->back = previous;
-            previous->link = reinterpret_cast<std::uintptr_t>(p);
-            previous = p;
+            p->link = reinterpret_cast<std::uintptr_t>(p + 1);
+            if (i != 0) p->back = p - 1;
         }
-        previous->link = reinterpret_cast<std::uintptr_t>(&h->free_list);
-        h->free_list.back = previous;
+        b[0].back = &h->free_list;
+        b[capacity - 1].link = reinterpret_cast<std::uintptr_t>(&h->free_list);
+        h->free_list.link = reinterpret_cast<std::uintptr_t>(b);
+        h->free_list.back = b + capacity - 1;
         return h;
     }
 
