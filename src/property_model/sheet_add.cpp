@@ -91,7 +91,12 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
     // The name index has its room already: only the monitorable index may fail.
     if (monitorable) {
         try {
-            monitorable_index.insert({cell.name, &cell});
+            // A name the name index lacks is absent here too: every name entered here is entered
+            // there, and neither index loses names.
+            if (named.found)
+                monitorable_index.insert({cell.name, &cell});
+            else
+                monitorable_index.insert_new({cell.name, &cell});
         } catch (...) {
             remove_last_cell();
             throw;

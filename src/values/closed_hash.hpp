@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -233,7 +234,7 @@ public:
         if (x.size() == 0 && a == allocator_type()) return;
         header_t* h = allocate_block(x.size(), a);
         try {
-            for (const value_type& e : x) insert_into(h, e);
+            for (const value_type& e : x) insert_new_into(h, e); // the keys of x differ
         } catch (...) {
             destroy_block(h);
             throw;
@@ -295,6 +296,14 @@ public:
     std::pair<iterator, bool> insert(value_type x) {
         if (size() == capacity()) reserve(size() == 0 ? 3 : 2 * size());
         return insert_into(header_m, std::move(x));
+    }
+
+    /// Inserts x, whose key the caller knows is absent: growth and placement exactly as insert,
+    /// without comparing keys. Returns the new entry.
+    iterator insert_new(value_type x) {
+        if (size() == capacity()) reserve(size() == 0 ? 3 : 2 * size());
+        assert(!find_bucket(x.first) && "insert_new: the key is present");
+        return iterator(insert_new_into(header_m, std::move(x)));
     }
 
     /// Inserts a copy of each entry of [first, last) in order (existing keys take the copied values).
@@ -368,7 +377,7 @@ public:
         header_t* fresh = allocate_block(n, header_m->allocator);
         try {
             for (node_t* p = header_m->used_list.next(); p != &header_m->used_list; p = p->next())
-                insert_into(fresh, std::move_if_noexcept(static_cast<bucket_t*>(p)->entry));
+                insert_new_into(fresh, std::move_if_noexcept(static_cast<bucket_t*>(p)->entry));
         } catch (...) {
             destroy_block(fresh);
             throw;
@@ -436,13 +445,19 @@ private:
             unit_traits::deallocate(ua, raw, block_units(capacity));
             throw;
         }
-        h->free_list.make_empty();
         h->used_list.make_empty();
+        // The free list is written out directly: head, then every bucket in ascending order, each
+        // linked to its neighbours (capacity is at least 3). State 0 is free.
         bucket_t* b = buckets(h);
         for (size_type i = 0; i != capacity; ++i) {
-            ::new (static_cast<void*>(b + i)) bucket_t;
-            h->free_list.back->link_after(b + i);
+            bucket_t* p = ::new (static_cast<void*>(b + i)) bucket_t;
+            p->link = reinterpret_cast<std::uintptr_t>(p + 1);
+            if (i != 0) p->back = p - 1;
         }
+        b[0].back = &h->free_list;
+        b[capacity - 1].link = reinterpret_cast<std::uintptr_t>(&h->free_list);
+        h->free_list.link = reinterpret_cast<std::uintptr_t>(b);
+        h->free_list.back = b + capacity - 1;
         return h;
     }
 
@@ -474,9 +489,13 @@ private:
         return nullptr;
     }
 
+    static bucket_t* home_of(header_t* h, const key_type& k) {
+        return buckets(h) + hash_table_bucket(hash_of(k), h->capacity);
+    }
+
     /// The insertion algorithm without growth; h must have a free bucket.
     template <typename X> static std::pair<iterator, bool> insert_into(header_t* h, X&& x) {
-        bucket_t* home = buckets(h) + hash_table_bucket(hash_of(x.first), h->capacity);
+        bucket_t* home = home_of(h, x.first);
         if (home->state() == state_chain_head) {
             node_t* n = home;
             do {
@@ -488,14 +507,32 @@ private:
                 }
                 n = n->next();
             } while (n->state() == state_displaced);
-            bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
-            std::construct_at(&f->entry, std::forward<X>(x));
-            f->unlink();
-            f->set_state(state_displaced);
-            home->link_after(f);
-            ++h->size;
-            return {iterator(f), true};
+            return {iterator(add_member(h, home, std::forward<X>(x))), true};
         }
+        return {iterator(add_head(h, home, std::forward<X>(x))), true};
+    }
+
+    /// The insertion algorithm for a key that no entry of h has (growth, copies), so no key is
+    /// compared; h must have a free bucket. Places x exactly where insert_into would.
+    template <typename X> static bucket_t* insert_new_into(header_t* h, X&& x) {
+        bucket_t* home = home_of(h, x.first);
+        if (home->state() == state_chain_head) return add_member(h, home, std::forward<X>(x));
+        return add_head(h, home, std::forward<X>(x));
+    }
+
+    /// x as a new member of the chain of home: in the first free bucket, directly after home.
+    template <typename X> static bucket_t* add_member(header_t* h, bucket_t* home, X&& x) {
+        bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
+        std::construct_at(&f->entry, std::forward<X>(x));
+        f->unlink();
+        f->set_state(state_displaced);
+        home->link_after(f);
+        ++h->size;
+        return f;
+    }
+
+    /// x as the head of a new chain in home (free or holding a displaced entry).
+    template <typename X> static bucket_t* add_head(header_t* h, bucket_t* home, X&& x) {
         if (home->state() == state_displaced) {
             // The home holds a member of another chain: move it to the first free bucket, in place.
             bucket_t* f = static_cast<bucket_t*>(h->free_list.next());
@@ -512,7 +549,7 @@ private:
         home->set_state(state_chain_head);
         h->used_list.link_after(home);
         ++h->size;
-        return {iterator(home), true};
+        return home;
     }
 
     header_t* header_m = nullptr;

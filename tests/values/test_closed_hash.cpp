@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <list>
 #include <new>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -436,6 +439,158 @@ TEST(closed_hash, recursive_value_type) {
     t.children[1].children[2].leaf = 7;
     tree copy = t;
     EXPECT_EQ(copy.children.find(1)->second.children.find(2)->second.leaf, 7);
+}
+
+// A plain model of the placement rules, kept with index lists: the used list (iteration order),
+// the free list (first free bucket in front, a fresh table's buckets ascending) and each bucket's
+// state and entry.
+template <typename Hash> struct reference_map {
+    struct bucket {
+        unsigned state = 0;
+        int key = 0;
+        int value = 0;
+    };
+    std::size_t capacity = 0;
+    std::vector<bucket> buckets;
+    std::list<std::size_t> used;
+    std::list<std::size_t> free;
+
+    std::size_t home_of(int key) const { return static_cast<std::size_t>(Hash()(key) % capacity); }
+    std::list<std::size_t>::iterator in_used(std::size_t b) { return std::find(used.begin(), used.end(), b); }
+
+    // The bucket of key, or capacity when absent.
+    std::size_t find(int key) {
+        if (capacity == 0) return capacity;
+        std::size_t home = home_of(key);
+        if (buckets[home].state != 1) return capacity;
+        auto i = in_used(home);
+        do {
+            if (buckets[*i].key == key) return *i;
+            ++i;
+        } while (i != used.end() && buckets[*i].state == 2);
+        return capacity;
+    }
+
+    void grow(std::size_t n) {
+        reference_map fresh;
+        fresh.capacity = hash_table_capacity(n);
+        fresh.buckets.resize(fresh.capacity);
+        for (std::size_t b = 0; b != fresh.capacity; ++b) fresh.free.push_back(b);
+        for (std::size_t b : used) fresh.place(buckets[b].key, buckets[b].value);
+        *this = std::move(fresh);
+    }
+
+    void insert(int key, int value) {
+        if (used.size() == capacity) grow(used.empty() ? 3 : 2 * used.size());
+        place(key, value);
+    }
+
+    void place(int key, int value) {
+        const std::size_t home = home_of(key);
+        if (buckets[home].state == 1) {
+            auto i = in_used(home);
+            do {
+                if (buckets[*i].key == key) {
+                    buckets[*i].value = value;
+                    return;
+                }
+                ++i;
+            } while (i != used.end() && buckets[*i].state == 2);
+            const std::size_t f = free.front();
+            free.pop_front();
+            buckets[f] = {2, key, value};
+            used.insert(std::next(in_used(home)), f);
+            return;
+        }
+        if (buckets[home].state == 2) {
+            const std::size_t f = free.front();
+            free.pop_front();
+            buckets[f] = buckets[home];
+            *in_used(home) = f;
+        } else {
+            free.remove(home);
+        }
+        buckets[home] = {1, key, value};
+        used.push_front(home);
+    }
+
+    void erase(int key) {
+        std::size_t b = find(key);
+        if (b == capacity) return;
+        auto i = in_used(b);
+        auto next = std::next(i);
+        if (buckets[b].state == 1 && next != used.end() && buckets[*next].state == 2) {
+            std::swap(buckets[b].key, buckets[*next].key);
+            std::swap(buckets[b].value, buckets[*next].value);
+            i = next;
+        }
+        buckets[*i].state = 0;
+        free.push_front(*i);
+        used.erase(i);
+    }
+};
+
+// Few distinct hashes: long chains of equal hashes besides the collisions modulo the capacity.
+struct coarse_hash {
+    std::uint64_t operator()(int k) const { return static_cast<std::uint64_t>(k / 4) * 7919u; }
+};
+
+template <typename Hash> void compare_with_reference(unsigned seed, int keys, int erase_percent) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    closed_hash_map<int, int, Hash> m;
+    reference_map<Hash> r;
+    for (int n = 0; n != 1500; ++n) {
+        const int key = static_cast<int>(random() % static_cast<unsigned>(keys));
+        if (static_cast<int>(random() % 100) < erase_percent) {
+            const std::size_t b = r.find(key);
+            EXPECT_EQ(m.erase(key), b != r.capacity ? 1u : 0u);
+            r.erase(key);
+        } else {
+            // A key known to be absent may go through insert_new: the same placement.
+            if (r.find(key) == r.capacity && n % 2 == 0)
+                m.insert_new({key, n});
+            else
+                m.insert({key, n});
+            r.insert(key, n);
+        }
+        ASSERT_EQ(m.capacity(), r.capacity);
+        ASSERT_EQ(m.size(), r.used.size());
+        auto i = m.begin();
+        for (std::size_t b : r.used) {
+            ASSERT_EQ(m.bucket_index(i), b);
+            ASSERT_EQ(m.bucket_state(i), r.buckets[b].state);
+            ASSERT_EQ(i->first, r.buckets[b].key);
+            ASSERT_EQ(i->second, r.buckets[b].value);
+            ++i;
+        }
+        ASSERT_TRUE(i == m.end());
+    }
+    // A copy is tight and holds the entries as inserting them in order into a fresh table would.
+    closed_hash_map<int, int, Hash> copy(m);
+    reference_map<Hash> tight;
+    if (!r.used.empty()) tight.grow(r.used.size());
+    for (std::size_t b : r.used) tight.place(r.buckets[b].key, r.buckets[b].value);
+    ASSERT_EQ(copy.capacity(), tight.capacity);
+    auto i = copy.begin();
+    for (std::size_t b : tight.used) {
+        ASSERT_EQ(copy.bucket_index(i), b);
+        ASSERT_EQ(copy.bucket_state(i), tight.buckets[b].state);
+        ASSERT_EQ(i->first, tight.buckets[b].key);
+        ++i;
+    }
+}
+
+TEST(closed_hash, random_sequences_follow_the_reference) {
+    struct shape {
+        int keys;
+        int erase_percent;
+    };
+    for (const shape& s : {shape{40, 30}, shape{400, 10}, shape{2000, 0}, shape{120, 50}})
+        for (unsigned seed = 1; seed != 6; ++seed) {
+            compare_with_reference<identity_hash>(seed, s.keys, s.erase_percent);
+            compare_with_reference<coarse_hash>(seed, s.keys, s.erase_percent);
+        }
 }
 
 } // namespace
