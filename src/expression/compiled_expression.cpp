@@ -244,49 +244,16 @@ private:
 
     bool translate_operator(operator_handler_t handler, std::size_t& depth, std::size_t last,
                             std::size_t before_last, bool array_before_last, std::size_t nesting) {
-        struct simple_t {
-            operator_handler_t handler;
-            op_t op;
-            std::size_t operands;
-        };
-        static const simple_t simple[] = {
-            {&op_add, op_t::add, 2},
-            {&op_subtract, op_t::subtract, 2},
-            {&op_multiply, op_t::multiply, 2},
-            {&op_divide, op_t::divide, 2},
-            {&op_modulus, op_t::modulus, 2},
-            {&op_less, op_t::less, 2},
-            {&op_greater, op_t::greater, 2},
-            {&op_less_equal, op_t::less_equal, 2},
-            {&op_greater_equal, op_t::greater_equal, 2},
-            {&op_equal, op_t::equal, 2},
-            {&op_not_equal, op_t::not_equal, 2},
-            {&op_not, op_t::logical_not, 1},
-            {&op_unary_negate, op_t::negate, 1},
-        };
-        for (const simple_t& s : simple) {
-            if (s.handler != handler) continue;
-            if (depth < s.operands) return false;
-            depth -= s.operands - 1;
+        const operator_form_t form = form_of_handler(handler);
+        if (form.form == form_t::simple) {
+            if (depth < form.operands) return false;
+            depth -= form.operands - 1;
             // A number written as the right operand goes into the operation itself.
-            if (last != npos && code()[last].op == op_t::push_number) {
-                static const std::pair<op_t, op_t> immediate[] = {
-                    {op_t::add, op_t::add_number},
-                    {op_t::subtract, op_t::subtract_number},
-                    {op_t::multiply, op_t::multiply_number},
-                    {op_t::divide, op_t::divide_number},
-                    {op_t::less, op_t::less_number},
-                    {op_t::greater, op_t::greater_number},
-                    {op_t::less_equal, op_t::less_equal_number},
-                    {op_t::greater_equal, op_t::greater_equal_number}};
-                for (const auto& i : immediate) {
-                    if (i.first == s.op) {
-                        code()[last].op = i.second;
-                        return true;
-                    }
-                }
+            if (last != npos && code()[last].op == op_t::push_number && form.with_number != form.op) {
+                code()[last].op = form.with_number;
+                return true;
             }
-            emit(s.op);
+            emit(form.op);
             return true;
         }
 

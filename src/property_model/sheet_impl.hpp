@@ -895,6 +895,17 @@ struct sheet_t::implementation_t {
         if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
     }
     void end_computation(cell_t& cell);
+    // Counts a computation of `cell` and notes whether it changed the cell; false, with the trace
+    // spoiled, when no traced pass runs (a cell computed by a lookup between passes or by a
+    // monitor is not in the trace).
+    bool count_computation(cell_t& cell) {
+        ++versions[cell.index];
+        if (cell.changed) changed_cells.push_back(&cell);
+        if (tracing) return true;
+        trace_valid = false;
+        trace_spoiled = true;
+        return false;
+    }
     // Appends the trace entry of `cell`, just computed, with its reads.
     void trace_computed(cell_t& cell, bool self_unequal, const trace_read_t* reads, std::size_t count) {
         trace_entry_t& entry = next_trace.emplace_back();

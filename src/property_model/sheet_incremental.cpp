@@ -78,15 +78,7 @@ bool sheet_t::implementation_t::traceable() const {
 }
 
 void sheet_t::implementation_t::end_computation(cell_t& cell) {
-    ++versions[cell.index];
-    if (cell.changed) changed_cells.push_back(&cell);
-    if (!tracing) {
-        // A cell computed outside a traced pass (a lookup between passes or by a monitor) is not
-        // in the trace.
-        trace_valid = false;
-        trace_spoiled = true;
-        return;
-    }
+    if (!count_computation(cell)) return;
     const std::uint32_t first = computing.back().second;
     computing.pop_back();
     const bool self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())

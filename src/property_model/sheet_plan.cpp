@@ -419,14 +419,7 @@ inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, doub
     }
     cell.evaluated = true;
     if (recording) finished.push_back(&cell);
-    ++versions[cell.index];
-    if (cell.changed) changed_cells.push_back(&cell);
-    if (!tracing) {
-        trace_valid = false;
-        trace_spoiled = true;
-        return;
-    }
-    trace_computed(cell, std::isnan(number), reads, count);
+    if (count_computation(cell)) trace_computed(cell, std::isnan(number), reads, count);
 }
 
 /*
