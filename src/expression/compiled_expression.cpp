@@ -670,8 +670,34 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
     program_m = std::move(program);
 }
 
+namespace vm_detail {
+
+std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
+    const double number = tokens.front().cast<double>();
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    std::shared_ptr<const program_t>& kept = numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
+    if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0) {
+        // Room first: a failure leaves the pool as it was.
+        if (shared_tokens_m.size() == shared_tokens_m.capacity())
+            shared_tokens_m.reserve(std::max<std::size_t>(16, 2 * shared_tokens_m.size()));
+        shared_tokens_m.push_back(std::move(tokens));
+        return kept;
+    }
+    std::shared_ptr<program_t> program = make();
+    translate_into(*program, std::move(tokens));
+    kept = program;
+    return kept;
+}
+
+} // namespace vm_detail
+
 compiled_expression_t::compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool) {
     if (tokens.empty()) return;
+    if (tokens.size() == 1 && tokens.front().holds_local<double>()) {
+        program_m = pool.lone_number(std::move(tokens));
+        return;
+    }
     auto program = pool.make();
     vm_detail::translate_into(*program, std::move(tokens));
     program_m = std::move(program);

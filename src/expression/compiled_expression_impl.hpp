@@ -142,6 +142,11 @@ struct program_t {
     go away together (the cells of a sheet): one allocation for a block rather than one for each
     record. The blocks hold 4, 8, 16 and then 32 records each. A block, with every record in it,
     is destroyed once none of its records is held any longer (the pool holds the block it fills).
+
+    A token array of one number is translated once for a few numbers: the expressions of that
+    number share its record (records are immutable, so a shared one is as good as a copy). The
+    pool holds the records of the last numbers made, and the arrays of the expressions that share
+    one, which go with the pool as the records would have taken them.
 */
 class program_pool_t {
 public:
@@ -152,6 +157,10 @@ public:
     /// A new empty record. Throws std::bad_alloc; the pool is then as it was.
     std::shared_ptr<program_t> make();
 
+    /// The translated record of `tokens`, an array of one number (a double of this module): one
+    /// made before for the same number (the same bits), or a new one. Throws std::bad_alloc.
+    std::shared_ptr<const program_t> lone_number(array_t&& tokens);
+
 private:
     struct block_t;
     // A new block to fill, of next_size_m records.
@@ -159,6 +168,9 @@ private:
 
     std::shared_ptr<block_t> block_m; // the block being filled
     std::size_t next_size_m = 4;      // records in the next block
+    static constexpr std::size_t number_slots = 8;
+    std::shared_ptr<const program_t> numbers_m[number_slots]; // records of lone numbers, by their bits
+    std::vector<array_t> shared_tokens_m; // the arrays of the expressions that share a record
 };
 
 /// Whether x holds a double: by the address of the record first, so that a value of another type

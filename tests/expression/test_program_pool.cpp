@@ -1,6 +1,8 @@
-// Translations kept in the blocks of a pool: each record is its own, records of one block lie
-// side by side, and a record outlives the pool and its neighbours while it is held.
+// Translations kept in the blocks of a pool: each record is its own (but for a lone number, whose
+// record is shared), records of one block lie side by side, and a record outlives the pool and
+// its neighbours while it is held.
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -65,6 +67,30 @@ TEST(program_pool, translations_in_a_pool_run_as_their_own) {
         EXPECT_EQ(run(expressions[std::size_t(i)], 10), 10 + i);
     }
     EXPECT_TRUE(expressions.back().empty());
+}
+
+TEST(program_pool, expressions_of_one_lone_number_share_its_record) {
+    const auto lone = [](double n) {
+        array_t tokens;
+        tokens.push_back(any_regular_t(n));
+        return tokens;
+    };
+    vm_detail::program_pool_t pool;
+    std::vector<compiled_expression_t> expressions;
+    // 0 and -0 differ in their bits: records of their own.
+    const double numbers[] = {1, 2, 1, 0.0, -0.0, 2, 1, 0.5, 0.0};
+    for (double n : numbers) expressions.emplace_back(lone(n), pool);
+    for (std::size_t i = 0; i != expressions.size(); ++i) {
+        EXPECT_TRUE(expressions[i].translated());
+        EXPECT_EQ(expressions[i].tokens(), lone(numbers[i]));
+        EXPECT_EQ(run(expressions[i], 0), numbers[i]);
+        EXPECT_EQ(std::signbit(run(expressions[i], 0)), std::signbit(numbers[i]));
+    }
+    EXPECT_EQ(expressions[0].program(), expressions[2].program());
+    EXPECT_EQ(expressions[0].program(), expressions[6].program());
+    EXPECT_EQ(expressions[1].program(), expressions[5].program());
+    EXPECT_NE(expressions[0].program(), expressions[1].program());
+    EXPECT_NE(expressions[3].program(), expressions[4].program());
 }
 
 TEST(program_pool, a_held_record_outlives_the_pool_and_its_neighbours) {
