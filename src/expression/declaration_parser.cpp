@@ -16,33 +16,19 @@ namespace {
 
 using lexer_t = lex_stream_t::implementation_t;
 
-// The text of the next token when it has `code` (a comment's), else "" with the token put back.
+// The text of the next token when it is a comment of `code`, else "" with nothing taken.
 [[gnu::always_inline]] inline std::string comment_text(lexer_t& lexer, token_code_t code) {
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != code) return std::string();
-    lexer.take_peeked();
-    return slot.token.value.cast<string_t>().str();
+    const string_t* comment = lexer.take_comment(code);
+    return comment ? comment->str() : std::string();
 }
 
 // Stores into `text` what comment_text returns, in the string's own room (most lines have no
 // comment: the string is only cleared).
 [[gnu::always_inline]] inline void read_comment(lexer_t& lexer, token_code_t code, std::string& text) {
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != code) {
+    if (const string_t* comment = lexer.take_comment(code))
+        text.assign(comment->data(), comment->size());
+    else
         text.clear();
-        return;
-    }
-    lexer.take_peeked();
-    const string_t& comment = slot.token.value.cast<string_t>();
-    text.assign(comment.data(), comment.size());
-}
-
-// Takes the next token when it is the keyword (is_keyword).
-[[gnu::always_inline]] inline bool take_keyword(lexer_t& lexer, name_t keyword) {
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
-    lexer.take_peeked();
-    return true;
 }
 
 // Reads the ";" that ends a declaration (require_token).
@@ -123,7 +109,7 @@ bool declaration_parser_t::is_optionally_initialized_cell(name_t& name, line_pos
 
 bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_name) {
     lexer_t& lexer = lexer_state();
-    result.linked = !take_keyword(lexer, tn::unlink_k);
+    result.linked = !lexer.take_keyword(tn::unlink_k);
     if (!lexer.take_identifier(result.name)) {
         if (result.linked || !unlink_needs_name) return false;
         require_token(tn::identifier_k); // "unlink" has begun a declaration
@@ -143,13 +129,13 @@ bool declaration_parser_t::is_interface(interface_t& result, bool unlink_needs_n
 
 bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
     lexer_t& lexer = lexer_state();
-    if (take_keyword(lexer, tn::when_k)) {
+    if (lexer.take_keyword(tn::when_k)) {
         require_code(*this, lexer, token_code_t::open_parenthesis);
         lexer.position_of_next(result.position);
         require_expression(result.conditional);
         require_code(*this, lexer, token_code_t::close_parenthesis);
-        if (!take_keyword(lexer, tn::relate_k)) throw_exception("relate required");
-    } else if (take_keyword(lexer, tn::relate_k)) {
+        if (!lexer.take_keyword(tn::relate_k)) throw_exception("relate required");
+    } else if (lexer.take_keyword(tn::relate_k)) {
         lexer.position_of_next(result.position);
     } else {
         return false;

@@ -125,6 +125,21 @@ struct lex_stream_t::implementation_t {
         name = slot.token.value.cast<name_t>();
         return true;
     }
+    // Takes the next token when it is the keyword.
+    bool take_keyword(name_t keyword) {
+        const slot_t& slot = peek_slot();
+        if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
+        take_peeked();
+        return true;
+    }
+    // The text of the next token, taken, when it is a comment of `code`; else null, nothing taken.
+    // The text stays until the next token is read.
+    const string_t* take_comment(token_code_t code) {
+        const slot_t& slot = peek_slot();
+        if (slot.code != code) return nullptr;
+        take_peeked();
+        return &slot.token.value.cast<string_t>();
+    }
 
     // Lexes a new token into the ring.
     const slot_t& get_next();

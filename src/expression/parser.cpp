@@ -131,29 +131,19 @@ bool expression_parser_t::is_identifier(name_t& name) {
 }
 
 bool expression_parser_t::is_keyword(name_t keyword) {
-    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::keyword || slot.token.value.cast<name_t>() != keyword) return false;
-    lexer.take_peeked();
-    return true;
+    return lexer_m->object_m->take_keyword(keyword);
 }
 
 bool expression_parser_t::is_lead_comment(string_t& text) {
-    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::lead_comment) return false;
-    lexer.take_peeked();
-    text = slot.token.value.cast<string_t>();
-    return true;
+    const string_t* comment = lexer_m->object_m->take_comment(token_code_t::lead_comment);
+    if (comment) text = *comment;
+    return comment != nullptr;
 }
 
 bool expression_parser_t::is_trail_comment(string_t& text) {
-    lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
-    const auto& slot = lexer.peek_slot();
-    if (slot.code != token_code_t::trail_comment) return false;
-    lexer.take_peeked();
-    text = slot.token.value.cast<string_t>();
-    return true;
+    const string_t* comment = lexer_m->object_m->take_comment(token_code_t::trail_comment);
+    if (comment) text = *comment;
+    return comment != nullptr;
 }
 
 // Requirements ------------------------------------------------------------------------------
