@@ -251,6 +251,49 @@ constexpr binary_levels_t make_binary_levels() {
 
 constexpr binary_levels_t binary_levels = make_binary_levels();
 
+// Whether the token is a number, a string, "true", "false", "empty" or an identifier: an operand
+// of one token, or a function name.
+inline bool is_single_operand(const lex_stream_t::implementation_t::slot_t& slot) {
+    switch (slot.code) {
+    case token_code_t::number:
+    case token_code_t::string:
+    case token_code_t::identifier:
+        return true;
+    case token_code_t::keyword: {
+        const name_t keyword = slot.token.value.cast<name_t>();
+        return keyword == tn::true_k || keyword == tn::false_k || keyword == tn::empty_k;
+    }
+    default:
+        return false;
+    }
+}
+
+// Appends the tokens of an operand is_single_operand accepts (the primary rule's for it).
+inline void append_operand(const lex_stream_t::implementation_t::slot_t& slot, array_t& out) {
+    switch (slot.code) {
+    case token_code_t::number:
+        out.emplace_back(slot.token.value.cast<double>());
+        break;
+    case token_code_t::string:
+        out.push_back(slot.token.value);
+        break;
+    case token_code_t::identifier:
+        if (out.empty()) out.reserve(2);
+        out.emplace_back(slot.token.value.cast<name_t>());
+        out.emplace_back(tn::variable_k);
+        break;
+    default: { // true, false or empty
+        const name_t keyword = slot.token.value.cast<name_t>();
+        if (keyword == tn::true_k)
+            out.emplace_back(true);
+        else if (keyword == tn::false_k)
+            out.emplace_back(false);
+        else
+            out.emplace_back();
+    }
+    }
+}
+
 constexpr int unary_level = 6;
 
 // What a missing right operand of a level's operator is reported as.
@@ -335,27 +378,12 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         return true;
     }
     case token_code_t::number:
-        lexer.take_peeked();
-        out.emplace_back(slot.token.value.cast<double>());
-        return true;
     case token_code_t::string:
+    case token_code_t::keyword:
+        if (!is_single_operand(slot)) return false; // a keyword of the installed table is no operand
         lexer.take_peeked();
-        out.push_back(slot.token.value);
+        append_operand(slot, out);
         return true;
-    case token_code_t::keyword: {
-        const name_t keyword = slot.token.value.cast<name_t>();
-        if (keyword == tn::true_k) {
-            out.emplace_back(true);
-        } else if (keyword == tn::false_k) {
-            out.emplace_back(false);
-        } else if (keyword == tn::empty_k) {
-            out.emplace_back();
-        } else {
-            return false; // a keyword of the installed table is no operand
-        }
-        lexer.take_peeked();
-        return true;
-    }
     case token_code_t::open_bracket:
         lexer.take_peeked();
         if (!is_argument_list(out)) out.emplace_back(array_t());
@@ -472,53 +500,6 @@ template <typename Rule>
     out.append_relocated(scratch_m, mark);
     return true;
 }
-
-namespace {
-
-// Whether the token is a number, a string, "true", "false", "empty" or an identifier: an operand
-// of one token, or a function name.
-inline bool is_single_operand(const lex_stream_t::implementation_t::slot_t& slot) {
-    switch (slot.code) {
-    case token_code_t::number:
-    case token_code_t::string:
-    case token_code_t::identifier:
-        return true;
-    case token_code_t::keyword: {
-        const name_t keyword = slot.token.value.cast<name_t>();
-        return keyword == tn::true_k || keyword == tn::false_k || keyword == tn::empty_k;
-    }
-    default:
-        return false;
-    }
-}
-
-// Appends the tokens of an operand is_single_operand accepts, as the primary rule does.
-inline void append_operand(const lex_stream_t::implementation_t::slot_t& slot, array_t& out) {
-    switch (slot.code) {
-    case token_code_t::number:
-        out.emplace_back(slot.token.value.cast<double>());
-        break;
-    case token_code_t::string:
-        out.push_back(slot.token.value);
-        break;
-    case token_code_t::identifier:
-        if (out.empty()) out.reserve(2);
-        out.emplace_back(slot.token.value.cast<name_t>());
-        out.emplace_back(tn::variable_k);
-        break;
-    default: { // true, false or empty
-        const name_t keyword = slot.token.value.cast<name_t>();
-        if (keyword == tn::true_k)
-            out.emplace_back(true);
-        else if (keyword == tn::false_k)
-            out.emplace_back(false);
-        else
-            out.emplace_back();
-    }
-    }
-}
-
-} // namespace
 
 // Most expressions of a script begin with an operand of one token (a number, a string, "true",
 // "false", "empty" or a variable), and many are only that. Such an operand is read here, with one
