@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -582,14 +583,14 @@ bool give_up_straight(program_t& program) {
     return false;
 }
 
-bool translate_straight(program_t& program) {
+bool translate_straight(program_t& program, const array_t& tokens) {
     const operator_forms_t& forms = operator_forms();
     const char* const variable_text = token_names::variable_k.c_str();
     instruction_t* const code = program.small;
     std::uint32_t size = 0;
     std::size_t depth = 0;
     bool last_number = false; // whether the last token pushed a number
-    for (auto at = program.tokens.begin(), end = program.tokens.end(); at != end; ++at) {
+    for (auto at = tokens.begin(), end = tokens.end(); at != end; ++at) {
         if (size == program_t::small_size) return give_up_straight(program);
         instruction_t& i = code[size];
         if (at->holds_local<double>()) {
@@ -632,16 +633,16 @@ bool translate_straight(program_t& program) {
     return true;
 }
 
-// Takes the tokens into the new record and translates them.
-void translate_into(program_t& record, array_t&& tokens) {
+// Translates the tokens into the new record, which takes nothing of them but the constants its
+// code pushes (copies); whether the translation covers them.
+bool translate_record(program_t& record, const array_t& tokens) {
     program_t* const program = &record;
-    program->tokens = std::move(tokens);
-    if (translate_straight(*program)) return;
+    if (translate_straight(*program, tokens)) return true;
     // The code is made in a buffer of the thread that keeps its room, then copied to its place.
     thread_local std::vector<vm_detail::instruction_t> code;
     code.clear();
     vm_detail::translator_t translator(*program, code);
-    program->translated = translator.translate(program->tokens, 0, 1);
+    program->translated = translator.translate(tokens, 0, 1);
     if (!program->translated) {
         code.clear();
         program->constants.clear();
@@ -656,6 +657,25 @@ void translate_into(program_t& record, array_t&& tokens) {
         program->code_begin = program->code.data();
     }
     program->code_size = static_cast<std::uint32_t>(code.size());
+    return program->translated;
+}
+
+// Takes the tokens into the new record and translates them.
+void translate_into(program_t& record, array_t&& tokens) {
+    record.tokens = std::move(tokens);
+    translate_record(record, record.tokens);
+}
+
+// An array with the tokens and no spare room: a copy is tight, but an array handed over may have some.
+array_t tight(array_t&& tokens) {
+    if (tokens.capacity() == tokens.size()) return std::move(tokens);
+    array_t result;
+    result.reserve(tokens.size());
+    result.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
+    return result;
+}
+array_t tight(const array_t& tokens) {
+    return tokens;
 }
 
 } // namespace
@@ -677,7 +697,9 @@ std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
     std::uint64_t bits;
     std::memcpy(&bits, &number, sizeof bits);
     std::shared_ptr<const program_t>& kept = numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
-    if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0) {
+    // A record of lone_number_only holds no tokens: it is not shared with an expression whose
+    // tokens() are asked for.
+    if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0 && !kept->tokens.empty()) {
         // Room first: a failure leaves the pool as it was.
         if (shared_tokens_m.size() == shared_tokens_m.capacity())
             shared_tokens_m.reserve(std::max<std::size_t>(16, 2 * shared_tokens_m.size()));
@@ -686,6 +708,18 @@ std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
     }
     std::shared_ptr<program_t> program = make();
     translate_into(*program, std::move(tokens));
+    kept = program;
+    return kept;
+}
+
+std::shared_ptr<const program_t> program_pool_t::lone_number_only(const array_t& tokens) {
+    const double number = tokens.front().cast<double>();
+    std::uint64_t bits;
+    std::memcpy(&bits, &number, sizeof bits);
+    std::shared_ptr<const program_t>& kept = numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
+    if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0) return kept;
+    std::shared_ptr<program_t> program = make();
+    translate_record(*program, tokens);
     kept = program;
     return kept;
 }
@@ -701,6 +735,36 @@ compiled_expression_t::compiled_expression_t(array_t tokens, vm_detail::program_
     auto program = pool.make();
     vm_detail::translate_into(*program, std::move(tokens));
     program_m = std::move(program);
+}
+
+namespace {
+
+template <typename Tokens>
+std::shared_ptr<const vm_detail::program_t> record_of(Tokens&& tokens, vm_detail::program_pool_t& pool) {
+    const array_t& read = tokens;
+    if (read.empty()) return nullptr;
+    if (read.size() == 1 && read.front().holds_local<double>()) return pool.lone_number_only(read);
+    std::shared_ptr<vm_detail::program_t> program = pool.make();
+    // The tokens are kept only for the interpreter.
+    if (!vm_detail::translate_record(*program, read))
+        program->tokens = vm_detail::tight(std::forward<Tokens>(tokens));
+    return program;
+}
+
+} // namespace
+
+compiled_expression_t compiled_expression_t::translate_only(const array_t& tokens,
+                                                            vm_detail::program_pool_t& pool) {
+    compiled_expression_t result;
+    result.program_m = record_of(tokens, pool);
+    return result;
+}
+
+compiled_expression_t compiled_expression_t::translate_only(array_t&& tokens,
+                                                            vm_detail::program_pool_t& pool) {
+    compiled_expression_t result;
+    result.program_m = record_of(std::move(tokens), pool);
+    return result;
 }
 
 const array_t& compiled_expression_t::tokens() const noexcept {

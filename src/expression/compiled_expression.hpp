@@ -39,7 +39,17 @@ public:
     /// translations that go away together; see program_pool_t).
     compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool);
 
-    /// The token array, unchanged.
+    /*
+        The same, for an owner that only evaluates the expression and never asks for its tokens
+        (the cells of a sheet, which reads them from its caller's array): the record keeps the
+        tokens only when the translation leaves them to the interpreter (a copy of them, or the
+        array taken without spare room). tokens() of a translated result is empty; evaluation is
+        that of the constructors. A lone number shares its record as in the pool's lone_number.
+    */
+    static compiled_expression_t translate_only(const array_t& tokens, vm_detail::program_pool_t& pool);
+    static compiled_expression_t translate_only(array_t&& tokens, vm_detail::program_pool_t& pool);
+
+    /// The token array, unchanged (but see translate_only).
     const array_t& tokens() const noexcept;
     bool empty() const noexcept { return !program_m; }
     /// Whether the translated form exists (else evaluation interprets the tokens).

@@ -160,6 +160,10 @@ public:
     /// The translated record of `tokens`, an array of one number (a double of this module): one
     /// made before for the same number (the same bits), or a new one. Throws std::bad_alloc.
     std::shared_ptr<const program_t> lone_number(array_t&& tokens);
+    /// The same for compiled_expression_t::translate_only: the record keeps no tokens, and is
+    /// shared only with expressions made the same way (lone_number makes a record of its own
+    /// rather than share one without tokens).
+    std::shared_ptr<const program_t> lone_number_only(const array_t& tokens);
 
 private:
     struct block_t;

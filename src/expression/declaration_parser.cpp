@@ -141,13 +141,22 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
         return false;
     }
     require_code(*this, lexer, token_code_t::open_brace);
-    // Each relation is read in its place at the end of the list (a clause has at least two): a
-    // caller that reads clause after clause into one result keeps the list's room.
-    if (result.relations.capacity() < 2) result.relations.reserve(2);
-    while (is_relation(result.relations.emplace_back())) {
+    // Each relation is read in its place in the list (a clause has at least two): the relations
+    // an earlier clause left there are read into again, their names and expression cleared, so a
+    // caller that reads clause after clause into one result keeps their room and the list's.
+    std::vector<relation_t>& relations = result.relations;
+    if (relations.capacity() < 2) relations.reserve(2);
+    std::size_t count = 0;
+    for (;; ++count) {
+        if (count == relations.size()) relations.emplace_back();
+        relation_t& relation = relations[count];
+        relation.names.clear();
+        relation.expression.clear();
+        if (!is_relation(relation)) break;
     }
-    result.relations.pop_back(); // the place where no relation started
-    if (result.relations.size() < 2) throw_exception("minimum two relate_expression required");
+    // From the place where no relation started on.
+    relations.erase(relations.begin() + static_cast<std::ptrdiff_t>(count), relations.end());
+    if (count < 2) throw_exception("minimum two relate_expression required");
     require_code(*this, lexer, token_code_t::close_brace);
     read_comment(lexer, token_code_t::trail_comment, result.brief);
     return true;
@@ -157,7 +166,7 @@ bool declaration_parser_t::is_relate_clause(relate_clause_t& result) {
 // with no relation after it is dropped.
 bool declaration_parser_t::is_relation(relation_t& relation) {
     lexer_t& lexer = lexer_state();
-    // The relation is a fresh one, dropped by the caller when none starts here.
+    // The relation's names and expression are empty; the caller drops it when none starts here.
     read_comment(lexer, token_code_t::lead_comment, relation.detailed);
     name_t name;
     if (!lexer.take_identifier(name)) return false;

@@ -72,7 +72,9 @@ protected:
     /// for "identifier" when `unlink_needs_name`.
     bool is_interface(interface_t& result, bool unlink_needs_name);
 
-    /// ["when" "(" expression ")"] "relate" "{" relation relation { relation } [lead] "}" [trail]
+    /// ["when" "(" expression ")"] "relate" "{" relation relation { relation } [lead] "}" [trail].
+    /// The relations already in `result` are read into again (their room is kept); the list ends
+    /// with the clause's relations. A missing "when" part leaves `conditional` as it was.
     bool is_relate_clause(relate_clause_t& result);
 
 private:

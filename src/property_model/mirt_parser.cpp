@@ -2,11 +2,13 @@
 
 #include <istream>
 #include <sstream>
+#include <utility>
 
 #include "expression/lexer.hpp"
 #include "property_model/external_model.hpp"
 #include "property_model/relation_records.hpp"
 #include "property_model/sheet.hpp"
+#include "property_model/sheet_lent_adders.hpp"
 
 namespace tolvu {
 
@@ -24,32 +26,34 @@ constexpr name_t invariant_k("invariant", static_name);
 constexpr name_t interface_k("interface", static_name);
 constexpr name_t external_k("external", static_name);
 
+// Adds the cell with the sheet's adder of its type; the array is only read (the sheet copies
+// what it keeps of it).
 void add_cell_to_sheet(sheet_t& sheet, mirt_callback_suite_t::cell_type_t type, name_t name,
-                       const line_position_t& position, array_t expression) {
+                       const line_position_t& position, const array_t& expression) {
     switch (type) {
     case mirt_callback_suite_t::input:
         sheet.add_input(name, position, expression);
         break;
     case mirt_callback_suite_t::output:
-        sheet.add_output(name, position, std::move(expression));
+        sheet_lent_adders_t::add_calculated(sheet, sheet_t::output, name, position, expression);
         break;
     case mirt_callback_suite_t::constant:
         sheet.add_constant(name, position, expression);
         break;
     case mirt_callback_suite_t::logic:
-        sheet.add_logic(name, position, std::move(expression));
+        sheet_lent_adders_t::add_calculated(sheet, sheet_t::logic, name, position, expression);
         break;
     case mirt_callback_suite_t::invariant:
-        sheet.add_invariant(name, position, std::move(expression));
+        sheet_lent_adders_t::add_calculated(sheet, sheet_t::invariant, name, position, expression);
         break;
     }
 }
 
 /*
     The members of the suite that fill a sheet, as named types: a parser whose suite member is
-    still one of these (boost::function::target) calls the sheet itself and hands over the arrays
-    it is done with, instead of calling through the function, whose interface lends them. A
-    member replaced by the caller is called as given.
+    still one of these (boost::function::target) calls the sheet itself with the parts it has
+    read, instead of calling through the function (which passes comments the sheet does not keep,
+    and relations of the suite's own form). A member replaced by the caller is called as given.
 */
 struct sheet_cell_adder_t {
     sheet_t* sheet;
@@ -74,8 +78,8 @@ struct sheet_interface_adder_t {
     void operator()(name_t name, bool linked, const line_position_t& initializer_position,
                     const array_t& initializer, const line_position_t& define_position,
                     const array_t& define_expression, const std::string&, const std::string&) const {
-        sheet->add_interface(name, linked, initializer_position, initializer, define_position,
-                             define_expression);
+        sheet_lent_adders_t::add_interface(*sheet, name, linked, initializer_position, initializer,
+                                           define_position, define_expression);
     }
 };
 
@@ -114,10 +118,10 @@ mirt_parser::mirt_parser(std::istream& in, const line_position_t& position,
 }
 
 void mirt_parser::report_cell(mirt_callback_suite_t::cell_type_t type, name_t name,
-                              const line_position_t& position, array_t& expression, const std::string& brief,
-                              const std::string& detailed) {
+                              const line_position_t& position, const array_t& expression,
+                              const std::string& brief, const std::string& detailed) {
     if (cell_sheet_m)
-        add_cell_to_sheet(*cell_sheet_m, type, name, position, std::move(expression));
+        add_cell_to_sheet(*cell_sheet_m, type, name, position, expression);
     else
         callbacks_m.add_cell(type, name, position, expression, brief, detailed);
 }
@@ -164,35 +168,32 @@ bool mirt_parser::is_section(name_t keyword, bool (mirt_parser::*item)(const std
 
 // input: identifier [":" expression] ";" [trail]
 bool mirt_parser::is_input_item(const std::string& detailed) {
+    cell_item_t& item = cell_item_m;
     name_t name;
-    line_position_t position;
-    array_t initializer;
-    std::string brief;
-    if (!is_optionally_initialized_cell(name, position, initializer, brief)) return false;
-    report_cell(mirt_callback_suite_t::input, name, position, initializer, brief, detailed);
+    item.expression.clear();
+    if (!is_optionally_initialized_cell(name, item.position, item.expression, item.brief)) return false;
+    if (item.expression.empty()) item.position = line_position_t(); // the default without an initializer
+    report_cell(mirt_callback_suite_t::input, name, item.position, item.expression, item.brief, detailed);
     return true;
 }
 
 // constant: identifier ":" expression ";" [trail]
 bool mirt_parser::is_constant_item(const std::string& detailed) {
+    cell_item_t& item = cell_item_m;
     name_t name;
-    line_position_t position;
-    array_t initializer;
-    std::string brief;
-    if (!is_initialized_cell(name, position, initializer, brief)) return false;
-    report_cell(mirt_callback_suite_t::constant, name, position, initializer, brief, detailed);
+    item.expression.clear();
+    if (!is_initialized_cell(name, item.position, item.expression, item.brief)) return false;
+    report_cell(mirt_callback_suite_t::constant, name, item.position, item.expression, item.brief, detailed);
     return true;
 }
 
 // output, logic and invariant cells: identifier "<==" expression ";" [trail]
 bool mirt_parser::is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed) {
-    // The parser's own place for the parts: the position is set whole by every cell read, the
-    // array is left empty (handed over, or cleared) and the comment is cleared when absent.
-    defined_item_t& item = defined_item_m;
+    cell_item_t& item = cell_item_m;
     name_t name;
+    item.expression.clear();
     if (!is_defined_cell(name, item.position, item.expression, item.brief)) return false;
     report_cell(type, name, item.position, item.expression, item.brief, detailed);
-    item.expression.clear();
     return true;
 }
 
@@ -211,12 +212,17 @@ bool mirt_parser::is_logic_item(const std::string& detailed) {
 // interface: ["unlink"] identifier [":" expression] ["<==" expression] ";" [trail]; an "unlink"
 // without a name ends the section.
 bool mirt_parser::is_interface_item(const std::string& detailed) {
-    interface_t cell;
+    interface_t& cell = interface_m;
+    cell.initializer.clear();
+    cell.define_expression.clear();
     if (!is_interface(cell, false)) return false;
+    // A part that is absent has the default position (an expression read is never empty).
+    if (cell.initializer.empty()) cell.initializer_position = line_position_t();
+    if (cell.define_expression.empty()) cell.define_position = line_position_t();
     if (interface_sheet_m) {
-        interface_sheet_m->add_interface(cell.name, cell.linked, cell.initializer_position,
-                                         std::move(cell.initializer), cell.define_position,
-                                         std::move(cell.define_expression));
+        sheet_lent_adders_t::add_interface(*interface_sheet_m, cell.name, cell.linked,
+                                           cell.initializer_position, cell.initializer, cell.define_position,
+                                           cell.define_expression);
         return true;
     }
     callbacks_m.add_interface(cell.name, cell.linked, cell.initializer_position, cell.initializer,
@@ -225,19 +231,27 @@ bool mirt_parser::is_interface_item(const std::string& detailed) {
 }
 
 bool mirt_parser::is_relation_clause(const std::string& detailed) {
-    // The clause is read into the parser's own, whose list of relations keeps its room from clause
-    // to clause; what a clause hands over (names, arrays) leaves with it.
-    relate_clause_t& clause = clause_m; // its position is set by every clause read
+    // The clause is read into the parser's own, whose relations keep their room from clause to
+    // clause (see is_relate_clause); its position is set by every clause read.
+    relate_clause_t& clause = clause_m;
     clause.conditional.clear();
-    clause.relations.clear();
     if (!is_relate_clause(clause)) return false;
+    const std::size_t count = clause.relations.size();
     if (relation_sheet_m) {
-        // The sheet keeps no comments: its own relation records, with the arrays moved in.
-        std::vector<sheet_t::relation_t> relations;
-        relations.reserve(clause.relations.size());
-        for (relation_t& r : clause.relations)
-            relations.push_back({std::move(r.names), std::move(r.position), std::move(r.expression)});
-        relation_sheet_m->add_relation(clause.position, clause.conditional, std::move(relations));
+        // The sheet keeps no comments and reads its relations only: the names, position and array
+        // of each are swapped into the parser's relations of the sheet's form, and both lists keep
+        // their room for the next clause.
+        std::vector<sheet_t::relation_t>& relations = sheet_relations_m;
+        if (relations.size() < count) relations.resize(count);
+        for (std::size_t i = 0; i != count; ++i) {
+            relation_t& from = clause.relations[i];
+            sheet_t::relation_t& to = relations[i];
+            to.names.swap(from.names);
+            std::swap(to.position, from.position);
+            to.expression.swap(from.expression);
+        }
+        relation_sheet_m->add_relation(clause.position, clause.conditional, relations.data(),
+                                       relations.data() + count);
         return true;
     }
     std::vector<mirt_callback_suite_t::relation_t>& relations = callback_relations_m;

@@ -9,6 +9,7 @@
 #include "expression/declaration_parser.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
+#include "property_model/sheet.hpp"
 #include "values/dictionary.hpp"
 #include "values/export.hpp"
 #include "values/name.hpp"
@@ -17,7 +18,6 @@
 
 namespace tolvu {
 
-class sheet_t;
 class external_model_t;
 
 /*
@@ -94,24 +94,27 @@ private:
     bool is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed);
     bool is_relation_clause(const std::string& detailed);
 
-    // Reports a cell; the array is handed over to the sheet when add_cell is the sheet's own.
+    // Reports a cell, to the sheet itself when add_cell is the sheet's own.
     void report_cell(mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
-                     array_t& expression, const std::string& brief, const std::string& detailed);
+                     const array_t& expression, const std::string& brief, const std::string& detailed);
 
     mirt_callback_suite_t callbacks_m;
     // The sheets that the suite's members fill when they are those of make_mirt_callback_suite
-    // (null otherwise): the parser calls them directly, handing over the arrays it is done with.
+    // (null otherwise): the parser calls them directly; they copy of its arrays what they keep.
     sheet_t* cell_sheet_m;
     sheet_t* relation_sheet_m;
     sheet_t* interface_sheet_m;
-    // Room kept from one declaration to the next (nothing of a declaration stays in them).
-    struct defined_item_t {
+    // Room kept from one declaration to the next: every declaration is read into these, its
+    // arrays cleared first (keeping their room) and the parts it may lack set to their defaults.
+    struct cell_item_t {
         line_position_t position;
         array_t expression;
         std::string brief;
     };
-    defined_item_t defined_item_m;
+    cell_item_t cell_item_m; // input, constant, output, logic and invariant cells
+    interface_t interface_m;
     relate_clause_t clause_m;
+    std::vector<sheet_t::relation_t> sheet_relations_m; // the relations handed to a sheet
     std::vector<mirt_callback_suite_t::relation_t> callback_relations_m;
 };
 

@@ -8,27 +8,21 @@
 
 namespace tolvu {
 
-namespace {
-
-// A kept array holds no spare room: a copy is tight, but an array handed over may have some.
-array_t tight(array_t&& tokens) {
-    if (tokens.capacity() == tokens.size()) return std::move(tokens);
-    array_t result;
-    result.reserve(tokens.size());
-    result.append(std::make_move_iterator(tokens.begin()), std::make_move_iterator(tokens.end()));
-    return result;
-}
-
-} // namespace
-
-sheet_t::expression_t::expression_t(const line_position_t& at, array_t&& tokens,
-                                    vm_detail::program_pool_t& pool)
-    : expression(tight(std::move(tokens)), pool), at(&at) {
+sheet_t::expression_t::expression_t(const line_position_t& at, compiled_expression_t&& compiled)
+    : expression(std::move(compiled)), at(&at) {
     program = expression.program();
     translated = program && program->translated;
     if (program && program->variables.size() > 2)
         more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
 }
+
+sheet_t::expression_t::expression_t(const line_position_t& at, const array_t& tokens,
+                                    vm_detail::program_pool_t& pool)
+    : expression_t(at, compiled_expression_t::translate_only(tokens, pool)) {}
+
+sheet_t::expression_t::expression_t(const line_position_t& at, array_t&& tokens,
+                                    vm_detail::program_pool_t& pool)
+    : expression_t(at, compiled_expression_t::translate_only(std::move(tokens), pool)) {}
 
 namespace {
 
@@ -56,15 +50,20 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
       calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, std::move(tokens), pool),
       name(cell_name), index(position) {}
 
-sheet_t::relation_record_t::relation_record_t(relation_t&& relation, const line_position_t& at,
-                                              vm_detail::program_pool_t& pool)
-    : names(std::move(relation.names)), expression(at, std::move(relation.expression), pool) {
-    names.shrink_to_fit();
-}
+sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
+                        calculator_kind_t cell_calculator, const line_position_t& at, const array_t& tokens,
+                        vm_detail::program_pool_t& pool)
+    : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
+      calculator(cell_calculator), kind(cell_kind), expression(std::in_place, at, tokens, pool),
+      name(cell_name), index(position) {}
+
+sheet_t::relation_record_t::relation_record_t(std::span<const name_t> cell_names, const array_t& tokens,
+                                              const line_position_t& at, vm_detail::program_pool_t& pool)
+    : names(cell_names), expression(at, tokens, pool) {}
 
 sheet_t::relate_clause_t::relate_clause_t(const line_position_t& at, const array_t& guard,
                                           vm_detail::program_pool_t& pool)
-    : conditional(guard.empty() ? expression_t(at) : expression_t(at, array_t(guard), pool)) {}
+    : conditional(guard.empty() ? expression_t(at) : expression_t(at, guard, pool)) {}
 
 sheet_t::sheet_t() : implementation_m(std::make_unique<implementation_t>(*this)) {}
 
@@ -80,8 +79,13 @@ sheet_t::cell_t* sheet_t::implementation_t::find(const index_t& index, name_t na
 }
 
 std::optional<sheet_t::expression_t>
-sheet_t::implementation_t::make_expression(const line_position_t& position, array_t tokens) {
+sheet_t::implementation_t::make_expression(const line_position_t& position, array_t&& tokens) {
     return std::optional<expression_t>(std::in_place, keep_position(position), std::move(tokens), programs);
+}
+
+std::optional<sheet_t::expression_t>
+sheet_t::implementation_t::make_expression(const line_position_t& position, const array_t& tokens) {
+    return std::optional<expression_t>(std::in_place, keep_position(position), tokens, programs);
 }
 
 const line_position_t& sheet_t::implementation_t::keep_position(const line_position_t& position) {

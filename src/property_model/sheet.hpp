@@ -107,10 +107,12 @@ public:
         A relate clause over [first, last). Every named cell must be an interface cell, else
         stream_error_t "interface cell " + name + " does not exist." at `position` (names checked
         in text order) and the sheet stays unchanged. An empty `conditional` means always active.
+        The relations are only read: the sheet copies what it keeps of them, and a caller may read
+        the next clause into the same relations.
     */
     void add_relation(const line_position_t& position, const array_t& conditional, const relation_t* first,
                       const relation_t* last);
-    // The same over relations handed over whole (their names and arrays are kept, not copied).
+    // The same over the relations of a vector.
     void add_relation(const line_position_t& position, const array_t& conditional,
                       std::vector<relation_t> relations);
 
@@ -186,6 +188,8 @@ public:
     std::int32_t input_stamp(name_t name) const;
 
 private:
+    friend struct sheet_lent_adders_t; // the adders for arrays a parser lends (sheet_lent_adders.hpp)
+
     struct expression_t;
     struct cell_t;
     struct relation_record_t;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -6,6 +7,7 @@
 
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"
+#include "property_model/sheet_lent_adders.hpp"
 #include "values/scope_exit.hpp"
 
 namespace tolvu {
@@ -109,12 +111,13 @@ void sheet_t::implementation_t::note_expression(const expression_t& expression) 
     if (expression.program && (!expression.translated || expression.program->calls)) host_code = true;
 }
 
+template <typename Tokens>
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
-                                               array_t expression) {
+                                               Tokens&& expression) {
     const lookup_index_t::place_t named = check_new_name(name, position);
     if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
-                               std::move(expression), programs);
+                               std::forward<Tokens>(expression), programs);
     note_expression(*cell.expression);
     enter_cell(cell, kind != logic, named);
     if (kind == output) has_outputs = true;
@@ -186,7 +189,16 @@ void sheet_t::add_invariant(name_t name, const line_position_t& position, array_
 void sheet_t::add_interface(name_t name, bool linked, const line_position_t& initializer_position,
                             array_t initializer, const line_position_t& define_position,
                             array_t define_expression) {
-    implementation_t& self = *implementation_m;
+    implementation_m->add_interface(name, linked, initializer_position, std::move(initializer),
+                                    define_position, std::move(define_expression));
+}
+
+template <typename Tokens>
+void sheet_t::implementation_t::add_interface(name_t name, bool linked,
+                                              const line_position_t& initializer_position,
+                                              Tokens&& initializer, const line_position_t& define_position,
+                                              Tokens&& define_expression) {
+    implementation_t& self = *this;
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
     // Before the input half enters the settable index, where it would replace an input cell's entry.
@@ -194,7 +206,7 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
 
     std::optional<expression_t> define;
     if (!define_expression.empty())
-        define = self.make_expression(define_position, std::move(define_expression));
+        define = self.make_expression(define_position, std::forward<Tokens>(define_expression));
     if (define) self.note_expression(*define);
     const calculator_kind_t define_kind =
         define ? calculator_kind_t::expression : calculator_kind_t::own_value;
@@ -204,8 +216,8 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
     cell_t& half = initializer.empty()
                        ? self.append_cell(interface_input, name, calculator_kind_t::none)
                        : self.append_cell(interface_input, name, calculator_kind_t::expression,
-                                          self.keep_position(initializer_position), std::move(initializer),
-                                          self.programs);
+                                          self.keep_position(initializer_position),
+                                          std::forward<Tokens>(initializer), self.programs);
     half.linked = linked;
     self.settable_index.fill(settable_at, name, &half);
     try {
@@ -227,13 +239,14 @@ void sheet_t::add_interface(name_t name, bool linked, const line_position_t& ini
 }
 
 void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
-                           const relation_t* first, const relation_t* last) {
-    add_relation(position, conditional, std::vector<relation_t>(first, last));
+                           std::vector<relation_t> relations) {
+    add_relation(position, conditional, relations.data(), relations.data() + relations.size());
 }
 
 void sheet_t::add_relation(const line_position_t& position, const array_t& conditional,
-                           std::vector<relation_t> relations) {
+                           const relation_t* first, const relation_t* last) {
     implementation_t& self = *implementation_m;
+    const std::span<const relation_t> relations(first, last);
 
     // The names of all relations, each once, in text order; a clause names few, sorted in place here.
     std::size_t count = 0;
@@ -268,6 +281,7 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     // handed out by a clause that fails later is only lost.
     const std::span<cell_t*> clause_cells = self.clause_cells.allocate(named + count);
     const std::span<cell_t::clause_link_t> links = self.clause_links.allocate(named);
+    const std::span<name_t> relation_names = self.relation_names.allocate(count);
 
     // An empty condition is never run, so nothing reads its position: it is not kept.
     static const line_position_t unread_position;
@@ -278,9 +292,14 @@ void sheet_t::add_relation(const line_position_t& position, const array_t& condi
     self.note_expression(clause.conditional);
     relation_record_t* const records = self.relation_records.reserve(relations.size());
     std::size_t taken = named; // the lists of the relations follow the clause's own
-    for (relation_t& r : relations) {
-        const line_position_t& at = self.keep_position(std::move(r.position)); // r is the sheet's own
-        relation_record_t& relation = self.relation_records.emplace_back(std::move(r), at, self.programs);
+    std::size_t names_taken = 0;
+    for (const relation_t& r : relations) {
+        const std::span<name_t> kept_names = relation_names.subspan(names_taken, r.names.size());
+        std::copy(r.names.begin(), r.names.end(), kept_names.begin());
+        names_taken += kept_names.size();
+        const line_position_t& at = self.keep_position(r.position);
+        relation_record_t& relation =
+            self.relation_records.emplace_back(kept_names, r.expression, at, self.programs);
         clause.relations = {records, clause.relations.size() + 1};
         self.note_expression(relation.expression);
         relation.cells = clause_cells.subspan(taken, relation.names.size());
@@ -340,6 +359,19 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
         self.remove_last_cell();
         throw;
     }
+}
+
+void sheet_lent_adders_t::add_calculated(sheet_t& sheet, sheet_t::cell_kind_t kind, name_t name,
+                                         const line_position_t& position, const array_t& expression) {
+    sheet.implementation_m->add_calculated(kind, name, position, expression);
+}
+
+void sheet_lent_adders_t::add_interface(sheet_t& sheet, name_t name, bool linked,
+                                        const line_position_t& initializer_position,
+                                        const array_t& initializer, const line_position_t& define_position,
+                                        const array_t& define_expression) {
+    sheet.implementation_m->add_interface(name, linked, initializer_position, initializer, define_position,
+                                          define_expression);
 }
 
 void sheet_t::update() {

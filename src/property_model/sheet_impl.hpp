@@ -455,7 +455,10 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
 // variables name (found on first use; cells never move and are never removed).
 struct sheet_t::expression_t {
     // `at` stays where it is while the expression lives (the sheet keeps its positions). The
-    // tokens are kept without spare room; the translation goes into a block of `pool`.
+    // translation goes into a block of `pool`; the tokens are kept only for an expression left to
+    // the interpreter (see compiled_expression_t::translate_only): copied from a lent array, or
+    // taken without spare room from one handed over.
+    expression_t(const line_position_t& at, const array_t& tokens, vm_detail::program_pool_t& pool);
     expression_t(const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
     /// The empty expression at `at`.
     explicit expression_t(const line_position_t& at) noexcept
@@ -479,6 +482,9 @@ struct sheet_t::expression_t {
     std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
     const line_position_t* at; // kept apart: errors alone read it
+
+private:
+    expression_t(const line_position_t& at, compiled_expression_t&& compiled);
 };
 
 // What computes a cell during a recalculation.
@@ -495,6 +501,8 @@ struct sheet_t::cell_t {
     // With its expression made in place.
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
            const line_position_t& at, array_t&& tokens, vm_detail::program_pool_t& pool);
+    cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
+           const line_position_t& at, const array_t& tokens, vm_detail::program_pool_t& pool);
 
     // What every pass reads and resets comes first, so that it shares the first cache line.
     bool evaluated = false;                         // recalculation: computed in this pass
@@ -528,11 +536,12 @@ struct sheet_t::cell_t {
 };
 
 struct sheet_t::relation_record_t {
-    relation_record_t(relation_t&& relation, const line_position_t& at, vm_detail::program_pool_t& pool);
+    relation_record_t(std::span<const name_t> names, const array_t& tokens, const line_position_t& at,
+                      vm_detail::program_pool_t& pool);
 
-    std::vector<name_t> names; // the cells it computes
-    expression_t expression;   // its expression at its position
-    std::span<cell_t*> cells;  // the cells of `names`, found when the clause is added
+    std::span<const name_t> names; // the cells it computes, in the sheet's pool of relation names
+    expression_t expression;       // its expression at its position
+    std::span<cell_t*> cells;      // the cells of `names`, found when the clause is added
 };
 
 struct sheet_t::relate_clause_t {
@@ -583,6 +592,7 @@ struct sheet_t::implementation_t {
 
     // The relations of the clauses, each clause's one after another.
     sheet_detail::record_pool_t<relation_record_t> relation_records;
+    sheet_detail::span_pool_t<name_t> relation_names; // the names of the relations
 
     // The evaluation engine (sheet_recalculate.cpp): expressions run as frames on an explicit
     // stack, so no cell's computation nests on the processor stack.
@@ -783,7 +793,8 @@ struct sheet_t::implementation_t {
     vm_detail::program_pool_t programs;                     // the translations of every expression
     const line_position_t& keep_position(const line_position_t& position);
     const line_position_t& keep_position(line_position_t&& position);
-    std::optional<expression_t> make_expression(const line_position_t& position, array_t tokens);
+    std::optional<expression_t> make_expression(const line_position_t& position, array_t&& tokens);
+    std::optional<expression_t> make_expression(const line_position_t& position, const array_t& tokens);
     any_regular_t evaluate(const compiled_expression_t& expression);
     any_regular_t evaluate(const array_t& tokens);
     // Positioned evaluation on the machine: errors become stream_error_t at the position.
@@ -803,7 +814,14 @@ struct sheet_t::implementation_t {
     // `named` (a place of check_new_name); a failure takes the cell out again.
     void enter_cell(cell_t& cell, bool monitorable, const lookup_index_t::place_t& named);
     void remove_last_cell();
-    void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position, array_t expression);
+    // The adders of sheet_t that keep expressions, for tokens handed over (array_t) or lent
+    // (const array_t&): see expression_t.
+    template <typename Tokens>
+    void add_calculated(cell_kind_t kind, name_t name, const line_position_t& position, Tokens&& expression);
+    template <typename Tokens>
+    void add_interface(name_t name, bool linked, const line_position_t& initializer_position,
+                       Tokens&& initializer, const line_position_t& define_position,
+                       Tokens&& define_expression);
     void initialize_interface(cell_t& half);
     any_regular_t lookup_at_add(name_t name);
 

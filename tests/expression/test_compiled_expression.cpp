@@ -14,6 +14,7 @@
 #include "values/tpx_cel.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -117,6 +118,9 @@ struct logged_machine_t {
     }
 };
 
+// The translated form runs as the interpreter does; so do the forms of translate_only, from a
+// lent array that is gone before they run and from an array handed over, which keep the tokens
+// only when they are interpreted.
 void expect_same(const array_t& tokens, const std::string& label, bool by_reference = false) {
     SCOPED_TRACE(label);
     logged_machine_t interpreted(by_reference), compiled(by_reference);
@@ -125,6 +129,19 @@ void expect_same(const array_t& tokens, const std::string& label, bool by_refere
     const std::string b = compiled.run(expression);
     EXPECT_EQ(a, b);
     EXPECT_EQ(interpreted.log, compiled.log);
+
+    vm_detail::program_pool_t pool;
+    auto lent = std::make_unique<array_t>(tokens);
+    const compiled_expression_t from_lent = compiled_expression_t::translate_only(*lent, pool);
+    lent.reset();
+    const compiled_expression_t from_taken = compiled_expression_t::translate_only(array_t(tokens), pool);
+    for (const compiled_expression_t* only : {&from_lent, &from_taken}) {
+        EXPECT_EQ(only->translated(), expression.translated());
+        EXPECT_EQ(only->tokens(), expression.translated() ? array_t() : tokens);
+        logged_machine_t machine(by_reference);
+        EXPECT_EQ(machine.run(*only), a);
+        EXPECT_EQ(machine.log, interpreted.log);
+    }
 }
 
 TEST(compiled_expression, cases_match_the_interpreter) {

@@ -93,6 +93,26 @@ TEST(program_pool, expressions_of_one_lone_number_share_its_record) {
     EXPECT_NE(expressions[3].program(), expressions[4].program());
 }
 
+// A record made without tokens (translate_only) is shared only by expressions made the same way:
+// an expression whose tokens() may be asked for gets a record of its own.
+TEST(program_pool, a_lone_number_without_tokens_is_not_shared_with_one_that_keeps_them) {
+    const array_t one{any_regular_t(1.0)};
+    vm_detail::program_pool_t pool;
+    const compiled_expression_t first = compiled_expression_t::translate_only(one, pool);
+    const compiled_expression_t second = compiled_expression_t::translate_only(one, pool);
+    const compiled_expression_t kept(one, pool);
+    const compiled_expression_t third = compiled_expression_t::translate_only(one, pool);
+    EXPECT_TRUE(first.tokens().empty());
+    EXPECT_EQ(first.program(), second.program());
+    EXPECT_NE(kept.program(), first.program());
+    EXPECT_EQ(kept.tokens(), one);
+    EXPECT_EQ(third.program(), kept.program()); // a record with tokens serves either kind
+    for (const compiled_expression_t* e : {&first, &second, &kept, &third}) {
+        EXPECT_TRUE(e->translated());
+        EXPECT_EQ(run(*e, 0), 1.0);
+    }
+}
+
 TEST(program_pool, a_held_record_outlives_the_pool_and_its_neighbours) {
     compiled_expression_t kept;
     {
