@@ -297,19 +297,88 @@ inline void sheet_t::implementation_t::finish_ahead_number(cell_t& cell, double 
 void sheet_t::implementation_t::compute_first_ahead() {
     ahead_reads.clear();
     ahead_logic = 0;
-    ahead.reserve(cells.size());
-    ahead_reads.reserve(cells.size());
+    first_monitorables = 0;
+    if (first_candidates.empty()) return;
+    ahead.reserve(first_candidates.size()); // each computed once
+    ahead_reads.reserve(first_candidates.size());
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_read_t reads[max_first_reads];
-    bool failed = false;
-    cells.for_each_in_blocks(0, [&](cell_t& cell, const cell_t*) {
-        // Interface cells and cells of relate clauses (all of a relate-heavy sheet) are looked at
-        // here alone.
-        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression ||
-            cell.kind == interface_output || cell.kind == interface_input || cell.evaluated)
-            return;
-        failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
-    });
+    // The cells free of relate clauses whose calculator is an expression, and no interface cells,
+    // gathered by the reset of the pass in the order added.
+    for (cell_t* candidate : first_candidates) {
+        cell_t& cell = *candidate;
+        if (cell.evaluated) continue; // computed by a relate condition
+        const ahead_result_t result =
+            compute_first_short(cell) ? ahead_result_t::computed : compute_first_ahead_cell(cell, reads);
+        if (result == ahead_result_t::failed) break;
+        if (result == ahead_result_t::computed && (cell.kind == output || cell.kind == invariant))
+            ++first_monitorables;
+    }
+    std::vector<cell_t*>().swap(first_candidates); // a sheet has one first pass
+}
+
+/*
+    The common cell of a first pass, computed without the checks and loops of the general path of
+    compute_first_ahead_cell, with its effects: one variable, read first, bound (or found as the
+    cell added just before) to a computed cell that holds a number with a one-word set at word 0,
+    and a linear program of at most max_short_code instructions; the cell holds nothing yet and no
+    contributing cells (as every calculated cell of a fresh sheet), and the relate conditions read
+    cells of one word at word 0. False, having changed nothing, for any other cell.
+*/
+inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
+    using vm_detail::op_t;
+    const expression_t& expression = *cell.expression;
+    const vm_detail::program_t* const program = expression.program;
+    if (!program || !expression.translated || program->variables.size() != 1) return false;
+    const vm_detail::instruction_t* const code = program->code_begin;
+    const std::uint32_t size = program->code_size;
+    if (size < 2 || size > max_short_code || code[0].op != op_t::load_variable || code[0].a != 0)
+        return false;
+    for (std::uint32_t pc = 1; pc != size; ++pc) {
+        const op_t op = code[pc].op;
+        if (op != op_t::add_number && op != op_t::subtract_number && op != op_t::multiply_number &&
+            op != op_t::divide_number && op != op_t::negate)
+            return false;
+    }
+    if (!cell.value.holds_local<empty_t>() || !cell.contributing.narrow() ||
+        cell.contributing.only_word() != 0 || !conditional_contributing.narrow() || foreign_slots != 0)
+        return false;
+    cell_t* read = expression.first_cells[0];
+    if (!read && cell.index != 0) {
+        // As compute_first_ahead_cell binds it when the cell added before is the one named.
+        cell_t& before = cells[cell.index - 1];
+        if (before.name.c_str() == program->variables[0].c_str() && before.kind != interface_input)
+            read = &before;
+    }
+    if (!read || !read->evaluated || read->input_half || !read->value.holds_local<double>() ||
+        !read->contributing.narrow())
+        return false;
+    const_cast<expression_t&>(expression).first_cells[0] = read;
+
+    // What it holds, for settle_ahead: nothing.
+    ahead_t& saved = ahead.emplace_back();
+    saved.cell = &cell;
+    saved.held_nothing = true;
+    saved.words = 1;
+    saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+    if (cell.kind == logic) ++ahead_logic;
+
+    // The load of its variable (as the ready source's).
+    const std::uint64_t condition_word = conditional_contributing.only_word();
+    const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+    if (!read->demanded) ahead_reads.emplace_back(&cell, read);
+    std::uint64_t& read_word = read->contributing.only_word();
+    const std::uint64_t word = read_word;
+    if (read->kind != input && read->kind != constant) read_word |= condition_word;
+    if (tracing)
+        next_reads.push_back(
+            {static_cast<std::uint32_t>(read->index), versions[read->index], trace_read_t::none});
+    const plan_read_t holder{read, 0, false};
+    const double number = run_short(code, size, &holder);
+    finish_ahead_number(cell, number, false, reads_begin);
+    cell.contributing.only_word() = word | condition_word;
+    cell.demanded = false;
+    return true;
 }
 
 // One cell of compute_first_ahead, an uncomputed one free of relate clauses whose calculator is
@@ -512,8 +581,9 @@ __attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_numbe
                                     read.kind == interface_input ? read.ordinal : trace_read_t::none);
         noted += tracing;
     }
-    const double number =
-        linear ? run_linear(code, size, holders) : run_numeric(code, size, holders, plan_stack.data());
+    const double number = !linear                  ? run_numeric(code, size, holders, plan_stack.data())
+                          : size <= max_short_code ? run_short(code, size, holders)
+                                                   : run_linear(code, size, holders);
     end_number_computation(cell, number, reads, noted);
     return true;
 }

@@ -1008,22 +1008,38 @@ void sheet_t::implementation_t::recalculate_pass() {
             if (i + 8 < plan_others.size()) sheet_detail::prefetch_cell(plan_others[i + 8]);
             reset_cell(*plan_others[i]);
         }
+    } else if (first && !host_code && own_lookup) {
+        // On the way, the cells that computing ahead by the first order looks at (none on a sheet
+        // of interface cells and relate clauses alone).
+        first_candidates.clear();
+        cells.for_each_in_blocks(8, [&](cell_t& cell, const cell_t* next) {
+            if (next) sheet_detail::prefetch_cell(next);
+            reset_cell(cell);
+            if (cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression ||
+                cell.kind == interface_output || cell.kind == interface_input)
+                return;
+            if (first_candidates.empty()) first_candidates.reserve(cells.size() - cell.index);
+            first_candidates.push_back(&cell);
+        });
     } else {
         cells.for_each_in_blocks(8, [](cell_t& cell, const cell_t* next) {
             if (next) sheet_detail::prefetch_cell(next);
             reset_cell(cell);
         });
     }
-    for (relate_clause_t& clause : clauses) clause.done = false;
+    clauses.for_each_in_blocks(0,
+                               [](relate_clause_t& clause, const relate_clause_t*) { clause.done = false; });
 
     // Conditions: a clause whose condition is false is switched off; the cells the conditions read
     // contribute to every computed cell.
     accumulator.reset();
-    for (relate_clause_t& clause : clauses) {
-        if (clause.conditional.expression.empty()) continue;
-        if (evaluate_for_value(clause.conditional).cast<bool>()) continue;
-        for (cell_t* cell : clause.cells) --cell->pending_clauses;
-        clause.done = true;
+    if (has_conditions) { // else every clause's condition is empty
+        for (relate_clause_t& clause : clauses) {
+            if (clause.conditional.expression.empty()) continue;
+            if (evaluate_for_value(clause.conditional).cast<bool>()) continue;
+            for (cell_t* cell : clause.cells) --cell->pending_clauses;
+            clause.done = true;
+        }
     }
     conditional_contributing = accumulator;
 
@@ -1063,7 +1079,11 @@ void sheet_t::implementation_t::recalculate_pass() {
         // among them, computing them would only mark them asked for, which nothing reads then.
         covered = plan_ran && plan_complete && plan_covers && ahead_logic == 0 &&
                   plan_monitorables == monitorable_index.size();
-        if (!covered) compute_monitorables(monitorables);
+        // The same after computing ahead by the first order: the monitorable cells are output
+        // and invariant cells, each computed once, when as many of them were computed ahead.
+        const bool first_covered = first && !host_code && own_lookup && ahead_logic == 0 &&
+                                   first_monitorables == monitorable_index.size();
+        if (!covered && !first_covered) compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;
