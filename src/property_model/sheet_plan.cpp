@@ -319,11 +319,11 @@ void sheet_t::implementation_t::compute_first_ahead() {
 
 /*
     The common cell of a first pass, computed without the checks and loops of the general path of
-    compute_first_ahead_cell, with its effects: one variable, read first, bound (or found as the
-    cell added just before) to a computed cell that holds a number with a one-word set at word 0,
-    and a linear program of at most max_short_code instructions; the cell holds nothing yet and no
-    contributing cells (as every calculated cell of a fresh sheet), and the relate conditions read
-    cells of one word at word 0. False, having changed nothing, for any other cell.
+    compute_first_ahead_cell, with its effects: one variable, read first, that names a computed
+    cell holding a number with a one-word set at word 0, and a linear program of at most
+    max_short_code instructions; the cell holds nothing yet and no contributing cells (as every
+    calculated cell of a fresh sheet), and the relate conditions read cells of one word at word 0.
+    False for any other cell, having changed nothing but the binding of a lone variable.
 */
 inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
     using vm_detail::op_t;
@@ -343,17 +343,18 @@ inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
     if (!cell.value.holds_local<empty_t>() || !cell.contributing.narrow() ||
         cell.contributing.only_word() != 0 || !conditional_contributing.narrow() || foreign_slots != 0)
         return false;
-    cell_t* read = expression.first_cells[0];
-    if (!read && cell.index != 0) {
-        // As compute_first_ahead_cell binds it when the cell added before is the one named.
+    // Bound as compute_first_ahead_cell binds it (whether or not the cell is computed here).
+    cell_t*& bound = const_cast<expression_t&>(expression).first_cells[0];
+    if (!bound && cell.index != 0) {
         cell_t& before = cells[cell.index - 1];
         if (before.name.c_str() == program->variables[0].c_str() && before.kind != interface_input)
-            read = &before;
+            bound = &before;
     }
+    if (!bound) bound = find(name_index, program->variables[0]);
+    cell_t* const read = bound;
     if (!read || !read->evaluated || read->input_half || !read->value.holds_local<double>() ||
         !read->contributing.narrow())
         return false;
-    const_cast<expression_t&>(expression).first_cells[0] = read;
 
     // What it holds, for settle_ahead: nothing.
     ahead_t& saved = ahead.emplace_back();
