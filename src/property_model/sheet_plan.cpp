@@ -376,7 +376,26 @@ inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
             {static_cast<std::uint32_t>(read->index), versions[read->index], trace_read_t::none});
     const plan_read_t holder{read, 0, false};
     const double number = run_short(code, size, &holder);
-    finish_ahead_number(cell, number, false, reads_begin);
+    // As finish_ahead_number stores it: into a cell that holds nothing, which no running
+    // expression can hold.
+    cell.changed = true;
+    cell.value.assign(number);
+    cell.evaluated = true;
+    ++versions[cell.index];
+    changed_cells.push_back(&cell);
+    if (tracing) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.reads_begin = reads_begin;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+        entry.context_bound = false;
+        entry.half_reads = false;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = std::isnan(number);
+    } else {
+        trace_valid = false;
+        trace_spoiled = true;
+    }
     cell.contributing.only_word() = word | condition_word;
     cell.demanded = false;
     return true;
