@@ -803,11 +803,15 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
     last_order.clear();
     last_order.reserve(ahead.size() + (passed ? finished.size() : 0));
     std::size_t next_value = 0;
-    for (std::size_t i = 0; i != ahead.size(); ++i) {
+    if (!some_left_out) {
+        // Every cell computed ahead stays computed.
+        for (const ahead_t& saved : ahead) last_order.push_back(saved.cell);
+    }
+    for (std::size_t i = 0; some_left_out && i != ahead.size(); ++i) {
         const ahead_t& saved = ahead[i];
         cell_t& cell = *saved.cell;
         if (!saved.is_number && !saved.held_nothing) ++next_value;
-        if (!some_left_out || cell.demanded) {
+        if (cell.demanded) {
             last_order.push_back(&cell);
             continue;
         }
