@@ -932,10 +932,15 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
-        if (cell->evaluated)
+        if (cell->evaluated) {
             cell->demanded = true; // all compute_monitorable does with a computed cell
-        else
+        } else if (cell->kind == interface_output && compute_monitorable_number(*cell)) {
+            // What compute_monitorable does with it, whose first step marks it asked for (a mark
+            // its computation does not read).
+            cell->demanded = true;
+        } else {
             compute_monitorable(*cell);
+        }
         if (cell->input_half && cell->input_half->linked) store_linked(*cell->input_half, cell->value);
     }
 }
