@@ -520,10 +520,11 @@ inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, doub
     what the term source's does, in the order of the loads; the entries a lookup would put on the
     interface stack are left out, since nothing reads them before they come off again. Such an
     expression cannot fail, and the lookups nest no deeper than three: with room for that under
-    the cycle check, nothing here can throw but an allocation. Its helpers are inlined in it
-    (flatten): it runs for most interface cells of a pass, and its work is mostly theirs.
+    the cycle check, nothing here can throw but an allocation. It is inlined in its one caller,
+    compute_monitorable_number, with its helpers (flatten): it runs for most interface cells of a
+    pass, and its work is mostly theirs.
 */
-__attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
+[[gnu::always_inline]] inline bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
     using vm_detail::op_t;
     if (cell.calculator != calculator_kind_t::own_value || cell.pending_clauses != 0 || !own_lookup ||
         (tracing && !computing.empty()) || lookup_depth + 3 > std::max<std::size_t>(cells.size(), 1))
