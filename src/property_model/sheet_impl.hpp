@@ -768,6 +768,9 @@ struct sheet_t::implementation_t {
     void compute_first_ahead();                       // computing ahead in a pass without `last_order`
     static constexpr std::size_t max_first_reads = 8; // the most variables of a cell it computes alone
     ahead_result_t compute_first_ahead_cell(cell_t& cell, plan_read_t* reads);
+    bool compute_first_short(cell_t& cell); // the common cell of compute_first_ahead
+    std::size_t first_monitorables = 0;     // output and invariant cells compute_first_ahead computed
+    std::vector<cell_t*> first_candidates;  // the cells compute_first_ahead looks at, in the order added
     void finish_ahead_number(cell_t& cell, double number, bool held_number, std::uint32_t reads_begin);
     void finish_with_result(cell_t& cell, std::uint32_t base);
     void enter_lookup();

@@ -297,19 +297,108 @@ inline void sheet_t::implementation_t::finish_ahead_number(cell_t& cell, double 
 void sheet_t::implementation_t::compute_first_ahead() {
     ahead_reads.clear();
     ahead_logic = 0;
-    ahead.reserve(cells.size());
-    ahead_reads.reserve(cells.size());
+    first_monitorables = 0;
+    if (first_candidates.empty()) return;
+    ahead.reserve(first_candidates.size()); // each computed once
+    ahead_reads.reserve(first_candidates.size());
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_read_t reads[max_first_reads];
-    bool failed = false;
-    cells.for_each_in_blocks(0, [&](cell_t& cell, const cell_t*) {
-        // Interface cells and cells of relate clauses (all of a relate-heavy sheet) are looked at
-        // here alone.
-        if (failed || cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression ||
-            cell.kind == interface_output || cell.kind == interface_input || cell.evaluated)
-            return;
-        failed = compute_first_ahead_cell(cell, reads) == ahead_result_t::failed;
-    });
+    // The cells free of relate clauses whose calculator is an expression, and no interface cells,
+    // gathered by the reset of the pass in the order added.
+    for (cell_t* candidate : first_candidates) {
+        cell_t& cell = *candidate;
+        if (cell.evaluated) continue; // computed by a relate condition
+        const ahead_result_t result =
+            compute_first_short(cell) ? ahead_result_t::computed : compute_first_ahead_cell(cell, reads);
+        if (result == ahead_result_t::failed) break;
+        if (result == ahead_result_t::computed && (cell.kind == output || cell.kind == invariant))
+            ++first_monitorables;
+    }
+    std::vector<cell_t*>().swap(first_candidates); // a sheet has one first pass
+}
+
+/*
+    The common cell of a first pass, computed without the checks and loops of the general path of
+    compute_first_ahead_cell, with its effects: one variable, read first, that names a computed
+    cell holding a number with a one-word set at word 0, and a linear program of at most
+    max_short_code instructions; the cell holds nothing yet and no contributing cells (as every
+    calculated cell of a fresh sheet), and the relate conditions read cells of one word at word 0.
+    False for any other cell, having changed nothing but the binding of a lone variable.
+*/
+inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
+    using vm_detail::op_t;
+    const expression_t& expression = *cell.expression;
+    const vm_detail::program_t* const program = expression.program;
+    if (!program || !expression.translated || program->variables.size() != 1) return false;
+    const vm_detail::instruction_t* const code = program->code_begin;
+    const std::uint32_t size = program->code_size;
+    if (size < 2 || size > max_short_code || code[0].op != op_t::load_variable || code[0].a != 0)
+        return false;
+    for (std::uint32_t pc = 1; pc != size; ++pc) {
+        const op_t op = code[pc].op;
+        if (op != op_t::add_number && op != op_t::subtract_number && op != op_t::multiply_number &&
+            op != op_t::divide_number && op != op_t::negate)
+            return false;
+    }
+    if (!cell.value.holds_local<empty_t>() || !cell.contributing.narrow() ||
+        cell.contributing.only_word() != 0 || !conditional_contributing.narrow() || foreign_slots != 0)
+        return false;
+    // Bound as compute_first_ahead_cell binds it (whether or not the cell is computed here).
+    cell_t*& bound = const_cast<expression_t&>(expression).first_cells[0];
+    if (!bound && cell.index != 0) {
+        cell_t& before = cells[cell.index - 1];
+        if (before.name.c_str() == program->variables[0].c_str() && before.kind != interface_input)
+            bound = &before;
+    }
+    if (!bound) bound = find(name_index, program->variables[0]);
+    cell_t* const read = bound;
+    if (!read || !read->evaluated || read->input_half || !read->value.holds_local<double>() ||
+        !read->contributing.narrow())
+        return false;
+
+    // What it holds, for settle_ahead: nothing.
+    ahead_t& saved = ahead.emplace_back();
+    saved.cell = &cell;
+    saved.held_nothing = true;
+    saved.words = 1;
+    saved.words_at = static_cast<std::uint32_t>(ahead_words.size());
+    if (cell.kind == logic) ++ahead_logic;
+
+    // The load of its variable (as the ready source's).
+    const std::uint64_t condition_word = conditional_contributing.only_word();
+    const std::uint32_t reads_begin = static_cast<std::uint32_t>(next_reads.size());
+    if (!read->demanded) ahead_reads.emplace_back(&cell, read);
+    std::uint64_t& read_word = read->contributing.only_word();
+    const std::uint64_t word = read_word;
+    if (read->kind != input && read->kind != constant) read_word |= condition_word;
+    if (tracing)
+        next_reads.push_back(
+            {static_cast<std::uint32_t>(read->index), versions[read->index], trace_read_t::none});
+    const plan_read_t holder{read, 0, false};
+    const double number = run_short(code, size, &holder);
+    // As finish_ahead_number stores it: into a cell that holds nothing, which no running
+    // expression can hold.
+    cell.changed = true;
+    cell.value.assign(number);
+    cell.evaluated = true;
+    ++versions[cell.index];
+    changed_cells.push_back(&cell);
+    if (tracing) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.reads_begin = reads_begin;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+        entry.context_bound = false;
+        entry.half_reads = false;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = std::isnan(number);
+    } else {
+        trace_valid = false;
+        trace_spoiled = true;
+    }
+    cell.contributing.only_word() = word | condition_word;
+    cell.demanded = false;
+    return true;
 }
 
 // One cell of compute_first_ahead, an uncomputed one free of relate clauses whose calculator is
@@ -431,10 +520,11 @@ inline void sheet_t::implementation_t::end_number_computation(cell_t& cell, doub
     what the term source's does, in the order of the loads; the entries a lookup would put on the
     interface stack are left out, since nothing reads them before they come off again. Such an
     expression cannot fail, and the lookups nest no deeper than three: with room for that under
-    the cycle check, nothing here can throw but an allocation. Its helpers are inlined in it
-    (flatten): it runs for most interface cells of a pass, and its work is mostly theirs.
+    the cycle check, nothing here can throw but an allocation. It is inlined in its one caller,
+    compute_monitorable_number, with its helpers (flatten): it runs for most interface cells of a
+    pass, and its work is mostly theirs.
 */
-__attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
+[[gnu::always_inline]] inline bool sheet_t::implementation_t::compute_interface_number(cell_t& cell) {
     using vm_detail::op_t;
     if (cell.calculator != calculator_kind_t::own_value || cell.pending_clauses != 0 || !own_lookup ||
         (tracing && !computing.empty()) || lookup_depth + 3 > std::max<std::size_t>(cells.size(), 1))
@@ -512,8 +602,9 @@ __attribute__((flatten)) bool sheet_t::implementation_t::compute_interface_numbe
                                     read.kind == interface_input ? read.ordinal : trace_read_t::none);
         noted += tracing;
     }
-    const double number =
-        linear ? run_linear(code, size, holders) : run_numeric(code, size, holders, plan_stack.data());
+    const double number = !linear                  ? run_numeric(code, size, holders, plan_stack.data())
+                          : size <= max_short_code ? run_short(code, size, holders)
+                                                   : run_linear(code, size, holders);
     end_number_computation(cell, number, reads, noted);
     return true;
 }

@@ -803,11 +803,15 @@ bool sheet_t::implementation_t::settle_ahead(bool passed) {
     last_order.clear();
     last_order.reserve(ahead.size() + (passed ? finished.size() : 0));
     std::size_t next_value = 0;
-    for (std::size_t i = 0; i != ahead.size(); ++i) {
+    if (!some_left_out) {
+        // Every cell computed ahead stays computed.
+        for (const ahead_t& saved : ahead) last_order.push_back(saved.cell);
+    }
+    for (std::size_t i = 0; some_left_out && i != ahead.size(); ++i) {
         const ahead_t& saved = ahead[i];
         cell_t& cell = *saved.cell;
         if (!saved.is_number && !saved.held_nothing) ++next_value;
-        if (!some_left_out || cell.demanded) {
+        if (cell.demanded) {
             last_order.push_back(&cell);
             continue;
         }
@@ -928,10 +932,15 @@ void sheet_t::implementation_t::compute_monitorables(const std::vector<cell_t*>&
     for (std::size_t p = 0; p != monitorables.size(); ++p) {
         if (p + 8 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 8]);
         cell_t* cell = monitorables[p];
-        if (cell->evaluated)
+        if (cell->evaluated) {
             cell->demanded = true; // all compute_monitorable does with a computed cell
-        else
+        } else if (cell->kind == interface_output && compute_monitorable_number(*cell)) {
+            // What compute_monitorable does with it, whose first step marks it asked for (a mark
+            // its computation does not read).
+            cell->demanded = true;
+        } else {
             compute_monitorable(*cell);
+        }
         if (cell->input_half && cell->input_half->linked) store_linked(*cell->input_half, cell->value);
     }
 }
@@ -1008,22 +1017,38 @@ void sheet_t::implementation_t::recalculate_pass() {
             if (i + 8 < plan_others.size()) sheet_detail::prefetch_cell(plan_others[i + 8]);
             reset_cell(*plan_others[i]);
         }
+    } else if (first && !host_code && own_lookup) {
+        // On the way, the cells that computing ahead by the first order looks at (none on a sheet
+        // of interface cells and relate clauses alone).
+        first_candidates.clear();
+        cells.for_each_in_blocks(8, [&](cell_t& cell, const cell_t* next) {
+            if (next) sheet_detail::prefetch_cell(next);
+            reset_cell(cell);
+            if (cell.clause_count != 0 || cell.calculator != calculator_kind_t::expression ||
+                cell.kind == interface_output || cell.kind == interface_input)
+                return;
+            if (first_candidates.empty()) first_candidates.reserve(cells.size() - cell.index);
+            first_candidates.push_back(&cell);
+        });
     } else {
         cells.for_each_in_blocks(8, [](cell_t& cell, const cell_t* next) {
             if (next) sheet_detail::prefetch_cell(next);
             reset_cell(cell);
         });
     }
-    for (relate_clause_t& clause : clauses) clause.done = false;
+    clauses.for_each_in_blocks(0,
+                               [](relate_clause_t& clause, const relate_clause_t*) { clause.done = false; });
 
     // Conditions: a clause whose condition is false is switched off; the cells the conditions read
     // contribute to every computed cell.
     accumulator.reset();
-    for (relate_clause_t& clause : clauses) {
-        if (clause.conditional.expression.empty()) continue;
-        if (evaluate_for_value(clause.conditional).cast<bool>()) continue;
-        for (cell_t* cell : clause.cells) --cell->pending_clauses;
-        clause.done = true;
+    if (has_conditions) { // else every clause's condition is empty
+        for (relate_clause_t& clause : clauses) {
+            if (clause.conditional.expression.empty()) continue;
+            if (evaluate_for_value(clause.conditional).cast<bool>()) continue;
+            for (cell_t* cell : clause.cells) --cell->pending_clauses;
+            clause.done = true;
+        }
     }
     conditional_contributing = accumulator;
 
@@ -1063,7 +1088,11 @@ void sheet_t::implementation_t::recalculate_pass() {
         // among them, computing them would only mark them asked for, which nothing reads then.
         covered = plan_ran && plan_complete && plan_covers && ahead_logic == 0 &&
                   plan_monitorables == monitorable_index.size();
-        if (!covered) compute_monitorables(monitorables);
+        // The same after computing ahead by the first order: the monitorable cells are output
+        // and invariant cells, each computed once, when as many of them were computed ahead.
+        const bool first_covered = first && !host_code && own_lookup && ahead_logic == 0 &&
+                                   first_monitorables == monitorable_index.size();
+        if (!covered && !first_covered) compute_monitorables(monitorables);
     } catch (...) {
         recording = false;
         tracing = false;

@@ -16,8 +16,9 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     resolved_ordinals.clear();
     restamped.clear();
     std::size_t named = 0; // room for every cell named, made at once
-    for (const relate_clause_t& clause : clauses)
+    clauses.for_each_in_blocks(0, [&](const relate_clause_t& clause, const relate_clause_t*) {
         if (!clause.done) named += clause.cells.size();
+    });
     if (named == 0) return bits_t();
     resolved_order.reserve(named);
     resolved_ordinals.reserve(named);
@@ -29,8 +30,8 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
     bool in_order = true, marked = false;
     std::int32_t last_stamp = 0;
     std::uint32_t least = static_cast<std::uint32_t>(-1), greatest = 0;
-    for (relate_clause_t& clause : clauses) {
-        if (clause.done) continue;
+    clauses.for_each_in_blocks(0, [&](const relate_clause_t& clause, const relate_clause_t*) {
+        if (clause.done) return;
         for (cell_t* cell : clause.cells) {
             if (cell->clause_count > 1) {
                 if (cell->resolved) continue; // marks the cells gathered already; reset below
@@ -45,7 +46,7 @@ sheet_t::implementation_t::bits_t sheet_t::implementation_t::resolve_relations()
             least = std::min(least, ordinal);
             greatest = std::max(greatest, ordinal);
         }
-    }
+    });
     if (marked)
         for (cell_t* cell : resolved_order) cell->resolved = false;
     if (!in_order) {

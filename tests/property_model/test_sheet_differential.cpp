@@ -724,6 +724,35 @@ TEST(sheet_differential, scripted_passes_match_the_reference) {
           {d::output, "o", "i + x"},
           {d::output, "p", "j * x"}},
          {"x=1", "j=5", "i=2", "+", "j=1", "x=2", "i=7", "j=0", "+", "x=3"}},
+        // First passes: a cell named before it is added, cells of one variable named by many, a
+        // logic cell among them; every monitorable cell one of one variable; a relate condition
+        // that computes a cell of the chain before the cells of the chain are computed and reads
+        // an interface cell, which contributes to every computed cell.
+        {{{d::input, "x", "2"},
+          {d::output, "a", "b + 1"},
+          {d::output, "b", "x * 2 - 1"},
+          {d::logic, "l", "b / 2"},
+          {d::output, "o", "-l"},
+          {d::output, "p", "x * 3"}},
+         {"x=2", "x=0", "?l", "x=5", "x=5"}},
+        {{{d::input, "x", "1"},
+          {d::input, "y", "2"},
+          {d::output, "a", "x + 1"},
+          {d::output, "b", "a * 2"},
+          {d::invariant, "v", "b > 3"},
+          {d::output, "o", "y - 1"}},
+         {"x=1", "x=3", "y=0", "x=0"}},
+        {{{d::input, "x", "1"},
+          {d::input, "y", "1"},
+          {d::interface, "i", "3", ""},
+          {d::interface, "j", "4", ""},
+          {d::interface, "k", "5", ""},
+          {d::output, "a", "x + 1"},
+          {d::output, "b", "a + 1"},
+          {d::output, "o", "x - 1"},
+          {d::output, "p", "x * 2"},
+          {d::relate, "c", "b + k > 2", "", false, {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}}},
+         {"x=1", "x=0", "k=0", "+", "i=4", "k=2", "x=3"}},
     };
     const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
     const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
