@@ -10,6 +10,7 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -261,15 +262,6 @@ inline bool is_builtin_keyword(const char* text, std::size_t size) {
     default:
         return false;
     }
-}
-
-// Stores a name or a number as the token's value; when the slot holds one of the kind already
-// (the common case) it is overwritten in place.
-template <typename T> inline void set_value(any_regular_t& value, T x) {
-    if (value.holds_local<T>())
-        value.cast<T>() = x;
-    else
-        value.assign(x);
 }
 
 double read_long_decimal(const char* run, std::size_t n);
@@ -551,7 +543,7 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
         consume(q); // taken before the keyword predicate runs, as on the other path
         if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
-        set_value(slot.token.value, name);
+        set_value(slot, name);
         return true;
     }
     const token_code_t code = lex_tables.one_char_code[c];
@@ -575,8 +567,8 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
             return false;
         }
         set_kind(slot, token_code_t::number);
-        set_value(slot.token.value, q == digits_end ? static_cast<double>(whole)
-                                                    : read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_value(slot, q == digits_end ? static_cast<double>(whole)
+                                        : read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -640,7 +632,9 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
 // Punctuation and operators after blanks, read from the get area into a slot that holds no value
 // (the slot a token of no value left): the most common tokens, read by a small function that
 // saves no registers. Everything else, and these when a line end comes before them or the slot
-// holds a value (whose release is a call), goes to get_general, the same steps as here for them.
+// holds a value, goes to get_general, the same steps as here for them. In an expression names and
+// numbers alternate with operators, so a name or a number mostly comes into a slot that holds a
+// value and goes to get_general at once.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = ring_m[last_m ^ 1];
     if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ios>
 #include <istream>
+#include <new>
 #include <streambuf>
 #include <string>
 
@@ -199,9 +200,25 @@ struct lex_stream_t::implementation_t {
     bool lex_string(int c, slot_t& token);
     bool lex_two_char_token(int c, slot_t& token);
     bool lex_one_char_token(int c, slot_t& token);
-    // Gives the token the empty value; most tokens have none, so the slot often holds it already.
+    // A slot holds only values the lexer made: empty, a name, a number, or a string (the one held
+    // type with a destructor that does anything). A value of the other three is replaced by building
+    // the new one in its place, with no call through its model to destroy it.
+    static bool holds_plain_value(const slot_t& token) { return !token.token.value.holds_local<string_t>(); }
+    // Gives the token the value x (empty, a name or a number).
+    template <typename T> static void set_value(slot_t& token, T x) {
+        any_regular_t& value = token.token.value;
+        if (holds_plain_value(token))
+            ::new (static_cast<void*>(&value)) any_regular_t(x);
+        else
+            value.assign(x);
+    }
+    // Gives the token the empty value.
     static void clear_value(slot_t& token) {
-        if (!token.token.value.holds_local<empty_t>()) token.token.value.assign(empty_t());
+        any_regular_t& value = token.token.value;
+        if (holds_plain_value(token))
+            ::new (static_cast<void*>(&value)) any_regular_t();
+        else
+            value.assign(empty_t());
     }
     // Sets the token's code and kind.
     static void set_kind(slot_t& token, token_code_t code) {
