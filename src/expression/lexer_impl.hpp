@@ -195,7 +195,8 @@ struct lex_stream_t::implementation_t {
     bool lex_identifier(int c, slot_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
     // Returns the name and whether it is a keyword (the keyword lookup set by set_keyword_lookup).
-    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash, bool& keyword);
+    // `word` holds the first characters of the identifier (see first_chars in lexer.cpp).
+    name_t intern_identifier(const char* text, std::size_t size, std::uint64_t word, bool& keyword);
     bool lex_comment(int c, slot_t& token);
     bool lex_string(int c, slot_t& token);
     bool lex_two_char_token(int c, slot_t& token);
