@@ -677,7 +677,7 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
 // numbers alternate with operators, so a name or a number mostly comes into a slot that holds a
 // value and goes to get_general at once.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
-    slot_t& slot = ring_m[last_m ^ 1];
+    slot_t& slot = *ring_m.older;
     if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();
     const char* const begin = get_area_t::next(*buffer_m);
     const char* const end = get_area_t::end(*buffer_m);
@@ -718,7 +718,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
 // The in-place path is part of this function: most tokens take it.
 [[gnu::noinline]] const lex_stream_t::implementation_t::slot_t&
 lex_stream_t::implementation_t::get_general() {
-    slot_t& slot = ring_m[last_m ^ 1];
+    slot_t& slot = *ring_m.older;
     if (!lex_in_place(slot)) lex_by_characters(slot);
     return finish_token(slot);
 }

@@ -77,6 +77,21 @@ struct lex_stream_t::implementation_t {
         std::streamoff position = 0;
     };
 
+    // The last two tokens, and which is which.
+    struct ring_t {
+        slot_t slots[2];
+        slot_t* newest = &slots[1];   // the newest token's slot
+        slot_t* older = &slots[0];    // the one before it, where the next token is read
+        const slot_t* next = nullptr; // what get_slot returns while tokens are put back
+        ring_t() = default;
+        // A copy's pointers point into its own slots.
+        ring_t(const ring_t& other)
+            : slots{other.slots[0], other.slots[1]}, newest(slots + (other.newest - other.slots)),
+              older(slots + (other.older - other.slots)),
+              next(other.next ? slots + (other.next - other.slots) : nullptr) {}
+        ring_t& operator=(const ring_t&) = delete;
+    };
+
     implementation_t(std::istream& in, const line_position_t& start);
 
     // Tokens ---------------------------------------------------------------------------------
@@ -86,15 +101,23 @@ struct lex_stream_t::implementation_t {
     // The next token with its code and place.
     const slot_t& get_slot() {
         if (back_m) {
-            const int index = back_m == 2 ? last_m ^ 1 : last_m;
+            const slot_t& slot = *ring_m.next;
             --back_m;
-            return ring_m[index];
+            ring_m.next = ring_m.newest; // the next one again when one more was put back
+            return slot;
         }
         return get_next();
     }
 
+    // A slot holds a token once one was read into it (its code is none until then).
     void putback() {
-        if (back_m < stored_m) ++back_m;
+        if (back_m == 0 && ring_m.newest->code != token_code_t::none) {
+            back_m = 1;
+            ring_m.next = ring_m.newest;
+        } else if (back_m == 1 && ring_m.older->code != token_code_t::none) {
+            back_m = 2;
+            ring_m.next = ring_m.older;
+        }
     }
 
     // The next token, which stays the next one: the state a get_slot followed by a putback
@@ -104,14 +127,18 @@ struct lex_stream_t::implementation_t {
         if (!back_m) {
             const slot_t& slot = get_next();
             back_m = 1; // as the putback after it would
+            ring_m.next = &slot;
             return slot;
         }
-        return ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+        return *ring_m.next;
     }
 
     // Takes the token peek_slot returned last (the same as the get_slot it stood for): it is
     // always in the ring, put back.
-    void take_peeked() { --back_m; }
+    void take_peeked() {
+        --back_m;
+        ring_m.next = ring_m.newest;
+    }
     // Takes the next token when it has `code`.
     bool take_if(token_code_t code) {
         if (peek_slot().code != code) return false;
@@ -151,8 +178,8 @@ struct lex_stream_t::implementation_t {
         slot.line_number = line_number_m;
         slot.line_start = line_start_m;
         slot.position = token_position_m;
-        last_m ^= 1;
-        if (stored_m < 2) ++stored_m;
+        ring_m.older = ring_m.newest;
+        ring_m.newest = &slot;
         return slot;
     }
 
@@ -243,10 +270,8 @@ struct lex_stream_t::implementation_t {
     line_position_t start_m;  // name, procedure and starting line
     std::string identifier_m; // identifiers are gathered here
     std::string text_m;       // numbers, strings and comments are gathered here
-    slot_t ring_m[2];         // the last two tokens
-    int last_m = 1;           // slot of the newest token
-    int stored_m = 0;         // tokens in the ring (at most 2)
-    int back_m = 0;           // tokens put back and not yet returned again
+    ring_t ring_m;
+    int back_m = 0; // tokens put back and not yet returned again (ring_m.next is the first)
     keyword_extension_lookup_proc_t keyword_lookup_m;
     // Which keywords the predicate adds: those of one of the built-in tables (whose answers the
     // name cache keeps with each name), or any (the predicate is asked), or none.
