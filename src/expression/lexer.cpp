@@ -377,6 +377,19 @@ inline name_cache_t::entry_t* set_of(const char* text, std::size_t size, std::ui
     return &name_cache.entries[std::size_t(hash >> (64 - name_cache_t::set_bits)) * name_cache_t::ways];
 }
 
+// The entry of the set that holds the identifier, or null.
+inline const name_cache_t::entry_t* cached_name(const name_cache_t::entry_t* set, const char* text,
+                                                std::size_t size, std::uint64_t word) {
+    const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(size, 9));
+    for (std::size_t way = 0; way != name_cache_t::ways; ++way) {
+        const name_cache_t::entry_t& entry = set[way];
+        if (entry.word == word && entry.length == length &&
+            (length <= 8 || same_text(entry.text + 8, text + 8, size - 8)))
+            return &entry;
+    }
+    return nullptr;
+}
+
 // Interns the identifier and enters it as the newest of its set.
 [[gnu::noinline]] const name_cache_t::entry_t& enter_name(std::string& scratch, const char* text,
                                                           std::size_t size, std::uint64_t word,
@@ -397,16 +410,7 @@ inline name_cache_t::entry_t* set_of(const char* text, std::size_t size, std::ui
 inline name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
                                                                 std::uint64_t word, bool& keyword) {
     name_cache_t::entry_t* const set = set_of(text, size, word);
-    const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(size, 9));
-    const name_cache_t::entry_t* found = nullptr;
-    for (std::size_t way = 0; way != name_cache_t::ways; ++way) {
-        const name_cache_t::entry_t& entry = set[way];
-        if (entry.word == word && entry.length == length &&
-            (length <= 8 || same_text(entry.text + 8, text + 8, size - 8))) {
-            found = &entry;
-            break;
-        }
-    }
+    const name_cache_t::entry_t* found = cached_name(set, text, size, word);
     if (!found) found = &enter_name(identifier_m, text, size, word, set);
     keyword = (found->keyword_bits & keyword_mask_m) != 0;
     return name_t(found->text, static_name);
@@ -537,6 +541,20 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     return from;
 }
 
+// Skips blanks and LF line ends from `begin`, the first character of the get area, counting the
+// line ends; stops at anything else.
+[[gnu::always_inline]] inline const char*
+lex_stream_t::implementation_t::skip_blanks_in_place(const char* begin, const char* end) {
+    const char* p = begin;
+    for (;;) {
+        while (p != end && has_class(*p, blank_bit)) ++p;
+        if (p == end || *p != '\n') return p;
+        ++p;
+        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+        line_start_m = stream_position_m + (p - begin);
+    }
+}
+
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
@@ -547,16 +565,8 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
-    const char* p = begin;
-    // Blanks and LF line ends are skipped here; a CR (which an LF may follow) goes to the routine
-    // that counts line ends of every kind.
-    for (;;) {
-        while (p != end && has_class(*p, blank_bit)) ++p;
-        if (p == end || *p != '\n') break;
-        ++p;
-        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
-        line_start_m = stream_position_m + (p - begin);
-    }
+    const char* p = skip_blanks_in_place(begin, end);
+    // A CR (which an LF may follow) goes to the routine that counts line ends of every kind.
     if (p != end && *p == '\r') p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
@@ -715,9 +725,69 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
     return finish_token(slot);
 }
 
-// The in-place path is part of this function: most tokens take it.
+// The tokens most of a script is made of, after blanks and LF line ends, read from the get area
+// when the character after the token is there too: names the name cache holds (whose keyword bits
+// decide, unless a predicate of its own is installed), whole numbers of at most 15 digits and the
+// characters that are a token whatever follows them. Nothing on this path is a call, so that
+// get_general, which tries it first, saves no registers for it. Returns false for anything else,
+// having taken no more than the white space before the token, which lex_in_place then reads.
+[[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_common_in_place(slot_t& slot) {
+    if (pending_count_m || at_end_m || !holds_plain_value(slot)) return false;
+    const char* const begin = get_area_t::next(*buffer_m);
+    const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
+    const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
+    const char* const p = skip_blanks_in_place(begin, end);
+    const auto consume = [&](const char* to) {
+        const auto n = static_cast<int>(to - begin);
+        get_area_t::bump(*buffer_m, n);
+        stream_position_m += n;
+    };
+    const auto leave = [&] {
+        consume(p);
+        return false;
+    };
+    if (end - p < 2) return leave();
+    const auto c = static_cast<unsigned char>(*p);
+    const char* q = p + 1;
+    if (has_class(c, identifier_start_bit)) {
+        while (q != end && has_class(*q, identifier_char_bit)) ++q;
+        if (q == end || keyword_table_m == keyword_table_t::other) return leave();
+        const auto size = static_cast<std::size_t>(q - p);
+        const std::uint64_t word = end - p >= 8 ? first_chars_at(p, size) : first_chars(p, size);
+        const name_cache_t::entry_t* const entry = cached_name(set_of(p, size, word), p, size, word);
+        if (!entry) return leave();
+        set_kind(slot,
+                 entry->keyword_bits & keyword_mask_m ? token_code_t::keyword : token_code_t::identifier);
+        set_value(slot, name_t(entry->text, static_name));
+    } else if (has_class(c, digit_bit)) {
+        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
+        while (q != end && has_class(*q, digit_bit) && q - p < 15)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        // A full stop, a 16th digit or the x of a hexadecimal number: lex_in_place reads them.
+        if (q == end || has_class(*q, number_char_bit) || (c == '0' && (*q == 'x' || *q == 'X')))
+            return leave();
+        set_kind(slot, token_code_t::number);
+        set_value(slot, static_cast<double>(whole));
+    } else if (const token_code_t single = lex_tables.single_code[c]; single != token_code_t::none) {
+        set_kind(slot, single);
+        clear_value(slot);
+    } else {
+        return leave();
+    }
+    token_position_m = stream_position_m + (p - begin);
+    consume(q);
+    return true;
+}
+
 [[gnu::noinline]] const lex_stream_t::implementation_t::slot_t&
 lex_stream_t::implementation_t::get_general() {
+    slot_t& slot = *ring_m.older;
+    if (lex_common_in_place(slot)) return finish_token(slot);
+    return get_any();
+}
+
+// The in-place path is part of this function.
+[[gnu::noinline]] const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_any() {
     slot_t& slot = *ring_m.older;
     if (!lex_in_place(slot)) lex_by_characters(slot);
     return finish_token(slot);

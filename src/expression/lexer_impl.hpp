@@ -171,8 +171,10 @@ struct lex_stream_t::implementation_t {
 
     // Lexes a new token into the ring.
     const slot_t& get_next();
-    // The same for every token (get_next reads the common ones itself).
+    // The same for every token (get_next reads the common ones itself): the common ones by
+    // lex_common_in_place, the others by get_any.
     const slot_t& get_general();
+    const slot_t& get_any();
     // Stamps the slot just read with its line and position and makes it the last token read.
     [[gnu::always_inline]] const slot_t& finish_token(slot_t& slot) {
         slot.line_number = line_number_m;
@@ -211,6 +213,8 @@ struct lex_stream_t::implementation_t {
     void skip_white_space();
     [[noreturn]] void fail(const char* message) const;
 
+    bool lex_common_in_place(slot_t& token);
+    const char* skip_blanks_in_place(const char* begin, const char* end);
     bool lex_in_place(slot_t& token);
     const char* skip_space_in_place(const char* from, const char* begin, const char* end, std::int32_t& lines,
                                     std::streamoff& line_start) const;
