@@ -378,7 +378,10 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         out.push_back(literal.token.value);
         return true;
     }
-    case token_code_t::number:
+    case token_code_t::number: // the most common operand, appended here as append_operand would
+        lexer.take_peeked();
+        out.emplace_back(slot.token.value.cast<double>());
+        return true;
     case token_code_t::string:
     case token_code_t::keyword:
         if (!is_single_operand(slot)) return false; // a keyword of the installed table is no operand
