@@ -537,7 +537,10 @@ bool expression_parser_t::is_expression(array_t& out) {
         lexer.putback(); // the operand is the next token again
         return in_scratch(out, rules);
     }
-    append_operand(operand, out);
+    if (operand.code == token_code_t::number) // the most common lone operand, in line
+        out.emplace_back(operand.token.value.cast<double>());
+    else
+        append_operand(operand, out);
     return true;
 }
 
