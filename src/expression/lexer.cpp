@@ -341,7 +341,7 @@ inline std::uint64_t first_chars_at(const char* text, std::size_t n) {
 // characters (and, for a longer name, the rest) select a set of four entries, the newest first; a
 // name entered in a full set takes the place of its oldest.
 struct name_cache_t {
-    static constexpr unsigned set_bits = 10; // 4096 names: four times those of a large sheet
+    static constexpr unsigned set_bits = 10; // 4096 names: twice those of a large sheet
     static constexpr std::size_t ways = 4;
     struct entry_t {
         std::uint64_t word;        // first_chars of the name; 0 in an unused entry
