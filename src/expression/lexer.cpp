@@ -717,20 +717,21 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
             return get_general();
         }
     }
-    token_position_m = stream_position_m + (p - begin);
+    slot.position = stream_position_m + (p - begin);
     const auto n = static_cast<int>(p - begin) + length;
     get_area_t::bump(*buffer_m, n);
     stream_position_m += n;
     set_kind(slot, code);
-    return finish_token(slot);
+    return finish_placed_token(slot);
 }
 
 // The tokens most of a script is made of, after blanks and LF line ends, read from the get area
 // when the character after the token is there too: names the name cache holds (whose keyword bits
 // decide, unless a predicate of its own is installed), whole numbers of at most 15 digits and the
-// characters that are a token whatever follows them. Nothing on this path is a call, so that
-// get_general, which tries it first, saves no registers for it. Returns false for anything else,
-// having taken no more than the white space before the token, which lex_in_place then reads.
+// characters that are a token whatever follows them. Nothing on this path is a call: interning a
+// new name, asking a keyword predicate and reading a fraction are left to lex_in_place. Returns
+// false for anything else, having taken no more than the white space before the token, which
+// lex_in_place then reads; else the slot holds the token and its position.
 [[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_common_in_place(slot_t& slot) {
     if (pending_count_m || at_end_m || !holds_plain_value(slot)) return false;
     const char* const begin = get_area_t::next(*buffer_m);
@@ -774,7 +775,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
     } else {
         return leave();
     }
-    token_position_m = stream_position_m + (p - begin);
+    slot.position = stream_position_m + (p - begin);
     consume(q);
     return true;
 }
@@ -782,7 +783,7 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
 [[gnu::noinline]] const lex_stream_t::implementation_t::slot_t&
 lex_stream_t::implementation_t::get_general() {
     slot_t& slot = *ring_m.older;
-    if (lex_common_in_place(slot)) return finish_token(slot);
+    if (lex_common_in_place(slot)) return finish_placed_token(slot);
     return get_any();
 }
 

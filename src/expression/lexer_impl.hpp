@@ -177,9 +177,14 @@ struct lex_stream_t::implementation_t {
     const slot_t& get_any();
     // Stamps the slot just read with its line and position and makes it the last token read.
     [[gnu::always_inline]] const slot_t& finish_token(slot_t& slot) {
+        slot.position = token_position_m;
+        return finish_placed_token(slot);
+    }
+    // The same for a slot whose position the path that read it stored (instead of
+    // token_position_m, which only the paths that may fail need).
+    [[gnu::always_inline]] const slot_t& finish_placed_token(slot_t& slot) {
         slot.line_number = line_number_m;
         slot.line_start = line_start_m;
-        slot.position = token_position_m;
         ring_m.older = ring_m.newest;
         ring_m.newest = &slot;
         return slot;
@@ -268,7 +273,7 @@ struct lex_stream_t::implementation_t {
     std::streamoff stream_position_m = 1; // position of the next character
     // Not beside the line start: the token's position is stored just before the two are copied
     // into its slot, and a copy of both by one wide load would wait for that store.
-    std::streamoff token_position_m = 1; // first character of the token being lexed
+    std::streamoff token_position_m = 1; // first character of the token being lexed (see finish_token)
     std::int32_t line_number_m;
     std::streamoff line_start_m;
     line_position_t start_m;  // name, procedure and starting line
