@@ -688,7 +688,8 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
 // value and goes to get_general at once.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
     slot_t& slot = *ring_m.older;
-    if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();
+    if (pending_count_m || at_end_m) return get_any();
+    if (!slot.token.value.holds_local<empty_t>()) return get_general();
     const char* const begin = get_area_t::next(*buffer_m);
     const char* const end = get_area_t::end(*buffer_m);
     const char* p = begin;
@@ -731,9 +732,10 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
 // characters that are a token whatever follows them. Nothing on this path is a call: interning a
 // new name, asking a keyword predicate and reading a fraction are left to lex_in_place. Returns
 // false for anything else, having taken no more than the white space before the token, which
-// lex_in_place then reads; else the slot holds the token and its position.
+// lex_in_place then reads; else the slot holds the token and its position. Called with no
+// put-back characters and the input not at its end.
 [[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_common_in_place(slot_t& slot) {
-    if (pending_count_m || at_end_m || !holds_plain_value(slot)) return false;
+    if (!holds_plain_value(slot)) return false;
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());

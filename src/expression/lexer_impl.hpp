@@ -172,7 +172,8 @@ struct lex_stream_t::implementation_t {
     // Lexes a new token into the ring.
     const slot_t& get_next();
     // The same for every token (get_next reads the common ones itself): the common ones by
-    // lex_common_in_place, the others by get_any.
+    // lex_common_in_place, the others by get_any. get_general is called only with no put-back
+    // characters and the input not at its end (get_next calls get_any otherwise).
     const slot_t& get_general();
     const slot_t& get_any();
     // Stamps the slot just read with its line and position and makes it the last token read.
