@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -263,15 +265,6 @@ inline bool is_builtin_keyword(const char* text, std::size_t size) {
     }
 }
 
-// Stores a name or a number as the token's value; when the slot holds one of the kind already
-// (the common case) it is overwritten in place.
-template <typename T> inline void set_value(any_regular_t& value, T x) {
-    if (value.holds_local<T>())
-        value.cast<T>() = x;
-    else
-        value.assign(x);
-}
-
 double read_long_decimal(const char* run, std::size_t n);
 
 // The value of a decimal run of digits and full stops: the longest prefix of the form
@@ -321,17 +314,43 @@ double read_decimal(const char* run, std::size_t size) {
 
 namespace {
 
-// The names interned before on this thread, found by a hash of their text, with their keyword
-// bits. Kept from lexer to lexer: interned names stay valid for the whole process. Each hash
-// selects a set of two entries, the newer first, so that two names of a script that meet in one
-// set both stay.
+// The first characters of an identifier, at most eight, as one number: the first in the lowest
+// byte, zeros above the last. Identifier characters are never NUL, so two identifiers of at most
+// eight characters are the same when these numbers are.
+inline std::uint64_t first_chars(const char* text, std::size_t n) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i != n && i != 8; ++i)
+        word |= std::uint64_t(static_cast<unsigned char>(text[i])) << (8 * i);
+    return word;
+}
+
+// The same when eight characters may be read at `text` (the identifier and what follows it in the
+// get area): one load.
+inline std::uint64_t first_chars_at(const char* text, std::size_t n) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return first_chars(text, n);
+    } else {
+        std::uint64_t word;
+        std::memcpy(&word, text, sizeof word);
+        return n >= 8 ? word : word & ((std::uint64_t(1) << (8 * n)) - 1);
+    }
+}
+
+// The names interned before on this thread, found by their first characters, with their keyword
+// bits. Kept from lexer to lexer: interned names stay valid for the whole process. The first
+// characters (and, for a longer name, the rest) select a set of four entries, the newest first; a
+// name entered in a full set takes the place of its oldest.
 struct name_cache_t {
-    static constexpr unsigned set_bits = 11; // 4096 names: twice those of a large sheet
-    static constexpr std::size_t entries = std::size_t(2) << set_bits;
-    std::array<name_t, entries> names{};
-    // The high bits of the mixed hash (those above keyword_bits_mask), then the keyword bits.
-    std::array<std::uint32_t, entries> tags{};
-    static constexpr std::uint32_t keyword_bits_mask = 0xff;
+    static constexpr unsigned set_bits = 10; // 4096 names: twice those of a large sheet
+    static constexpr std::size_t ways = 4;
+    struct entry_t {
+        std::uint64_t word;        // first_chars of the name; 0 in an unused entry
+        const char* text;          // the interned name
+        std::uint8_t length;       // the name's length, or 9 for any longer one
+        std::uint8_t keyword_bits; // keyword_bits_t
+    };
+    // All zeros, so that a thread's cache costs no initial image.
+    std::array<entry_t, ways << set_bits> entries;
 };
 
 thread_local name_cache_t name_cache;
@@ -345,38 +364,56 @@ inline bool same_text(const char* known, const char* text, std::size_t size) {
     return same == size && known[size] == '\0';
 }
 
+// The first entry of the set of the identifier with these first characters.
+inline name_cache_t::entry_t* set_of(const char* text, std::size_t size, std::uint64_t word) {
+    // Folded, so that every character counts in the low half, then a multiplicative hash whose high
+    // bits choose the set: names that differ in one character (c1, c2, ...) land far apart.
+    constexpr std::uint64_t multiplier = 0x9e3779b97f4a7c15u;
+    std::uint64_t hash = (word ^ (word >> 32)) * multiplier;
+    for (std::size_t at = 8; at < size; at += 8) {
+        const std::uint64_t more = first_chars(text + at, size - at);
+        hash = (hash ^ more ^ (more >> 32)) * multiplier;
+    }
+    return &name_cache.entries[std::size_t(hash >> (64 - name_cache_t::set_bits)) * name_cache_t::ways];
+}
+
+// The entry of the set that holds the identifier, or null.
+inline const name_cache_t::entry_t* cached_name(const name_cache_t::entry_t* set, const char* text,
+                                                std::size_t size, std::uint64_t word) {
+    const auto length = static_cast<std::uint8_t>(std::min<std::size_t>(size, 9));
+    for (std::size_t way = 0; way != name_cache_t::ways; ++way) {
+        const name_cache_t::entry_t& entry = set[way];
+        if (entry.word == word && entry.length == length &&
+            (length <= 8 || same_text(entry.text + 8, text + 8, size - 8)))
+            return &entry;
+    }
+    return nullptr;
+}
+
 // Interns the identifier and enters it as the newest of its set.
-[[gnu::noinline]] std::size_t enter_name(std::string& scratch, const char* text, std::size_t size,
-                                         std::size_t set, std::uint32_t tag) {
+[[gnu::noinline]] const name_cache_t::entry_t& enter_name(std::string& scratch, const char* text,
+                                                          std::size_t size, std::uint64_t word,
+                                                          name_cache_t::entry_t* set) {
     scratch.assign(text, size);
     const name_t name(scratch.c_str());
-    const std::uint32_t bits =
+    const auto bits = static_cast<std::uint8_t>(
         (is_builtin_keyword(text, size) ? lex_stream_t::implementation_t::builtin_keyword_bit : 0) |
         (is_mirt_keyword(name) ? lex_stream_t::implementation_t::mirt_keyword_bit : 0) |
-        (is_kiv_keyword(name) ? lex_stream_t::implementation_t::kiv_keyword_bit : 0);
-    name_cache.names[set + 1] = name_cache.names[set];
-    name_cache.tags[set + 1] = name_cache.tags[set];
-    name_cache.names[set] = name;
-    name_cache.tags[set] = tag | bits;
-    return set;
+        (is_kiv_keyword(name) ? lex_stream_t::implementation_t::kiv_keyword_bit : 0));
+    std::copy_backward(set, set + name_cache_t::ways - 1, set + name_cache_t::ways);
+    set[0] = {word, name.c_str(), static_cast<std::uint8_t>(std::min<std::size_t>(size, 9)), bits};
+    return set[0];
 }
 
 } // namespace
 
 inline name_t lex_stream_t::implementation_t::intern_identifier(const char* text, std::size_t size,
-                                                                std::uint32_t hash, bool& keyword) {
-    // A multiplicative hash: names that differ in one character (c1, c2, ...) land far apart.
-    const std::uint32_t mixed = hash * 0x9e3779b1u;
-    const std::size_t set = std::size_t(mixed >> (32 - name_cache_t::set_bits)) * 2;
-    const std::uint32_t tag = mixed & ~name_cache_t::keyword_bits_mask;
-    std::size_t entry = set;
-    const auto holds = [&](std::size_t at) {
-        return (name_cache.tags[at] & ~name_cache_t::keyword_bits_mask) == tag &&
-               same_text(name_cache.names[at].c_str(), text, size);
-    };
-    if (!holds(entry) && !holds(++entry)) entry = enter_name(identifier_m, text, size, set, tag);
-    keyword = (name_cache.tags[entry] & keyword_mask_m) != 0;
-    return name_cache.names[entry];
+                                                                std::uint64_t word, bool& keyword) {
+    name_cache_t::entry_t* const set = set_of(text, size, word);
+    const name_cache_t::entry_t* found = cached_name(set, text, size, word);
+    if (!found) found = &enter_name(identifier_m, text, size, word, set);
+    keyword = (found->keyword_bits & keyword_mask_m) != 0;
+    return name_t(found->text, static_name);
 }
 
 lex_stream_t::implementation_t::implementation_t(std::istream& in, const line_position_t& start)
@@ -504,6 +541,20 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     return from;
 }
 
+// Skips blanks and LF line ends from `begin`, the first character of the get area, counting the
+// line ends; stops at anything else.
+[[gnu::always_inline]] inline const char*
+lex_stream_t::implementation_t::skip_blanks_in_place(const char* begin, const char* end) {
+    const char* p = begin;
+    for (;;) {
+        while (p != end && has_class(*p, blank_bit)) ++p;
+        if (p == end || *p != '\n') return p;
+        ++p;
+        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
+        line_start_m = stream_position_m + (p - begin);
+    }
+}
+
 // The common tokens (names, decimal numbers, operators and punctuation) read straight from the
 // get area, with the white space before them, when the character after the token is there too, so
 // that the token is known to end. Anything else (strings, comments, hexadecimal numbers, a token
@@ -514,16 +565,8 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     const char* const begin = get_area_t::next(*buffer_m);
     const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
     const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
-    const char* p = begin;
-    // Blanks and LF line ends are skipped here; a CR (which an LF may follow) goes to the routine
-    // that counts line ends of every kind.
-    for (;;) {
-        while (p != end && has_class(*p, blank_bit)) ++p;
-        if (p == end || *p != '\n') break;
-        ++p;
-        if (line_number_m < std::numeric_limits<std::int32_t>::max()) ++line_number_m; // saturates
-        line_start_m = stream_position_m + (p - begin);
-    }
+    const char* p = skip_blanks_in_place(begin, end);
+    // A CR (which an LF may follow) goes to the routine that counts line ends of every kind.
     if (p != end && *p == '\r') p = skip_space_in_place(p, begin, end, line_number_m, line_start_m);
     const auto consume = [&](const char* to) {
         const auto n = static_cast<int>(to - begin);
@@ -539,19 +582,19 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
     const char* q = p + 1;
     token_position_m = stream_position_m + (p - begin);
     if (has_class(c, identifier_start_bit)) {
-        std::uint32_t hash = c;
-        while (q != end && has_class(*q, identifier_char_bit))
-            hash = hash * 31 + static_cast<unsigned char>(*q++);
+        while (q != end && has_class(*q, identifier_char_bit)) ++q;
         if (q == end) {
             consume(p);
             return false;
         }
+        const auto size = static_cast<std::size_t>(q - p);
+        const std::uint64_t word = end - p >= 8 ? first_chars_at(p, size) : first_chars(p, size);
         bool keyword;
-        const name_t name = intern_identifier(p, static_cast<std::size_t>(q - p), hash, keyword);
+        const name_t name = intern_identifier(p, size, word, keyword);
         consume(q); // taken before the keyword predicate runs, as on the other path
         if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
         set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
-        set_value(slot.token.value, name);
+        set_value(slot, name);
         return true;
     }
     const token_code_t code = lex_tables.one_char_code[c];
@@ -575,8 +618,8 @@ const char* lex_stream_t::implementation_t::skip_space_in_place(const char* from
             return false;
         }
         set_kind(slot, token_code_t::number);
-        set_value(slot.token.value, q == digits_end ? static_cast<double>(whole)
-                                                    : read_decimal(p, static_cast<std::size_t>(q - p)));
+        set_value(slot, q == digits_end ? static_cast<double>(whole)
+                                        : read_decimal(p, static_cast<std::size_t>(q - p)));
     } else if (c == '/' && (*q == '/' || *q == '*')) {
         consume(p);
         return false;
@@ -640,10 +683,13 @@ void lex_stream_t::implementation_t::lex_by_characters(slot_t& slot) {
 // Punctuation and operators after blanks, read from the get area into a slot that holds no value
 // (the slot a token of no value left): the most common tokens, read by a small function that
 // saves no registers. Everything else, and these when a line end comes before them or the slot
-// holds a value (whose release is a call), goes to get_general, the same steps as here for them.
+// holds a value, goes to get_general, the same steps as here for them. In an expression names and
+// numbers alternate with operators, so a name or a number mostly comes into a slot that holds a
+// value and goes to get_general at once.
 const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_next() {
-    slot_t& slot = ring_m[last_m ^ 1];
-    if (pending_count_m || at_end_m || !slot.token.value.holds_local<empty_t>()) return get_general();
+    slot_t& slot = *ring_m.older;
+    if (pending_count_m || at_end_m) return get_any();
+    if (!slot.token.value.holds_local<empty_t>()) return get_general();
     const char* const begin = get_area_t::next(*buffer_m);
     const char* const end = get_area_t::end(*buffer_m);
     const char* p = begin;
@@ -672,18 +718,80 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
             return get_general();
         }
     }
-    token_position_m = stream_position_m + (p - begin);
+    slot.position = stream_position_m + (p - begin);
     const auto n = static_cast<int>(p - begin) + length;
     get_area_t::bump(*buffer_m, n);
     stream_position_m += n;
     set_kind(slot, code);
-    return finish_token(slot);
+    return finish_placed_token(slot);
 }
 
-// The in-place path is part of this function: most tokens take it.
+// The tokens most of a script is made of, after blanks and LF line ends, read from the get area
+// when the character after the token is there too: names the name cache holds (whose keyword bits
+// decide, unless a predicate of its own is installed), whole numbers of at most 15 digits and the
+// characters that are a token whatever follows them. Nothing on this path is a call: interning a
+// new name, asking a keyword predicate and reading a fraction are left to lex_in_place. Returns
+// false for anything else, having taken no more than the white space before the token, which
+// lex_in_place then reads; else the slot holds the token and its position. Called with no
+// put-back characters and the input not at its end.
+[[gnu::always_inline]] inline bool lex_stream_t::implementation_t::lex_common_in_place(slot_t& slot) {
+    if (!holds_plain_value(slot)) return false;
+    const char* const begin = get_area_t::next(*buffer_m);
+    const std::ptrdiff_t area = get_area_t::end(*buffer_m) - begin;
+    const char* const end = begin + std::min<std::ptrdiff_t>(area, std::numeric_limits<int>::max());
+    const char* const p = skip_blanks_in_place(begin, end);
+    const auto consume = [&](const char* to) {
+        const auto n = static_cast<int>(to - begin);
+        get_area_t::bump(*buffer_m, n);
+        stream_position_m += n;
+    };
+    const auto leave = [&] {
+        consume(p);
+        return false;
+    };
+    if (end - p < 2) return leave();
+    const auto c = static_cast<unsigned char>(*p);
+    const char* q = p + 1;
+    if (has_class(c, identifier_start_bit)) {
+        while (q != end && has_class(*q, identifier_char_bit)) ++q;
+        if (q == end || keyword_table_m == keyword_table_t::other) return leave();
+        const auto size = static_cast<std::size_t>(q - p);
+        const std::uint64_t word = end - p >= 8 ? first_chars_at(p, size) : first_chars(p, size);
+        const name_cache_t::entry_t* const entry = cached_name(set_of(p, size, word), p, size, word);
+        if (!entry) return leave();
+        set_kind(slot,
+                 entry->keyword_bits & keyword_mask_m ? token_code_t::keyword : token_code_t::identifier);
+        set_value(slot, name_t(entry->text, static_name));
+    } else if (has_class(c, digit_bit)) {
+        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
+        while (q != end && has_class(*q, digit_bit) && q - p < 15)
+            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        // A full stop, a 16th digit or the x of a hexadecimal number: lex_in_place reads them.
+        if (q == end || has_class(*q, number_char_bit) || (c == '0' && (*q == 'x' || *q == 'X')))
+            return leave();
+        set_kind(slot, token_code_t::number);
+        set_value(slot, static_cast<double>(whole));
+    } else if (const token_code_t single = lex_tables.single_code[c]; single != token_code_t::none) {
+        set_kind(slot, single);
+        clear_value(slot);
+    } else {
+        return leave();
+    }
+    slot.position = stream_position_m + (p - begin);
+    consume(q);
+    return true;
+}
+
 [[gnu::noinline]] const lex_stream_t::implementation_t::slot_t&
 lex_stream_t::implementation_t::get_general() {
-    slot_t& slot = ring_m[last_m ^ 1];
+    slot_t& slot = *ring_m.older;
+    if (lex_common_in_place(slot)) return finish_placed_token(slot);
+    return get_any();
+}
+
+// The in-place path is part of this function.
+[[gnu::noinline]] const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::get_any() {
+    slot_t& slot = *ring_m.older;
     if (!lex_in_place(slot)) lex_by_characters(slot);
     return finish_token(slot);
 }
@@ -732,14 +840,13 @@ bool lex_stream_t::implementation_t::lex_number(int c, slot_t& slot) {
 bool lex_stream_t::implementation_t::lex_identifier(int c, slot_t& slot) {
     if (!is_identifier_start(c)) return false;
     identifier_m.assign(1, static_cast<char>(c));
-    std::uint32_t hash = static_cast<std::uint32_t>(c);
     for (int n; is_identifier_char(n = peek());) {
         take();
         identifier_m.push_back(static_cast<char>(n));
-        hash = hash * 31 + static_cast<std::uint32_t>(n);
     }
     bool keyword;
-    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(), hash, keyword);
+    const name_t name = intern_identifier(identifier_m.data(), identifier_m.size(),
+                                          first_chars(identifier_m.data(), identifier_m.size()), keyword);
     if (!keyword && keyword_table_m == keyword_table_t::other) keyword = keyword_lookup_m(name);
     set_kind(slot, keyword ? token_code_t::keyword : token_code_t::identifier);
     slot.token.value.assign(name);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ios>
 #include <istream>
+#include <new>
 #include <streambuf>
 #include <string>
 
@@ -76,6 +77,21 @@ struct lex_stream_t::implementation_t {
         std::streamoff position = 0;
     };
 
+    // The last two tokens, and which is which.
+    struct ring_t {
+        slot_t slots[2];
+        slot_t* newest = &slots[1];   // the newest token's slot
+        slot_t* older = &slots[0];    // the one before it, where the next token is read
+        const slot_t* next = nullptr; // what get_slot returns while tokens are put back
+        ring_t() = default;
+        // A copy's pointers point into its own slots.
+        ring_t(const ring_t& other)
+            : slots{other.slots[0], other.slots[1]}, newest(slots + (other.newest - other.slots)),
+              older(slots + (other.older - other.slots)),
+              next(other.next ? slots + (other.next - other.slots) : nullptr) {}
+        ring_t& operator=(const ring_t&) = delete;
+    };
+
     implementation_t(std::istream& in, const line_position_t& start);
 
     // Tokens ---------------------------------------------------------------------------------
@@ -85,15 +101,23 @@ struct lex_stream_t::implementation_t {
     // The next token with its code and place.
     const slot_t& get_slot() {
         if (back_m) {
-            const int index = back_m == 2 ? last_m ^ 1 : last_m;
+            const slot_t& slot = *ring_m.next;
             --back_m;
-            return ring_m[index];
+            ring_m.next = ring_m.newest; // the next one again when one more was put back
+            return slot;
         }
         return get_next();
     }
 
+    // A slot holds a token once one was read into it (its code is none until then).
     void putback() {
-        if (back_m < stored_m) ++back_m;
+        if (back_m == 0 && ring_m.newest->code != token_code_t::none) {
+            back_m = 1;
+            ring_m.next = ring_m.newest;
+        } else if (back_m == 1 && ring_m.older->code != token_code_t::none) {
+            back_m = 2;
+            ring_m.next = ring_m.older;
+        }
     }
 
     // The next token, which stays the next one: the state a get_slot followed by a putback
@@ -103,14 +127,18 @@ struct lex_stream_t::implementation_t {
         if (!back_m) {
             const slot_t& slot = get_next();
             back_m = 1; // as the putback after it would
+            ring_m.next = &slot;
             return slot;
         }
-        return ring_m[back_m == 2 ? last_m ^ 1 : last_m];
+        return *ring_m.next;
     }
 
     // Takes the token peek_slot returned last (the same as the get_slot it stood for): it is
     // always in the ring, put back.
-    void take_peeked() { --back_m; }
+    void take_peeked() {
+        --back_m;
+        ring_m.next = ring_m.newest;
+    }
     // Takes the next token when it has `code`.
     bool take_if(token_code_t code) {
         if (peek_slot().code != code) return false;
@@ -143,15 +171,23 @@ struct lex_stream_t::implementation_t {
 
     // Lexes a new token into the ring.
     const slot_t& get_next();
-    // The same for every token (get_next reads the common ones itself).
+    // The same for every token (get_next reads the common ones itself): the common ones by
+    // lex_common_in_place, the others by get_any. get_general is called only with no put-back
+    // characters and the input not at its end (get_next calls get_any otherwise).
     const slot_t& get_general();
+    const slot_t& get_any();
     // Stamps the slot just read with its line and position and makes it the last token read.
     [[gnu::always_inline]] const slot_t& finish_token(slot_t& slot) {
+        slot.position = token_position_m;
+        return finish_placed_token(slot);
+    }
+    // The same for a slot whose position the path that read it stored (instead of
+    // token_position_m, which only the paths that may fail need).
+    [[gnu::always_inline]] const slot_t& finish_placed_token(slot_t& slot) {
         slot.line_number = line_number_m;
         slot.line_start = line_start_m;
-        slot.position = token_position_m;
-        last_m ^= 1;
-        if (stored_m < 2) ++stored_m;
+        ring_m.older = ring_m.newest;
+        ring_m.newest = &slot;
         return slot;
     }
 
@@ -183,6 +219,8 @@ struct lex_stream_t::implementation_t {
     void skip_white_space();
     [[noreturn]] void fail(const char* message) const;
 
+    bool lex_common_in_place(slot_t& token);
+    const char* skip_blanks_in_place(const char* begin, const char* end);
     bool lex_in_place(slot_t& token);
     const char* skip_space_in_place(const char* from, const char* begin, const char* end, std::int32_t& lines,
                                     std::streamoff& line_start) const;
@@ -194,14 +232,31 @@ struct lex_stream_t::implementation_t {
     bool lex_identifier(int c, slot_t& token);
     // Scripts repeat their names; a cache of the names interned before spares the pool's lock.
     // Returns the name and whether it is a keyword (the keyword lookup set by set_keyword_lookup).
-    name_t intern_identifier(const char* text, std::size_t size, std::uint32_t hash, bool& keyword);
+    // `word` holds the first characters of the identifier (see first_chars in lexer.cpp).
+    name_t intern_identifier(const char* text, std::size_t size, std::uint64_t word, bool& keyword);
     bool lex_comment(int c, slot_t& token);
     bool lex_string(int c, slot_t& token);
     bool lex_two_char_token(int c, slot_t& token);
     bool lex_one_char_token(int c, slot_t& token);
-    // Gives the token the empty value; most tokens have none, so the slot often holds it already.
+    // A slot holds only values the lexer made: empty, a name, a number, or a string (the one held
+    // type with a destructor that does anything). A value of the other three is replaced by building
+    // the new one in its place, with no call through its model to destroy it.
+    static bool holds_plain_value(const slot_t& token) { return !token.token.value.holds_local<string_t>(); }
+    // Gives the token the value x (empty, a name or a number).
+    template <typename T> static void set_value(slot_t& token, T x) {
+        any_regular_t& value = token.token.value;
+        if (holds_plain_value(token))
+            ::new (static_cast<void*>(&value)) any_regular_t(x);
+        else
+            value.assign(x);
+    }
+    // Gives the token the empty value.
     static void clear_value(slot_t& token) {
-        if (!token.token.value.holds_local<empty_t>()) token.token.value.assign(empty_t());
+        any_regular_t& value = token.token.value;
+        if (holds_plain_value(token))
+            ::new (static_cast<void*>(&value)) any_regular_t();
+        else
+            value.assign(empty_t());
     }
     // Sets the token's code and kind.
     static void set_kind(slot_t& token, token_code_t code) {
@@ -219,16 +274,14 @@ struct lex_stream_t::implementation_t {
     std::streamoff stream_position_m = 1; // position of the next character
     // Not beside the line start: the token's position is stored just before the two are copied
     // into its slot, and a copy of both by one wide load would wait for that store.
-    std::streamoff token_position_m = 1; // first character of the token being lexed
+    std::streamoff token_position_m = 1; // first character of the token being lexed (see finish_token)
     std::int32_t line_number_m;
     std::streamoff line_start_m;
     line_position_t start_m;  // name, procedure and starting line
     std::string identifier_m; // identifiers are gathered here
     std::string text_m;       // numbers, strings and comments are gathered here
-    slot_t ring_m[2];         // the last two tokens
-    int last_m = 1;           // slot of the newest token
-    int stored_m = 0;         // tokens in the ring (at most 2)
-    int back_m = 0;           // tokens put back and not yet returned again
+    ring_t ring_m;
+    int back_m = 0; // tokens put back and not yet returned again (ring_m.next is the first)
     keyword_extension_lookup_proc_t keyword_lookup_m;
     // Which keywords the predicate adds: those of one of the built-in tables (whose answers the
     // name cache keeps with each name), or any (the predicate is asked), or none.

@@ -68,8 +68,9 @@ void defer_from(array_t& out, std::size_t mark) {
 
 } // namespace
 
-void expression_parser_t::enter_nesting() {
-    if (depth_m >= max_nesting_depth) throw_exception("expression nested too deeply");
+inline void expression_parser_t::enter_nesting() {
+    if (depth_m >= max_nesting_depth) [[unlikely]]
+        throw_exception("expression nested too deeply");
     ++depth_m;
 }
 
@@ -318,7 +319,7 @@ bool expression_parser_t::is_or_expression(array_t& out) {
 [[gnu::always_inline]] inline void expression_parser_t::finish_or_expression(array_t& out) {
     lex_stream_t::implementation_t& lexer = *lexer_m->object_m;
     struct waiting_t {
-        name_t op;
+        token_code_t op;
         int level;
         std::size_t mark; // where its right operand starts in `out`
     };
@@ -330,11 +331,11 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         for (; count && waiting[count - 1].level >= op_level; --count) {
             const waiting_t& done = waiting[count - 1];
             if (done.level < 2) defer_from(out, done.mark);
-            out.emplace_back(done.op);
+            out.emplace_back(kind_of_code[static_cast<std::size_t>(done.op)]);
         }
         if (op_level < 0) return;
         lexer.take_peeked();
-        waiting[count++] = {slot.token.kind, op_level, out.size()}; // the slot is reused by the operand
+        waiting[count++] = {slot.code, op_level, out.size()}; // the slot is reused by the operand
         if (!is_unary_expression(out)) throw_exception(missing_operand[op_level]);
     }
 }
@@ -377,7 +378,10 @@ bool expression_parser_t::is_or_expression(array_t& out) {
         out.push_back(literal.token.value);
         return true;
     }
-    case token_code_t::number:
+    case token_code_t::number: // the most common operand, appended here as append_operand would
+        lexer.take_peeked();
+        out.emplace_back(slot.token.value.cast<double>());
+        return true;
     case token_code_t::string:
     case token_code_t::keyword:
         if (!is_single_operand(slot)) return false; // a keyword of the installed table is no operand
@@ -533,7 +537,10 @@ bool expression_parser_t::is_expression(array_t& out) {
         lexer.putback(); // the operand is the next token again
         return in_scratch(out, rules);
     }
-    append_operand(operand, out);
+    if (operand.code == token_code_t::number) // the most common lone operand, in line
+        out.emplace_back(operand.token.value.cast<double>());
+    else
+        append_operand(operand, out);
     return true;
 }
 

@@ -367,6 +367,22 @@ TEST(lexer, copies_carry_pending_tokens_and_the_predicate) {
     EXPECT_EQ(token_text(lexer.get()), "identifier(a)"); // the original still holds its own
 }
 
+TEST(lexer, copies_carry_two_put_back_tokens) {
+    std::istringstream in("a b c");
+    lex_stream_t lexer(in, line_position_t());
+    lexer.get();
+    lexer.get();
+    lexer.putback();
+    lexer.putback();
+    lex_stream_t copy(lexer);
+    lexer.get(); // the original's reads do not change the copy's tokens
+    EXPECT_EQ(token_text(copy.get()), "identifier(a)");
+    copy.putback();
+    EXPECT_EQ(token_text(copy.get()), "identifier(a)");
+    EXPECT_EQ(token_text(copy.get()), "identifier(b)");
+    EXPECT_EQ(token_text(copy.get()), "identifier(c)");
+}
+
 TEST(lexer, stream_handling) {
     std::istringstream in("a b");
     in.setf(std::ios_base::skipws);
