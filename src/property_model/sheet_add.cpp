@@ -31,13 +31,19 @@ std::string duplicate_message(name_t name) {
     return std::string("cell named '") + name.c_str() + "'already exists.";
 }
 
+// Out of line, so that the check of every added name stays small enough to be inlined.
+[[noreturn, gnu::noinline]] void throw_duplicate(name_t name, const line_position_t& position) {
+    throw stream_error_t(duplicate_message(name), position);
+}
+
 } // namespace
 
-sheet_t::implementation_t::lookup_index_t::place_t
+// The adders' steps are used in this file alone: inline, so that a cell's add is one call.
+inline sheet_t::implementation_t::lookup_index_t::place_t
 sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) {
     // Checked, and room made, before anything is appended, so a failed adder leaves the sheet as it was.
     const lookup_index_t::place_t at = name_index.place(name);
-    if (at.found) throw stream_error_t(duplicate_message(name), position);
+    if (at.found) throw_duplicate(name, position);
     return at;
 }
 
@@ -46,9 +52,9 @@ void sheet_t::implementation_t::check_settable_position() const {
 }
 
 template <typename... Expression>
-sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        calculator_kind_t calculator,
-                                                        Expression&&... expression) {
+inline sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
+                                                               calculator_kind_t calculator,
+                                                               Expression&&... expression) {
     const bool is_settable = kind == input || kind == interface_input;
     const std::size_t index = cells.size();
     // Room in the lists by position and ordinal first; spare elements there do no harm.
@@ -88,8 +94,8 @@ void sheet_t::implementation_t::remove_last_cell() {
     cells.pop_back();
 }
 
-void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
-                                           const lookup_index_t::place_t& named) {
+inline void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
+                                                  const lookup_index_t::place_t& named) {
     // The name index has its room already: only the monitorable index may fail.
     if (monitorable) {
         try {
@@ -107,7 +113,7 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
     name_index.fill(named, cell.name, &cell);
 }
 
-void sheet_t::implementation_t::note_expression(const expression_t& expression) {
+inline void sheet_t::implementation_t::note_expression(const expression_t& expression) {
     if (expression.program && (!expression.translated || expression.program->calls)) host_code = true;
 }
 
