@@ -154,6 +154,8 @@ private:
             value_type entry; // constructed only in the states chain head and displaced
         };
         bucket_t() noexcept {}
+        /// A free bucket with the given links (state 0).
+        bucket_t(std::uintptr_t next, node_t* previous) noexcept : node_t{next, previous} {}
         ~bucket_t() {}
     };
 
@@ -448,13 +450,14 @@ private:
         h->used_list.make_empty();
         // The free list is written out directly: head, then every bucket in ascending order, each
         // linked to its neighbours (capacity is at least 3). State 0 is free.
+        // Each bucket is made with its links at once: one pass of two stores a bucket.
         bucket_t* b = buckets(h);
+        node_t* previous = &h->free_list;
         for (size_type i = 0; i != capacity; ++i) {
-            bucket_t* p = ::new (static_cast<void*>(b + i)) bucket_t;
-            p->link = reinterpret_cast<std::uintptr_t>(p + 1);
-            if (i != 0) p->back = p - 1;
+            bucket_t* p = ::new (static_cast<void*>(b + i))
+                bucket_t(reinterpret_cast<std::uintptr_t>(b + i + 1), previous);
+            previous = p;
         }
-        b[0].back = &h->free_list;
         b[capacity - 1].link = reinterpret_cast<std::uintptr_t>(&h->free_list);
         h->free_list.link = reinterpret_cast<std::uintptr_t>(b);
         h->free_list.back = b + capacity - 1;
