@@ -484,7 +484,8 @@ struct sheet_t::expression_t {
     const line_position_t* at; // kept apart: errors alone read it
 
 private:
-    expression_t(const line_position_t& at, compiled_expression_t&& compiled);
+    // Reads the translation of `expression` into the members before it.
+    void take_program();
 };
 
 // What computes a cell during a recalculation.
