@@ -48,10 +48,25 @@ public:
         // short names ("c15" and "c20"), which would share a run and need their texts compared.
         // This one takes each byte through a multiplication (FNV-1a) and spreads the result over
         // all bits, so that the top bits choose the home slot.
-        std::uint64_t h = 0xcbf29ce484222325ull;
-        for (const char* p = name.c_str(); *p; ++p)
-            h = (h ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
-        return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
+        std::uint64_t h = fnv_basis;
+        for (const char* p = name.c_str(); *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * fnv_prime;
+        return spread(h);
+    }
+
+    struct hashes_t {
+        std::uint64_t index; // hash(name)
+        std::uint64_t text;  // name.hash(), the names' own hash (name_text_hash)
+    };
+    /// Both hashes of `name` in one pass over its text, for a name entered here and in a map
+    /// hashed the names' own way.
+    static hashes_t hashes(name_t name) noexcept {
+        std::uint64_t h = fnv_basis, text = 0;
+        for (const char* p = name.c_str(); *p; ++p) {
+            h = (h ^ static_cast<unsigned char>(*p)) * fnv_prime;
+            text = text * 5 +
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*p)));
+        }
+        return {spread(h), text};
     }
 
     /// The record of `name`, or null.
@@ -118,6 +133,9 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t fnv_basis = 0xcbf29ce484222325ull, fnv_prime = 0x100000001b3ull;
+    static std::uint64_t spread(std::uint64_t h) noexcept { return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull; }
+
     struct slot_t {
         const char* text = nullptr; // null: free
         std::uint64_t hash = 0;     // the name's hash: its top bits choose the home slot

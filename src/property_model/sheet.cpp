@@ -8,21 +8,25 @@
 
 namespace tolvu {
 
-sheet_t::expression_t::expression_t(const line_position_t& at, compiled_expression_t&& compiled)
-    : expression(std::move(compiled)), at(&at) {
+inline void sheet_t::expression_t::take_program() {
     program = expression.program();
     translated = program && program->translated;
     if (program && program->variables.size() > 2)
         more_cells = std::make_unique<cell_t*[]>(program->variables.size() - 2);
 }
 
+// The translation is made right in `expression` (no temporary moved in and destroyed).
 sheet_t::expression_t::expression_t(const line_position_t& at, const array_t& tokens,
                                     vm_detail::program_pool_t& pool)
-    : expression_t(at, compiled_expression_t::translate_only(tokens, pool)) {}
+    : expression(compiled_expression_t::translate_only(tokens, pool)), at(&at) {
+    take_program();
+}
 
 sheet_t::expression_t::expression_t(const line_position_t& at, array_t&& tokens,
                                     vm_detail::program_pool_t& pool)
-    : expression_t(at, compiled_expression_t::translate_only(std::move(tokens), pool)) {}
+    : expression(compiled_expression_t::translate_only(std::move(tokens), pool)), at(&at) {
+    take_program();
+}
 
 namespace {
 

@@ -31,14 +31,25 @@ std::string duplicate_message(name_t name) {
     return std::string("cell named '") + name.c_str() + "'already exists.";
 }
 
+// Out of line, so that the check of every added name stays small enough to be inlined.
+[[noreturn, gnu::noinline]] void throw_duplicate(name_t name, const line_position_t& position) {
+    throw stream_error_t(duplicate_message(name), position);
+}
+
 } // namespace
 
-sheet_t::implementation_t::lookup_index_t::place_t
-sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) {
+// The adders' steps are used in this file alone: inline, so that a cell's add is one call.
+inline sheet_t::implementation_t::lookup_index_t::place_t
+sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position, std::uint64_t hash) {
     // Checked, and room made, before anything is appended, so a failed adder leaves the sheet as it was.
-    const lookup_index_t::place_t at = name_index.place(name);
-    if (at.found) throw stream_error_t(duplicate_message(name), position);
+    const lookup_index_t::place_t at = name_index.place(name, hash);
+    if (at.found) throw_duplicate(name, position);
     return at;
+}
+
+inline sheet_t::implementation_t::lookup_index_t::place_t
+sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& position) {
+    return check_new_name(name, position, lookup_index_t::hash(name));
 }
 
 void sheet_t::implementation_t::check_settable_position() const {
@@ -46,9 +57,9 @@ void sheet_t::implementation_t::check_settable_position() const {
 }
 
 template <typename... Expression>
-sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
-                                                        calculator_kind_t calculator,
-                                                        Expression&&... expression) {
+inline sheet_t::cell_t& sheet_t::implementation_t::append_cell(cell_kind_t kind, name_t name,
+                                                               calculator_kind_t calculator,
+                                                               Expression&&... expression) {
     const bool is_settable = kind == input || kind == interface_input;
     const std::size_t index = cells.size();
     // Room in the lists by position and ordinal first; spare elements there do no harm.
@@ -88,8 +99,9 @@ void sheet_t::implementation_t::remove_last_cell() {
     cells.pop_back();
 }
 
-void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
-                                           const lookup_index_t::place_t& named) {
+inline void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
+                                                  const lookup_index_t::place_t& named,
+                                                  std::uint64_t text_hash) {
     // The name index has its room already: only the monitorable index may fail.
     if (monitorable) {
         try {
@@ -98,7 +110,7 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
             if (named.found)
                 monitorable_index.insert({cell.name, &cell});
             else
-                monitorable_index.insert_new({cell.name, &cell});
+                monitorable_index.insert_new({cell.name, &cell}, text_hash);
         } catch (...) {
             remove_last_cell();
             throw;
@@ -107,19 +119,20 @@ void sheet_t::implementation_t::enter_cell(cell_t& cell, bool monitorable,
     name_index.fill(named, cell.name, &cell);
 }
 
-void sheet_t::implementation_t::note_expression(const expression_t& expression) {
+inline void sheet_t::implementation_t::note_expression(const expression_t& expression) {
     if (expression.program && (!expression.translated || expression.program->calls)) host_code = true;
 }
 
 template <typename Tokens>
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                Tokens&& expression) {
-    const lookup_index_t::place_t named = check_new_name(name, position);
+    const lookup_index_t::hashes_t hashes = lookup_index_t::hashes(name);
+    const lookup_index_t::place_t named = check_new_name(name, position, hashes.index);
     if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
                                std::forward<Tokens>(expression), programs);
     note_expression(*cell.expression);
-    enter_cell(cell, kind != logic, named);
+    enter_cell(cell, kind != logic, named, hashes.text);
     if (kind == output) has_outputs = true;
     if (kind == invariant) invariants.push_back(&cell);
 }
@@ -202,7 +215,8 @@ void sheet_t::implementation_t::add_interface(name_t name, bool linked,
     auto initializing = raise_for_scope(self.initializing);
     self.check_settable_position();
     // Before the input half enters the settable index, where it would replace an input cell's entry.
-    const auto checked = self.check_new_name(name, define_position);
+    const lookup_index_t::hashes_t hashes = lookup_index_t::hashes(name);
+    const auto checked = self.check_new_name(name, define_position, hashes.index);
 
     std::optional<expression_t> define;
     if (!define_expression.empty())
@@ -228,7 +242,7 @@ void sheet_t::implementation_t::add_interface(name_t name, bool linked,
         const auto named = ran_code ? self.name_index.place(name, checked.hash) : checked;
         cell_t& cell = self.append_cell(interface_output, name, define_kind, std::move(define));
         cell.input_half = &half;
-        self.enter_cell(cell, true, named);
+        self.enter_cell(cell, true, named, hashes.text);
     } catch (...) {
         // A failing enter_cell has already taken the output half out again.
         if (&self.cells.back() != &half) self.cells.pop_back();
@@ -339,7 +353,8 @@ void sheet_t::add_constant(name_t name, const any_regular_t& value) {
 void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
     self.check_settable_position();
-    const auto named = self.name_index.place(name);
+    const auto hashes = implementation_t::lookup_index_t::hashes(name);
+    const auto named = self.name_index.place(name, hashes.index);
     if (named.found) throw std::logic_error(duplicate_message(name));
 
     any_regular_t copy(value); // before the cell is appended: a failing copy leaves the sheet as it was
@@ -352,7 +367,7 @@ void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     try {
         cell_t& cell = self.append_cell(interface_output, name, calculator_kind_t::own_value);
         cell.input_half = &half;
-        self.enter_cell(cell, true, named);
+        self.enter_cell(cell, true, named, hashes.text);
     } catch (...) {
         if (&self.cells.back() != &half) self.cells.pop_back();
         self.settable_index.erase(name);

@@ -484,7 +484,8 @@ struct sheet_t::expression_t {
     const line_position_t* at; // kept apart: errors alone read it
 
 private:
-    expression_t(const line_position_t& at, compiled_expression_t&& compiled);
+    // Reads the translation of `expression` into the members before it.
+    void take_program();
 };
 
 // What computes a cell during a recalculation.
@@ -807,6 +808,8 @@ struct sheet_t::implementation_t {
     // Adders (sheet_add.cpp).
     // Where a new name goes in the name index, with room made; throws when the name is taken.
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position);
+    // The same with the name's hash in the name index given.
+    lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position, std::uint64_t hash);
     void check_settable_position() const;
     // The cell's record made of the arguments after `calculator` (none, an optional expression,
     // or a position and tokens); nothing is changed when it fails.
@@ -814,8 +817,10 @@ struct sheet_t::implementation_t {
     cell_t& append_cell(cell_kind_t kind, name_t name, calculator_kind_t calculator,
                         Expression&&... expression);
     // Enters the cell just appended into the monitorable index (when `monitorable`) and then at
-    // `named` (a place of check_new_name); a failure takes the cell out again.
-    void enter_cell(cell_t& cell, bool monitorable, const lookup_index_t::place_t& named);
+    // `named` (a place of check_new_name); a failure takes the cell out again. `text_hash` is the
+    // name's own hash (name_t::hash), read only when `monitorable`.
+    void enter_cell(cell_t& cell, bool monitorable, const lookup_index_t::place_t& named,
+                    std::uint64_t text_hash = 0);
     void remove_last_cell();
     // The adders of sheet_t that keep expressions, for tokens handed over (array_t) or lent
     // (const array_t&): see expression_t.

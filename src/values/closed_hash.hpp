@@ -154,6 +154,8 @@ private:
             value_type entry; // constructed only in the states chain head and displaced
         };
         bucket_t() noexcept {}
+        /// A free bucket with the given links (state 0).
+        bucket_t(std::uintptr_t next, node_t* previous) noexcept : node_t{next, previous} {}
         ~bucket_t() {}
     };
 
@@ -306,6 +308,15 @@ public:
         return iterator(insert_new_into(header_m, std::move(x)));
     }
 
+    /// insert_new with the key's hash given: `hash` is the value the map's hasher gives x.first.
+    iterator insert_new(value_type x, std::uint64_t hash) {
+        if (size() == capacity()) reserve(size() == 0 ? 3 : 2 * size());
+        assert(hash == hash_of(x.first) && "insert_new: not the key's hash");
+        assert(!find_bucket(x.first) && "insert_new: the key is present");
+        return iterator(insert_new_at(
+            header_m, buckets(header_m) + hash_table_bucket(hash, header_m->capacity), std::move(x)));
+    }
+
     /// Inserts a copy of each entry of [first, last) in order (existing keys take the copied values).
     template <typename InputIterator> void insert_range(InputIterator first, InputIterator last) {
         if constexpr (std::is_same_v<InputIterator, iterator> ||
@@ -448,13 +459,14 @@ private:
         h->used_list.make_empty();
         // The free list is written out directly: head, then every bucket in ascending order, each
         // linked to its neighbours (capacity is at least 3). State 0 is free.
+        // Each bucket is made with its links at once: one pass of two stores a bucket.
         bucket_t* b = buckets(h);
+        node_t* previous = &h->free_list;
         for (size_type i = 0; i != capacity; ++i) {
-            bucket_t* p = ::new (static_cast<void*>(b + i)) bucket_t;
-            p->link = reinterpret_cast<std::uintptr_t>(p + 1);
-            if (i != 0) p->back = p - 1;
+            bucket_t* p = ::new (static_cast<void*>(b + i))
+                bucket_t(reinterpret_cast<std::uintptr_t>(b + i + 1), previous);
+            previous = p;
         }
-        b[0].back = &h->free_list;
         b[capacity - 1].link = reinterpret_cast<std::uintptr_t>(&h->free_list);
         h->free_list.link = reinterpret_cast<std::uintptr_t>(b);
         h->free_list.back = b + capacity - 1;
@@ -515,7 +527,10 @@ private:
     /// The insertion algorithm for a key that no entry of h has (growth, copies), so no key is
     /// compared; h must have a free bucket. Places x exactly where insert_into would.
     template <typename X> static bucket_t* insert_new_into(header_t* h, X&& x) {
-        bucket_t* home = home_of(h, x.first);
+        return insert_new_at(h, home_of(h, x.first), std::forward<X>(x));
+    }
+    /// The same with the key's home bucket given.
+    template <typename X> static bucket_t* insert_new_at(header_t* h, bucket_t* home, X&& x) {
         if (home->state() == state_chain_head) return add_member(h, home, std::forward<X>(x));
         return add_head(h, home, std::forward<X>(x));
     }

@@ -547,8 +547,11 @@ template <typename Hash> void compare_with_reference(unsigned seed, int keys, in
             EXPECT_EQ(m.erase(key), b != r.capacity ? 1u : 0u);
             r.erase(key);
         } else {
-            // A key known to be absent may go through insert_new: the same placement.
-            if (r.find(key) == r.capacity && n % 2 == 0)
+            // A key known to be absent may go through insert_new, with its hash given or not:
+            // the same placement.
+            if (r.find(key) == r.capacity && n % 4 == 0)
+                m.insert_new({key, n}, Hash()(key));
+            else if (r.find(key) == r.capacity && n % 2 == 0)
                 m.insert_new({key, n});
             else
                 m.insert({key, n});
