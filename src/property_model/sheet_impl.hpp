@@ -773,6 +773,7 @@ struct sheet_t::implementation_t {
     std::size_t first_monitorables = 0;     // output and invariant cells compute_first_ahead computed
     std::vector<cell_t*> first_candidates;  // the cells compute_first_ahead looks at, in the order added
     void finish_ahead_number(cell_t& cell, double number, bool held_number, std::uint32_t reads_begin);
+    void trace_ahead_number(cell_t& cell, double number, std::uint32_t reads_begin);
     void finish_with_result(cell_t& cell, std::uint32_t base);
     void enter_lookup();
     void compute_ahead_planned();

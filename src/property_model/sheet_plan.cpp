@@ -245,6 +245,25 @@ bool affine_program(const vm_detail::program_t& program, vm_detail::instruction_
 
 } // namespace
 
+// The trace entry of a cell computed ahead as a number, whose reads are those since
+// `reads_begin` (none of an input half); without a trace, the trace is given up.
+[[gnu::always_inline]] inline void sheet_t::implementation_t::trace_ahead_number(cell_t& cell, double number,
+                                                                                 std::uint32_t reads_begin) {
+    if (tracing) {
+        trace_entry_t& entry = next_trace.emplace_back();
+        entry.cell = &cell;
+        entry.reads_begin = reads_begin;
+        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
+        entry.context_bound = false;
+        entry.half_reads = false;
+        entry.logic = cell.kind == logic;
+        entry.self_unequal = std::isnan(number);
+    } else {
+        trace_valid = false;
+        trace_spoiled = true;
+    }
+}
+
 // Stores a number computed ahead in its cell and records the computation as end_computation
 // would: the cell's version, the changed list and its trace entry, whose reads are those since
 // `reads_begin`. `held_number`: the cell holds a number of its own.
@@ -264,19 +283,7 @@ inline void sheet_t::implementation_t::finish_ahead_number(cell_t& cell, double 
     cell.evaluated = true;
     ++versions[cell.index];
     if (cell.changed) changed_cells.push_back(&cell);
-    if (tracing) {
-        trace_entry_t& entry = next_trace.emplace_back();
-        entry.cell = &cell;
-        entry.reads_begin = reads_begin;
-        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
-        entry.context_bound = false;
-        entry.half_reads = false;
-        entry.logic = cell.kind == logic;
-        entry.self_unequal = std::isnan(number);
-    } else {
-        trace_valid = false;
-        trace_spoiled = true;
-    }
+    trace_ahead_number(cell, number, reads_begin);
 }
 
 /*
@@ -383,19 +390,7 @@ inline bool sheet_t::implementation_t::compute_first_short(cell_t& cell) {
     cell.evaluated = true;
     ++versions[cell.index];
     changed_cells.push_back(&cell);
-    if (tracing) {
-        trace_entry_t& entry = next_trace.emplace_back();
-        entry.cell = &cell;
-        entry.reads_begin = reads_begin;
-        entry.reads_end = static_cast<std::uint32_t>(next_reads.size());
-        entry.context_bound = false;
-        entry.half_reads = false;
-        entry.logic = cell.kind == logic;
-        entry.self_unequal = std::isnan(number);
-    } else {
-        trace_valid = false;
-        trace_spoiled = true;
-    }
+    trace_ahead_number(cell, number, reads_begin);
     cell.contributing.only_word() = word | condition_word;
     cell.demanded = false;
     return true;
