@@ -692,11 +692,15 @@ compiled_expression_t::compiled_expression_t(array_t tokens) {
 
 namespace vm_detail {
 
-std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
-    const double number = tokens.front().cast<double>();
+std::shared_ptr<const program_t>& program_pool_t::number_slot(double number) {
     std::uint64_t bits;
     std::memcpy(&bits, &number, sizeof bits);
-    std::shared_ptr<const program_t>& kept = numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
+    return numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
+}
+
+std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
+    const double number = tokens.front().cast<double>();
+    std::shared_ptr<const program_t>& kept = number_slot(number);
     // A record of lone_number_only holds no tokens: it is not shared with an expression whose
     // tokens() are asked for.
     if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0 && !kept->tokens.empty()) {
@@ -714,9 +718,7 @@ std::shared_ptr<const program_t> program_pool_t::lone_number(array_t&& tokens) {
 
 std::shared_ptr<const program_t> program_pool_t::lone_number_only(const array_t& tokens) {
     const double number = tokens.front().cast<double>();
-    std::uint64_t bits;
-    std::memcpy(&bits, &number, sizeof bits);
-    std::shared_ptr<const program_t>& kept = numbers_m[(bits * 0x9e3779b97f4a7c15ull) >> 61];
+    std::shared_ptr<const program_t>& kept = number_slot(number);
     if (kept && std::memcmp(&kept->small[0].number, &number, sizeof number) == 0) return kept;
     std::shared_ptr<program_t> program = make();
     translate_record(*program, tokens);

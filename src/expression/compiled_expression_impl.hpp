@@ -173,6 +173,8 @@ private:
     std::shared_ptr<block_t> block_m; // the block being filled
     std::size_t next_size_m = 4;      // records in the next block
     static constexpr std::size_t number_slots = 8;
+    // The slot of numbers_m for `number`, chosen by its bits.
+    std::shared_ptr<const program_t>& number_slot(double number);
     std::shared_ptr<const program_t> numbers_m[number_slots]; // records of lone numbers, by their bits
     std::vector<array_t> shared_tokens_m; // the arrays of the expressions that share a record
 };

@@ -4,6 +4,7 @@
 
 #include "expression/lexer.hpp"
 #include "expression/lexer_impl.hpp"
+#include "expression/parser_impl.hpp"
 
 namespace tolvu {
 
@@ -35,15 +36,6 @@ using lexer_t = lex_stream_t::implementation_t;
 [[gnu::always_inline]] inline void require_semicolon(expression_parser_t& parser, lexer_t& lexer) {
     const auto& slot = lexer.get_slot();
     if (slot.code != token_code_t::semicolon) parser.throw_exception(tn::semicolon_k, slot.token.kind);
-}
-
-// Reads the next token and raises the expected-token error unless it has `code` (require_token
-// for the lexer's own kinds, which have one code each).
-[[gnu::always_inline]] inline void require_code(expression_parser_t& parser, lexer_t& lexer,
-                                                token_code_t code) {
-    const auto& slot = lexer.get_slot();
-    if (slot.code != code)
-        parser.throw_exception(kind_of_code[static_cast<std::size_t>(code)], slot.token.kind);
 }
 
 // "<==" expression.

@@ -336,6 +336,21 @@ inline std::uint64_t first_chars_at(const char* text, std::size_t n) {
     }
 }
 
+// The first characters of the identifier of `size` characters at `text` in the get area, which
+// ends at `end`.
+inline std::uint64_t identifier_word(const char* text, std::size_t size, const char* end) {
+    return end - text >= 8 ? first_chars_at(text, size) : first_chars(text, size);
+}
+
+// The digits from `p` (a digit) on, at most 15 of them, as a whole number below 2^53 (an exact
+// double); `q`, which is p + 1, is moved past them.
+inline std::uint64_t read_whole(const char* p, const char*& q, const char* end) {
+    std::uint64_t whole = static_cast<std::uint64_t>(*p - '0');
+    while (q != end && has_class(*q, digit_bit) && q - p < 15)
+        whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+    return whole;
+}
+
 // The names interned before on this thread, found by their first characters, with their keyword
 // bits. Kept from lexer to lexer: interned names stay valid for the whole process. The first
 // characters (and, for a longer name, the rest) select a set of four entries, the newest first; a
@@ -588,7 +603,7 @@ lex_stream_t::implementation_t::skip_blanks_in_place(const char* begin, const ch
             return false;
         }
         const auto size = static_cast<std::size_t>(q - p);
-        const std::uint64_t word = end - p >= 8 ? first_chars_at(p, size) : first_chars(p, size);
+        const std::uint64_t word = identifier_word(p, size, end);
         bool keyword;
         const name_t name = intern_identifier(p, size, word, keyword);
         consume(q); // taken before the keyword predicate runs, as on the other path
@@ -608,9 +623,7 @@ lex_stream_t::implementation_t::skip_blanks_in_place(const char* begin, const ch
         }
         // A run of at most 15 digits and nothing else is a whole number below 2^53: an exact
         // double, the one read_decimal gives too.
-        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
-        while (q != end && has_class(*q, digit_bit) && q - p < 15)
-            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        const std::uint64_t whole = read_whole(p, q, end);
         const char* const digits_end = q;
         while (q != end && has_class(*q, number_char_bit)) ++q;
         if (q == end) {
@@ -756,16 +769,14 @@ const lex_stream_t::implementation_t::slot_t& lex_stream_t::implementation_t::ge
         while (q != end && has_class(*q, identifier_char_bit)) ++q;
         if (q == end || keyword_table_m == keyword_table_t::other) return leave();
         const auto size = static_cast<std::size_t>(q - p);
-        const std::uint64_t word = end - p >= 8 ? first_chars_at(p, size) : first_chars(p, size);
+        const std::uint64_t word = identifier_word(p, size, end);
         const name_cache_t::entry_t* const entry = cached_name(set_of(p, size, word), p, size, word);
         if (!entry) return leave();
         set_kind(slot,
                  entry->keyword_bits & keyword_mask_m ? token_code_t::keyword : token_code_t::identifier);
         set_value(slot, name_t(entry->text, static_name));
     } else if (has_class(c, digit_bit)) {
-        std::uint64_t whole = static_cast<std::uint64_t>(c - '0');
-        while (q != end && has_class(*q, digit_bit) && q - p < 15)
-            whole = whole * 10 + static_cast<std::uint64_t>(*q++ - '0');
+        const std::uint64_t whole = read_whole(p, q, end);
         // A full stop, a 16th digit or the x of a hexadecimal number: lex_in_place reads them.
         if (q == end || has_class(*q, number_char_bit) || (c == '0' && (*q == 'x' || *q == 'X')))
             return leave();

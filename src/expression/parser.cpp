@@ -1,5 +1,6 @@
 #include "expression/parser.hpp"
 #include "expression/lexer_impl.hpp"
+#include "expression/parser_impl.hpp"
 #include "values/scope_exit.hpp"
 
 #include <algorithm>
@@ -182,19 +183,6 @@ void expression_parser_t::throw_exception(name_t expected, name_t found) {
 }
 
 // Expressions -------------------------------------------------------------------------------
-
-namespace {
-
-// Reads the next token and raises the expected-token error unless it has `code` (require_token
-// for the lexer's own kinds, which have one code each).
-inline void require_code(expression_parser_t& parser, lex_stream_t::implementation_t& lexer,
-                         token_code_t code) {
-    const auto& slot = lexer.get_slot();
-    if (slot.code != code)
-        parser.throw_exception(kind_of_code[static_cast<std::size_t>(code)], slot.token.kind);
-}
-
-} // namespace
 
 bool expression_parser_t::parse_expression(array_t& out) {
     enter_nesting();

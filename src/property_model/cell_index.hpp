@@ -63,8 +63,7 @@ public:
         std::uint64_t h = fnv_basis, text = 0;
         for (const char* p = name.c_str(); *p; ++p) {
             h = (h ^ static_cast<unsigned char>(*p)) * fnv_prime;
-            text = text * 5 +
-                   static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*p)));
+            text = name_hash_step(text, *p);
         }
         return {spread(h), text};
     }

@@ -31,13 +31,17 @@ inline bool name_text_less(const char* a, const char* b) noexcept {
     return compare_name_text(a, b) < 0;
 }
 
-/// Hash of a NUL-terminated text: h = h * 5 + c over the bytes, c taken as a signed 8-bit value
-/// sign-extended, modulo 2^64. The empty text (and null) hashes to 0.
+/// One byte of name_text_hash: h * 5 + c, c taken as a signed 8-bit value sign-extended, modulo 2^64.
+constexpr std::uint64_t name_hash_step(std::uint64_t h, char c) noexcept {
+    return h * 5 + static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(c)));
+}
+
+/// Hash of a NUL-terminated text: name_hash_step over its bytes from 0. The empty text (and null)
+/// hashes to 0.
 constexpr std::uint64_t name_text_hash(const char* s) noexcept {
     std::uint64_t h = 0;
     if (!s) return 0;
-    for (; *s; ++s)
-        h = h * 5 + static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<signed char>(*s)));
+    for (; *s; ++s) h = name_hash_step(h, *s);
     return h;
 }
 
@@ -107,6 +111,7 @@ constexpr name_t operator""_name(const char* text, std::size_t) noexcept {
 } // namespace version_1
 
 using version_1::intern_name;
+using version_1::name_hash_step;
 using version_1::name_t;
 using version_1::static_name;
 using version_1::static_name_t;
