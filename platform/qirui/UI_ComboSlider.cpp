@@ -122,6 +122,7 @@ void UI_ComboBaseSliderT<S, E>::GetEditRange(double& minimum, double& maximum) c
 }
 
 template <typename S, typename E> void UI_ComboBaseSliderT<S, E>::SetValue(double value) {
+    if (value == this->GetValue()) return; // a text being typed into the edit stays
     mEdit->SetValue(value);
     this->StoreValue(mEdit->GetValue());
 }

@@ -290,6 +290,9 @@ TEST_F(ComboSliders, TypingAndKeysInTheNumberEditAreTheCombosChanges) {
     user.TypeText("42");
     EXPECT_EQ(combo->GetValue(), 42) << "the thumb follows the typing";
     EXPECT_FLOAT_EQ(combo->GetThumbRect().x, 99 * 0.42f);
+    combo->SetValue(42);
+    combo->SetExtent({0, 50});
+    EXPECT_TRUE(edit->IsEditing()) << "setting the value the combo has keeps the typing";
     user.PressKey(ui::kKeyReturn);
     EXPECT_EQ(log.Take(), (Lines{"begin type 1 at 0", "continue type 1 at 4", "continue type 1 at 42",
                                  "finish type 0 at 42"}));
