@@ -92,7 +92,7 @@ UI_InteractiveControlView::~UI_InteractiveControlView() = default;
 
 void UI_InteractiveControlView::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
     UI_InteractiveControlChangedMessage message(this, kind, modifiers);
-    mInteractiveHandlers.Send(static_cast<MessageT<UI_Node>*>(&message));
+    SendInteractiveMessage(&message);
 }
 
 void UI_InteractiveControlView::BeginInteractiveChange() {

@@ -124,10 +124,12 @@ protected:
     void FinishInteractiveChange();
     void CancelInteractiveChange();
     void FinishedUserChange();
+    /// Sends the message of one step (Begin to Cancel call it with their kind); a control whose
+    /// messages carry more sends its own message kind through SendInteractiveMessage.
+    virtual void SendInteractive(std::int32_t kind, ModifierFlags modifiers);
+    void SendInteractiveMessage(MessageT<UI_Node>* message) { mInteractiveHandlers.Send(message); }
 
 private:
-    void SendInteractive(std::int32_t kind, ModifierFlags modifiers);
-
     UI_MessageHandlers mInteractiveHandlers;
     bool mInChange = false;
 };

@@ -1,6 +1,7 @@
 #include "qirui/UserSimulator.hpp"
 
 #include "qirui/OS_Window.hpp"
+#include "qirui/UI_Slider.hpp"
 
 #include "pennet/Supplier.hpp"
 
@@ -97,6 +98,12 @@ void UserSimulator::Drag(UI_Node* node, const PointT<float>& from, const PointT<
         MoveTo(node, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, button, modifiers);
     }
     Release(node, to, button, modifiers);
+}
+
+void UserSimulator::DragSliderTo(UI_Slider* slider, double value, int steps, ModifierFlags modifiers) {
+    if (!slider) throw std::invalid_argument("qirui: UserSimulator needs a node");
+    Drag(slider, slider->PointAtValue(slider->GetValue()), slider->PointAtValue(value), steps,
+         kMouseButtonPrimary, modifiers);
 }
 
 bool UserSimulator::Scroll(UI_Node* node, std::int32_t delta, ModifierFlags modifiers) {

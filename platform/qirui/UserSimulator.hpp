@@ -24,6 +24,7 @@
 namespace qirui::ui {
 
 class OS_Dialog;
+template <typename T> class UI_SliderT;
 
 class UserSimulator {
 public:
@@ -59,6 +60,9 @@ public:
     /// Presses at `from` (node coordinates), moves to `to` in `steps` equal moves, releases there.
     void Drag(UI_Node* node, const PointT<float>& from, const PointT<float>& to, int steps = 4,
               std::uint32_t button = kMouseButtonPrimary, ModifierFlags modifiers = {});
+    /// Drags the thumb of `slider` from its centre to where the slider shows `value`, as Drag
+    /// does; the slider takes the value a real drag gives there (snapped, kept inside its range).
+    void DragSliderTo(UI_SliderT<double>* slider, double value, int steps = 4, ModifierFlags modifiers = {});
     /// A wheel event of `delta` notches at the centre of `node`; answers whether it was taken.
     bool Scroll(UI_Node* node, std::int32_t delta, ModifierFlags modifiers = {});
     /// Single pointer events at a point of `node` (its coordinates).

@@ -5,9 +5,11 @@
 
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
+#include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace qirui_test {
@@ -145,6 +147,53 @@ TEST_F(NumberFields, ArrowKeysStepWithTheModifierKeys) {
     edit->IncrementValue(-0.5, ui::kModifierOption, false, true, 0);
     EXPECT_DOUBLE_EQ(edit->GetValue(), 10.95);
     EXPECT_TRUE(log.Take().empty()) << "IncrementValue from code sends nothing";
+}
+
+/// "kind/change type" for each interactive message of `field`, a number field's message.
+void WatchChangeTypes(ui::UI_NumberEdit& field, Lines& lines) {
+    field.NotifyWhenChangedInteractively(
+        boost::make_shared<ui::UI_MessageFunction>([&lines](ui::MessageT<ui::UI_Node>* m) {
+            auto* n = dynamic_cast<ui::UI_InteractiveNumberEditControlChangedMessage*>(m);
+            lines.push_back(n ? std::to_string(n->GetChangeMessage()) + "/" +
+                                    std::to_string(n->GetChangeType())
+                              : "not a number field's message");
+        }));
+}
+
+TEST_F(NumberFields, EachStepTellsTheKindOfInputThatMadeIt) {
+    Lines steps;
+    WatchChangeTypes(*edit, steps);
+    edit->SetValue(1);
+    user.Click(edit.get());
+    struct Input {
+        const char* what;
+        std::function<void()> act;
+        Lines expected;
+    } inputs[] = {
+        {"typing, then Return",
+         [&] { user.TypeText("5"), user.PressKey(ui::kKeyReturn); },
+         {"0/1", "1/1", "2/0"}},
+        {"an arrow key", [&] { user.PressKey(ui::kKeyDown); }, {"0/2", "1/2", "2/2"}},
+        {"typing, then Escape",
+         [&] { user.TypeText("9"), user.PressKey(ui::kKeyEscape); },
+         {"0/1", "1/1", "1/0", "2/0"}},
+        {"typing, then the focus leaves",
+         [&] { user.TypeText("3"), user.Click(popup.get()); },
+         {"0/1", "1/1", "2/0"}},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        input.act();
+        EXPECT_EQ(steps, input.expected);
+        steps.clear();
+    }
+    boost::intrusive_ptr<ui::UI_UnitNumberEdit> unit = new ui::UI_UnitNumberEdit(ui::kUnitNumberEditStepper);
+    unit->UI_SetLocalRectF({200, 40, 60, 22});
+    root->ChildPushBack(unit);
+    WatchChangeTypes(*unit, steps);
+    user.ClickAt(unit.get(), {50, 3});
+    EXPECT_EQ(unit->GetValue(), 1);
+    EXPECT_EQ(steps, (Lines{"0/2", "1/2", "2/2"})) << "the stepper steps";
 }
 
 TEST_F(NumberFields, TheInlineUnitAndTheFormat) {
