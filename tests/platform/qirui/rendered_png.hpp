@@ -4,12 +4,19 @@
 
 #include "qirui/UserSimulator.hpp"
 
+#include "qirui/Theme.hpp"
+#include "qirui/UI_Node.hpp"
+
 #include "pennet/Image.hpp"
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +24,30 @@
 #include <vector>
 
 namespace qirui_test {
+
+/// A colour as the bytes of a pixel.
+inline qirui::pennet::PixelRGBA8 Pixel(const qirui::pennet::ColorRGBA& c) {
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255)); };
+    return {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)};
+}
+
+/// The content background colour of `node` as a pixel.
+inline qirui::pennet::PixelRGBA8 Background(const qirui::ui::UI_Node& node) {
+    return Pixel(node.GetColor(qirui::skins::core::utilities::GetContentBackgroundColorID()));
+}
+
+/// Equal but for a step of rounding in each component (a PNG's bytes against a theme's floats).
+inline ::testing::AssertionResult Near(const qirui::pennet::PixelRGBA8& actual,
+                                       const qirui::pennet::PixelRGBA8& expected) {
+    const auto off = [](int a, int b) { return std::abs(a - b) > 1; };
+    if (!off(actual.red, expected.red) && !off(actual.green, expected.green) &&
+        !off(actual.blue, expected.blue) && !off(actual.alpha, expected.alpha))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << int(actual.red) << " " << int(actual.green) << " " << int(actual.blue) << " "
+           << int(actual.alpha) << ") is not (" << int(expected.red) << " " << int(expected.green) << " "
+           << int(expected.blue) << " " << int(expected.alpha) << ")";
+}
 
 /// `node` rendered with UserSimulator::RenderToPNG (the theme's background first) into a file
 /// named after `name`, read back as an image; the file is removed.

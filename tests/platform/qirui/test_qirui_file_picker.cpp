@@ -17,11 +17,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-pn::PixelRGBA8 Pixel(const pn::ColorRGBA& c) {
-    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255)); };
-    return {byte(c.red), byte(c.green), byte(c.blue), byte(c.alpha)};
-}
-
 class FilePickers : public QiruiTest {
 protected:
     FilePickers() {
@@ -162,14 +157,12 @@ TEST_F(FilePickers, DrawsThePathShortenedInTheMiddleAndTheButton) {
     const auto image = RenderThroughPNG(*picker, "file_picker");
     ASSERT_EQ(image->GetWidth(), 244);
     ASSERT_EQ(image->GetHeight(), 20);
-    const pn::ColorRGBA field =
-        picker->GetColor(qirui::skins::core::utilities::GetContentBackgroundColorID());
-    EXPECT_EQ(pn::ReadPixel(*image, 2, 2), Pixel(field)) << "the field's inside";
-    EXPECT_EQ(pn::ReadPixel(*image, 0, 10), Pixel(picker->GetColor(ui::kControlFrameColorID)))
+    EXPECT_TRUE(Near(pn::ReadPixel(*image, 2, 2), Background(*picker))) << "the field's inside";
+    EXPECT_TRUE(Near(pn::ReadPixel(*image, 0, 10), Pixel(picker->GetColor(ui::kControlFrameColorID))))
         << "the field's frame";
-    EXPECT_EQ(pn::ReadPixel(*image, 195, 3), Pixel(picker->GetColor(ui::kControlFaceColorID)))
+    EXPECT_TRUE(Near(pn::ReadPixel(*image, 195, 3), Pixel(picker->GetColor(ui::kControlFaceColorID))))
         << "the button's face";
-    EXPECT_EQ(pn::ReadPixel(*image, 190, 10), Pixel(picker->GetColor(10001))) << "the gap";
+    EXPECT_TRUE(Near(pn::ReadPixel(*image, 190, 10), Pixel(picker->GetColor(10001)))) << "the gap";
 }
 
 } // namespace
