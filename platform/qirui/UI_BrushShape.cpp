@@ -18,12 +18,6 @@ namespace {
 
 constexpr double kDegrees = 180 / std::numbers::pi;
 
-template <typename T> void Change(UI_Node& node, T& field, T value) {
-    if (field == value) return;
-    field = value;
-    node.UI_Invalidate();
-}
-
 /// A roundness as drawn: inside 0..100, NaN as 100.
 double DrawnRoundness(double roundness) {
     return std::isnan(roundness) ? 100 : std::clamp(roundness, 0.0, 100.0);
@@ -111,15 +105,15 @@ UI_BrushShape::UI_BrushShape() = default;
 UI_BrushShape::~UI_BrushShape() = default;
 
 void UI_BrushShape::SetAngle(double angle) {
-    Change(*this, mAngle, angle);
+    UI_ChangeProperty(*this, mAngle, angle);
 }
 
 void UI_BrushShape::SetRoundness(double roundness) {
-    Change(*this, mRoundness, roundness);
+    UI_ChangeProperty(*this, mRoundness, roundness);
 }
 
 void UI_BrushShape::SetShowBorder(bool show) {
-    Change(*this, mBorder, show);
+    UI_ChangeProperty(*this, mBorder, show);
 }
 
 PointT<float> UI_BrushShape::GetTipCenter() const {
@@ -208,28 +202,28 @@ UI_BrushShapePreview::UI_BrushShapePreview(double roundness, double diameter, do
 UI_BrushShapePreview::~UI_BrushShapePreview() = default;
 
 void UI_BrushShapePreview::SetRoundness(double roundness) {
-    Change(*this, mRoundness, roundness);
+    UI_ChangeProperty(*this, mRoundness, roundness);
 }
 void UI_BrushShapePreview::SetDiameter(double diameter) {
-    Change(*this, mDiameter, diameter);
+    UI_ChangeProperty(*this, mDiameter, diameter);
 }
 void UI_BrushShapePreview::SetDiameterVariation(double variation) {
-    Change(*this, mDiameterVariation, variation);
+    UI_ChangeProperty(*this, mDiameterVariation, variation);
 }
 void UI_BrushShapePreview::SetAngleVariation(double variation) {
-    Change(*this, mAngleVariation, variation);
+    UI_ChangeProperty(*this, mAngleVariation, variation);
 }
 void UI_BrushShapePreview::SetRoundnessVariation(double variation) {
-    Change(*this, mRoundnessVariation, variation);
+    UI_ChangeProperty(*this, mRoundnessVariation, variation);
 }
 void UI_BrushShapePreview::SetShowVariation(bool show) {
-    Change(*this, mShowVariation, show);
+    UI_ChangeProperty(*this, mShowVariation, show);
 }
 void UI_BrushShapePreview::SetAngle(double angle) {
-    Change(*this, mAngle, angle);
+    UI_ChangeProperty(*this, mAngle, angle);
 }
 void UI_BrushShapePreview::SetShowBorder(bool show) {
-    Change(*this, mBorder, show);
+    UI_ChangeProperty(*this, mBorder, show);
 }
 
 void UI_BrushShapePreview::UI_Draw(pennet::Pennet* drawing) const {

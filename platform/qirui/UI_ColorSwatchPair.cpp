@@ -22,10 +22,6 @@ struct PairLayout {
 constexpr PairLayout kNormalLayout{{{0, 0, 28, 28}, {16, 16, 28, 28}, {30, 0, 14, 14}, {0, 30, 14, 14}}, 44};
 constexpr PairLayout kSmallLayout{{{0, 0, 18, 18}, {10, 10, 18, 18}, {19, 0, 9, 9}, {0, 19, 9, 9}}, 28};
 
-bool Contains(const RectT<float>& r, const PointT<float>& p) {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 RectT<float> Inset(const RectT<float>& r, float by) {
     return {r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)};
 }
@@ -35,12 +31,6 @@ void DrawFramedWell(pennet::SurfaceInterface& surface, const UI_Node& node, cons
                     const pennet::AbstractColor* color) {
     UI_DrawColorWell(surface, node, Inset(r, 1), color);
     surface.StrokeRect(Inset(r, 0.5f), node.GetColor(kControlFrameColorID), 1);
-}
-
-template <typename T> void Change(UI_Node& node, T& field, const T& value) {
-    if (field == value) return;
-    field = value;
-    node.UI_Invalidate();
 }
 
 } // namespace
@@ -55,27 +45,27 @@ UI_ColorSwatchPair::UI_ColorSwatchPair()
 UI_ColorSwatchPair::~UI_ColorSwatchPair() = default;
 
 void UI_ColorSwatchPair::SetFirstValue(const ColorP& color) {
-    Change(*this, mFirst, color);
+    UI_ChangeProperty(*this, mFirst, color);
 }
 
 void UI_ColorSwatchPair::SetSecondValue(const ColorP& color) {
-    Change(*this, mSecond, color);
+    UI_ChangeProperty(*this, mSecond, color);
 }
 
 void UI_ColorSwatchPair::SetDefaultFirstValue(const ColorP& color) {
-    Change(*this, mDefaultFirst, color);
+    UI_ChangeProperty(*this, mDefaultFirst, color);
 }
 
 void UI_ColorSwatchPair::SetDefaultSecondValue(const ColorP& color) {
-    Change(*this, mDefaultSecond, color);
+    UI_ChangeProperty(*this, mDefaultSecond, color);
 }
 
 void UI_ColorSwatchPair::SetInvertDefaults(bool invert) {
-    Change(*this, mInvert, invert);
+    UI_ChangeProperty(*this, mInvert, invert);
 }
 
 void UI_ColorSwatchPair::SetSmallMode(bool small) {
-    Change(*this, mSmall, small);
+    UI_ChangeProperty(*this, mSmall, small);
 }
 
 PointT<float> UI_ColorSwatchPair::UI_GetRecommendedSize(const pennet::Pennet*) const {
@@ -89,10 +79,10 @@ RectT<float> UI_ColorSwatchPair::GetPartRect(ColorSwatchPairPart part) const {
 }
 
 ColorSwatchPairPart UI_ColorSwatchPair::GetPartAt(const PointT<float>& point) const {
-    if (!Contains(UI_GetLocalRectF(false), point)) return kSwatchPairNoPart;
+    if (!UI_GetLocalRectF(false).Contains(point)) return kSwatchPairNoPart;
     for (ColorSwatchPairPart part :
          {kSwatchPairFirst, kSwatchPairSecond, kSwatchPairSwap, kSwatchPairDefaults})
-        if (Contains(GetPartRect(part), point)) return part;
+        if (GetPartRect(part).Contains(point)) return part;
     return kSwatchPairNoPart;
 }
 

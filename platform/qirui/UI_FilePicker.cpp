@@ -23,9 +23,7 @@ UI_FilePicker::UI_FilePicker(const UString& pickName, std::int32_t characters)
 UI_FilePicker::~UI_FilePicker() = default;
 
 void UI_FilePicker::SetValue(const UString& path) {
-    if (mPath == path) return;
-    mPath = path;
-    UI_Invalidate();
+    UI_ChangeProperty(*this, mPath, path);
 }
 
 FileDialogRequest UI_FilePicker::GetDialogRequest() const {

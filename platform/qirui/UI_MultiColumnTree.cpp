@@ -14,10 +14,6 @@ namespace qirui::ui {
 
 namespace {
 
-bool Contains(const RectT<float>& r, const PointT<float>& p) {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
-}
-
 void AppendDisplayed(std::vector<UI_MultiColumnTree::RowP>& out,
                      const std::vector<UI_MultiColumnTree::RowP>& rows) {
     for (const auto& row : rows) {
@@ -60,17 +56,12 @@ UI_MultiColumnTree::~UI_MultiColumnTree() {
 }
 
 void UI_MultiColumnTree::SetShowBorder(bool show) {
-    if (mBorder == show) return;
-    mBorder = show;
-    UI_Invalidate();
+    UI_ChangeProperty(*this, mBorder, show);
 }
 
 void UI_MultiColumnTree::SetColumnWidth(std::int32_t column, float width) {
     if (column < 0 || column >= GetColumnCount()) return;
-    const float w = width > 0 ? width : 0;
-    if (mColumnWidths[static_cast<std::size_t>(column)] == w) return;
-    mColumnWidths[static_cast<std::size_t>(column)] = w;
-    UI_Invalidate();
+    UI_ChangeProperty(*this, mColumnWidths[static_cast<std::size_t>(column)], width > 0 ? width : 0.0f);
 }
 
 float UI_MultiColumnTree::GetColumnWidth(std::int32_t column) const noexcept {
@@ -182,36 +173,57 @@ std::int32_t UI_MultiColumnTree::DisplayedIndex(const UI_MultiColumnTreeRow& row
     return -1;
 }
 
-RectT<float> UI_MultiColumnTree::GetRowRect(const UI_MultiColumnTreeRow& row) const {
-    const std::int32_t index = DisplayedIndex(row);
-    if (index < 0) return {};
+RectT<float> UI_MultiColumnTree::RowRectAt(std::size_t index) const {
     const RectT<float> r = UI_GetLocalRectF(false);
     const float inside = Inside();
     return {inside, inside + static_cast<float>(index) * mRowHeight, std::max(0.0f, r.width - 2 * inside),
             mRowHeight};
 }
 
-RectT<float> UI_MultiColumnTree::GetCellRect(const UI_MultiColumnTreeRow& row, std::int32_t column) const {
-    const RectT<float> r = GetRowRect(row);
-    if (r.height == 0 || column < 0 || column >= GetColumnCount()) return {};
+RectT<float> UI_MultiColumnTree::CellRectAt(std::size_t index, std::int32_t column) const {
+    if (column < 0 || column >= GetColumnCount()) return {};
+    const RectT<float> r = RowRectAt(index);
     float left = r.x;
     for (std::int32_t c = 0; c < column; ++c) left += mColumnWidths[static_cast<std::size_t>(c)];
     const float width = mColumnWidths[static_cast<std::size_t>(column)];
     if (column > 0) return {left, r.y, width, r.height};
-    const float indent = std::min(width, GetRowHierarchyIndent(row));
+    const float indent = std::min(width, GetRowHierarchyIndent(*mDisplayed[index]));
     return {left + indent, r.y, width - indent, r.height};
 }
 
-RectT<float> UI_MultiColumnTree::GetDisclosureRect(const UI_MultiColumnTreeRow& row) const {
-    const RectT<float> r = GetRowRect(row);
-    if (r.height == 0 || row.mChildren.empty()) return {};
+RectT<float> UI_MultiColumnTree::DisclosureRectAt(std::size_t index) const {
+    const UI_MultiColumnTreeRow& row = *mDisplayed[index];
+    if (row.mChildren.empty()) return {};
+    const RectT<float> r = RowRectAt(index);
     return {r.x + GetRowHierarchyIndent(row) - kIndentStep, r.y, kIndentStep, r.height};
 }
 
+RectT<float> UI_MultiColumnTree::GetRowRect(const UI_MultiColumnTreeRow& row) const {
+    const std::int32_t index = DisplayedIndex(row);
+    return index < 0 ? RectT<float>{} : RowRectAt(static_cast<std::size_t>(index));
+}
+
+RectT<float> UI_MultiColumnTree::GetCellRect(const UI_MultiColumnTreeRow& row, std::int32_t column) const {
+    const std::int32_t index = DisplayedIndex(row);
+    return index < 0 ? RectT<float>{} : CellRectAt(static_cast<std::size_t>(index), column);
+}
+
+RectT<float> UI_MultiColumnTree::GetDisclosureRect(const UI_MultiColumnTreeRow& row) const {
+    const std::int32_t index = DisplayedIndex(row);
+    return index < 0 ? RectT<float>{} : DisclosureRectAt(static_cast<std::size_t>(index));
+}
+
+std::int32_t UI_MultiColumnTree::DisplayedIndexAt(const PointT<float>& point) const {
+    const RectT<float> r = UI_GetLocalRectF(false);
+    const float inside = Inside();
+    if (point.x < inside || point.x >= r.width - inside || point.y < inside) return -1;
+    const double index = std::floor((point.y - inside) / mRowHeight);
+    return index < static_cast<double>(mDisplayed.size()) ? static_cast<std::int32_t>(index) : -1;
+}
+
 UI_MultiColumnTreeRow* UI_MultiColumnTree::GetRowAt(const PointT<float>& point) const {
-    for (const auto& row : mDisplayed)
-        if (Contains(GetRowRect(*row), point)) return row.get();
-    return nullptr;
+    const std::int32_t index = DisplayedIndexAt(point);
+    return index < 0 ? nullptr : mDisplayed[static_cast<std::size_t>(index)].get();
 }
 
 // Cells --------------------------------------------------------------------------------------------
@@ -247,11 +259,12 @@ void UI_MultiColumnTree::UI_Draw(pennet::Pennet* drawing) const {
     const RectT<float> r = UI_GetLocalRectF(false);
     surface.FillRect(r, GetColor(skins::core::utilities::GetContentBackgroundColorID()));
     const pennet::ColorRGBA ink = UI_GetControlTextColor(*this);
-    for (const auto& row : mDisplayed) {
-        const RectT<float> rowRect = GetRowRect(*row);
+    for (std::size_t index = 0; index < mDisplayed.size(); ++index) {
+        const RowP& row = mDisplayed[index];
+        const RectT<float> rowRect = RowRectAt(index);
         if (rowRect.y >= r.height) break;
         if (row == mSelected) surface.FillRect(rowRect, GetColor(kControlPressedFaceColorID));
-        const RectT<float> t = GetDisclosureRect(*row);
+        const RectT<float> t = DisclosureRectAt(index);
         if (t.width > 0) {
             const PointT<float> c{t.x + t.width / 2, t.y + t.height / 2};
             pennet::Path triangle;
@@ -268,7 +281,7 @@ void UI_MultiColumnTree::UI_Draw(pennet::Pennet* drawing) const {
             surface.FillPath(triangle, pennet::SolidBrush(ink));
         }
         for (std::int32_t column = 0; column < GetColumnCount(); ++column) {
-            const RectT<float> cell = GetCellRect(*row, column);
+            const RectT<float> cell = CellRectAt(index, column);
             if (!(cell.width > 0)) continue;
             surface.SaveState();
             pennet::Path clip;
@@ -298,11 +311,13 @@ bool UI_MultiColumnTree::UI_DoMouseEvent(UI_Node*, const MouseEvent& event) {
         return false;
     UI_GainKeyboardFocus(kFocusReasonMouse);
     const PointT<float>& p = event.GetLocalPoint();
-    if (UI_MultiColumnTreeRow* row = GetRowAt(p)) {
-        if (Contains(GetDisclosureRect(*row), p))
+    const std::int32_t index = DisplayedIndexAt(p);
+    if (index >= 0) {
+        const RowP row = mDisplayed[static_cast<std::size_t>(index)];
+        if (DisclosureRectAt(static_cast<std::size_t>(index)).Contains(p))
             SetRowExpanded(*row, !row->mExpanded);
         else
-            UserSelects(row);
+            UserSelects(row.get());
     }
     return true;
 }

@@ -185,8 +185,13 @@ public:
 private:
     void Layout();
     void Detach(UI_MultiColumnTreeRow& row);
-    /// The displayed index of `row`, or -1.
+    /// The displayed index of `row`, or -1; of the row under `point`, or -1.
     std::int32_t DisplayedIndex(const UI_MultiColumnTreeRow& row) const noexcept;
+    std::int32_t DisplayedIndexAt(const PointT<float>& point) const;
+    /// The rectangles of the displayed row at `index`.
+    RectT<float> RowRectAt(std::size_t index) const;
+    RectT<float> CellRectAt(std::size_t index, std::int32_t column) const;
+    RectT<float> DisclosureRectAt(std::size_t index) const;
     void UserSelects(UI_MultiColumnTreeRow* row);
     float Inside() const noexcept { return mBorder ? 1.0f : 0.0f; }
 
