@@ -99,6 +99,8 @@ UString UI_ColorSwatchPair::GetToolTipAt(const PointT<float>& point) const {
 bool UI_ColorSwatchPair::UI_DoMouseEvent(UI_Node*, const MouseEvent& event) {
     const boost::intrusive_ptr<UI_Node> keep(this);
     UI_ReportHover(*this, event);
+    // A press that the pointer takes away from the control clicks nothing.
+    if (event.IsAction(kMouseActionExit)) mPressed = kSwatchPairNoPart;
     if (!event.IsButton(kMouseButtonPrimary) || IsDisabled()) return false;
     const ColorSwatchPairPart part = GetPartAt(event.GetLocalPoint());
     if (event.IsAction(kMouseActionDown)) {

@@ -24,7 +24,6 @@ struct UserSimulator::FileDialogScript {
     // An answer: a path, or none (cancel).
     std::deque<std::optional<UString>> answers;
     std::vector<FileDialogRequest> shown;
-    bool installed = false;
 };
 
 UserSimulator::UserSimulator(UI_NodeManager* manager)
@@ -216,8 +215,7 @@ const std::vector<std::vector<utility::OS_MenuItem>>& UserSimulator::GetShownMen
 }
 
 void UserSimulator::InstallFileDialogHandler() {
-    if (mFileDialogs->installed) return;
-    mFileDialogs->installed = true;
+    // Again at every answer, so the answers reach this script whoever installed a handler since.
     std::weak_ptr<FileDialogScript> script = mFileDialogs;
     SetFileDialogHandler([script](const FileDialogRequest& request, UString& path) {
         const std::shared_ptr<FileDialogScript> s = script.lock();

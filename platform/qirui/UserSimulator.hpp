@@ -106,9 +106,9 @@ public:
     // File dialogs ---------------------------------------------------------------------------
 
     /// Queue the answers to the next file dialogs (RunFileDialog), one dialog each: a chosen path
-    /// or a cancellation. With the queue empty a dialog is cancelled. The first call installs
-    /// this simulator's file dialog handler (SetFileDialogHandler), which cancels every dialog
-    /// once the simulator is gone.
+    /// or a cancellation. With the queue empty a dialog is cancelled. Each call installs this
+    /// simulator's file dialog handler (SetFileDialogHandler), which cancels every dialog once
+    /// the simulator is gone.
     void AnswerFileDialog(const UString& path);
     void AnswerFileDialog(std::string_view utf8);
     void CancelFileDialog();

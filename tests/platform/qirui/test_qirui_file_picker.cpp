@@ -94,6 +94,9 @@ TEST_F(FilePickers, ACancelledDialogOrNoDialogChangesNothing) {
     user.Click(picker.get());
     EXPECT_EQ(picker->GetValue(), u"/kept");
     EXPECT_TRUE(log.Take().empty());
+    user.AnswerFileDialog("/again"); // the scripted user answers again
+    user.Click(picker.get());
+    EXPECT_EQ(picker->GetValue(), u"/again");
 }
 
 TEST_F(FilePickers, ThePickTypeChoosesTheDialogKind) {

@@ -136,6 +136,13 @@ TEST_F(SwatchPairs, APressAndAReleaseOnDifferentPartsOrADisabledPairClickNothing
     user.Press(pair.get(), {37, 7});
     user.Release(pair.get(), {8, 8});
     EXPECT_TRUE(clicks.empty());
+    // A press taken away from the pair and brought back is no click either.
+    user.Press(pair.get(), {37, 7});
+    user.MoveTo(root.get(), {90, 90}, ui::kMouseButtonPrimary);
+    user.Release(root.get(), {90, 90});
+    user.MoveTo(pair.get(), {37, 7});
+    user.Release(pair.get(), {37, 7});
+    EXPECT_TRUE(clicks.empty());
     pair->SetSmallMode(true);
     user.ClickAt(pair.get(), {38, 38}); // the second swatch of the normal mode: nothing now
     user.ClickAt(pair.get(), {23, 4});
