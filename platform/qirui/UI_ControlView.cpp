@@ -114,6 +114,13 @@ void UI_InteractiveControlView::CancelInteractiveChange() {
     SendInteractive(kInteractiveChangeCancel, {});
 }
 
+void UI_InteractiveControlView::SendInteractiveMessage(UI_InteractiveControlChangedMessage& message) {
+    const std::int32_t kind = message.GetChangeMessage();
+    if (kind == kInteractiveChangeBegin) mInChange = true;
+    if (kind == kInteractiveChangeFinish || kind == kInteractiveChangeCancel) mInChange = false;
+    mInteractiveHandlers.Send(static_cast<MessageT<UI_Node>*>(&message));
+}
+
 void UI_InteractiveControlView::FinishedUserChange() {
     SendValueChangedMessage();
 }

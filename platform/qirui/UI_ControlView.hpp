@@ -124,6 +124,9 @@ protected:
     void FinishInteractiveChange();
     void CancelInteractiveChange();
     void FinishedUserChange();
+    /// Sends `message` (a kind of its own, about this control) to the interactive handlers, as
+    /// the calls above send theirs; its kind begins or ends the change as theirs do.
+    void SendInteractiveMessage(UI_InteractiveControlChangedMessage& message);
 
 private:
     void SendInteractive(std::int32_t kind, ModifierFlags modifiers);

@@ -80,6 +80,25 @@ private:
     ModifierFlags mModifiers;
 };
 
+/// Kinds of UI_InteractiveNumberEditControlChangedMessage::GetChangeType.
+inline constexpr std::int32_t kNumberEditChangeCommitted = 0; ///< the field's value was committed
+inline constexpr std::int32_t kNumberEditChangeEditing = 1;   ///< the field is still being edited
+
+/// A step of an interactive change that a control forwards from its number field: the step's
+/// kind as every interactive message has it, and how the field changed.
+class UI_InteractiveNumberEditControlChangedMessage : public UI_InteractiveControlChangedMessage {
+public:
+    UI_InteractiveNumberEditControlChangedMessage(UI_Node* control, std::int32_t changeKind,
+                                                  std::int32_t changeType,
+                                                  ModifierFlags modifiers = {}) noexcept
+        : UI_InteractiveControlChangedMessage(control, changeKind, modifiers), mChangeType(changeType) {}
+    /// 0 committed, 1 still editing.
+    std::int32_t GetChangeType() const noexcept { return mChangeType; }
+
+private:
+    std::int32_t mChangeType;
+};
+
 /// The pointer moved over, pressed on or left a control (NotifyHover handlers get it).
 class UI_HoverMessage : public UI_ControlMessage {
 public:
