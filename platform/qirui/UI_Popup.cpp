@@ -328,7 +328,13 @@ void UI_Popup::DrawField(pennet::Pennet& drawing, const pennet::FontInterface& f
     if (mText.allSelected && focused && !mText.text.empty())
         surface.FillRect({left, field.y + 2, width, std::max(0.0f, field.height - 4)},
                          GetColor(kControlAccentColorID));
+    // Clipped to the field: a text that is not truncated stays off the arrow.
+    surface.SaveState();
+    pennet::Path clip;
+    clip.AddRect(field);
+    surface.ClipToPath(clip);
     UI_DrawTextLine(drawing, font, mText.text, field, baseline, alignment, GetTextTruncation(), color);
+    surface.RestoreState();
     // The caret after the typed text.
     if (focused && mText.editing)
         surface.FillRect({left + width, field.y + 3, 1, std::max(0.0f, field.height - 6)}, color);

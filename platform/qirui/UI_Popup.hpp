@@ -63,11 +63,11 @@ struct UI_IconMenuParameters {
 /// (none: -1), and Return or Enter (or losing the focus) finishes the change and sends the
 /// value-changed message; Escape puts back the value string the typing started from and ends
 /// the change with it (continue, finish). It draws its text with the control's text alignment
-/// and truncation, a caret after it while it is being typed, and, while it has the keyboard
-/// focus, its outline in kControlAccentColorID unless focus drawing is suppressed. The number
-/// data holds the value string read as a number (StringToNumber, lenient) and, when it changes
-/// (IncrementValue of a scrub), gives the value string its number text (FormatFieldNumber with
-/// its decimal places). Setters send nothing.
+/// and truncation, clipped to the field, a caret after it while it is being typed, and, while it has the
+/// keyboard focus, its outline in kControlAccentColorID unless focus drawing is suppressed. The number data
+/// holds the value string read as a number (StringToNumber, lenient) and, when it changes (IncrementValue of
+/// a scrub), gives the value string its number text (FormatFieldNumber with its decimal places). Setters send
+/// nothing.
 class UI_Popup : public UI_InteractiveControlView, public UI_TextControlBase {
 public:
     /// Type 0 is a menu popup, type 1 the editable kind; `flag` is kept (GetConstructorFlag) and

@@ -253,6 +253,15 @@ TEST_F(ComboBox, TheFieldDrawsItsTextAlignedAndTruncatedWithCaretAndFocusOutline
     combo->SetSuppressFocusDrawing(true);
     EXPECT_TRUE(Starting(RecordDrawing(*combo, supplier), "StrokeRect (0.5 0.5 165 20) " + accent).empty());
 
+    // Without truncation the text is clipped to the field, off the arrow.
+    combo->SetTextTruncation(0);
+    log = RecordDrawing(*combo, supplier);
+    const auto clip = std::find(log.begin(), log.end(), "ClipToPath [R 3 0 144 21]");
+    ASSERT_NE(clip, log.end());
+    ASSERT_LT(clip + 1, log.end());
+    EXPECT_EQ((clip + 1)->rfind("DrawText", 0), 0u);
+    combo->SetTextTruncation(1);
+
     // A long text is cut at the end, within the field.
     combo->SetValueString(u"A text far too long for a field of this width", false);
     text = Starting(RecordDrawing(*combo, supplier), "DrawText");
