@@ -104,7 +104,7 @@ bool UI_NumberEdit::IsCommandScrub(ModifierFlags modifiers) const noexcept {
 
 void UI_NumberEdit::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
     UI_InteractiveNumberEditControlChangedMessage message(this, kind, mChangeType, modifiers);
-    SendInteractiveMessage(&message);
+    SendInteractiveMessage(message);
 }
 
 void UI_NumberEdit::TypeChanged(ModifierFlags modifiers) {
