@@ -8,7 +8,6 @@
 #include "adapters/AdapterSupport.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
@@ -53,7 +52,7 @@ UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, con
     : identifier_m(new_identifier()), fit_image_size_m(fitImageSize) {
     UI_KivViewHolder& holder = *token.holder;
     draw_supplier_m = holder.GetDrawSupplier();
-    view_holder_identifier_m = holder.GetIdentifier();
+    view_holder_m = &holder;
     resource_folder_m = &holder.GetResourceFolder();
     image_cache_m = &holder.GetImageCache();
     resource_provider_m = token.resource_provider;
@@ -182,12 +181,8 @@ void UI_KivNodeAdapterBase::AddToParent(const WidgetNode& parent, boost::intrusi
     token.holder->AddToParent(parent, std::move(node));
 }
 
-const name_t& UI_KivNodeAdapterBase::GetLayoutTheme() const {
-    return UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetLayoutTheme();
-}
-
 void UI_KivNodeAdapterBase::ReEvaluateKivView() {
-    UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetKivEngine().evaluate(0, 0, 0);
+    view_holder_m->GetKivEngine().evaluate(0, 0, 0);
 }
 
 bool UI_KivNodeAdapterBase::ShouldRelayout(long newWidth, long oldWidth) const {

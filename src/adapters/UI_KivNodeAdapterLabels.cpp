@@ -6,7 +6,6 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
@@ -174,7 +173,7 @@ void UI_KivNodeAdapterBase::GetLayoutThemeAndSpacingValues(tolvu::layout_attribu
                                                            const tolvu::name_t& item) const {
     labelSpacing = 0;
     const tolvu::name_t& theme = GetLayoutTheme();
-    const UI_LayoutTheme& layout_theme = UI_KivManager::Instance().GetLayoutTheme();
+    const UI_LayoutTheme& layout_theme = view_holder_m->GetLayoutThemeTable();
     if (attributes.spacing.size() < 2) attributes.spacing.resize(2);
     if (!theme.empty()) {
         const ThemeEntry& entry = layout_theme.GetThemeEntry(theme, item);
@@ -218,9 +217,8 @@ RectT<float> UI_KivNodeAdapterBase::GetTransformedRect(boost::intrusive_ptr<UI_N
     RectT<float> rect{x + static_cast<float>(w), y, static_cast<float>(place.horizontal.length - w),
                       static_cast<float>(place.vertical.length)};
     if (transform && control) {
-        UI_KivViewHolder* holder = UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m);
         UI_Node* parent = control->UI_GetParentNode();
-        if (holder && holder->GetQIRKivRoot() && parent && parent != holder->GetRootContainer().get()) {
+        if (view_holder_m->GetQIRKivRoot() && parent && parent != view_holder_m->GetRootContainer().get()) {
             const qirui::ui::ScaleMatrixT<float>& m = parent->UI_GetMatrix();
             rect = {rect.x * m.xScale + m.xOffset, rect.y * m.yScale + m.yOffset, rect.width * m.xScale,
                     rect.height * m.yScale};

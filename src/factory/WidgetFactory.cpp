@@ -5,7 +5,7 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "hosting/HostingConstants.hpp"
-#include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "qirui/ResourceManager.hpp"
@@ -41,7 +41,7 @@ void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, const name_t&
     if (!attributes.create && !apply_to_non_creating()) return;
     const name_t& theme = adapter.GetLayoutTheme();
     const name_t& spacing_override = adapter.GetSpacingOverride();
-    const UI_LayoutTheme& layout_theme = UI_KivManager::Instance().GetLayoutTheme();
+    const UI_LayoutTheme& layout_theme = adapter.GetViewHolder().GetLayoutThemeTable();
     if (!theme.empty()) {
         const ThemeEntry& entry = layout_theme.GetThemeEntry(theme, kind);
         set_spacing(attributes, entry.spacing);

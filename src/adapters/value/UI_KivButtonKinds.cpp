@@ -5,7 +5,6 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_Dialog.hpp"
@@ -130,9 +129,7 @@ void UI_KivTextButtonAdapter::SetDynamicName(const any_regular_t& value) {
     name_m = control_m->UI_ProcessStringAndSetMnemonic(name_m);
     if (control_m->GetText() == name_m) return;
     control_m->SetText(name_m);
-    // A view that outlived its manager is no longer found; it keeps its layout.
-    if (UI_KivViewHolder* holder = UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m))
-        holder->GetKivEngine().evaluate(0, 0, 0);
+    ReEvaluateKivView();
 }
 
 void UI_KivTextButtonAdapter::measure(tolvu::extents_t& extents) {

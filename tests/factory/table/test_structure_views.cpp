@@ -16,6 +16,7 @@
 #include "controls/UI_PlaceHolder.hpp"
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
@@ -407,6 +408,35 @@ TEST_F(StructureViews, APlaceHolderIsABoxOfItsSizeThatNoIdentifierFinds) {
     EXPECT_EQ(box->UI_GetLocalRectF(true).width, 50);
     EXPECT_EQ(box->UI_GetLocalRectF(true).height, 20);
     EXPECT_EQ(box->GetText(), u"Later");
+}
+
+// A view that the host keeps after the manager is gone works on its own: its adapters reach their
+// view through the holder they were made for, not through a manager.
+TEST_F(StructureViews, AViewKeepsWorkingAfterItsManagerIsGone) {
+    Build("sheet s { interface: title : \"Go\"; }", R"(layout l { view dialog(name: "D") {
+    checkbox(name: @title, identifier: "check");
+    button(name: @title, action: @ok, identifier: "ok");
+    checkbox(name: "Labelled", label: @title, identifier: "labelled");
+} })");
+    auto* check = Node<ui::UI_Checkbox>("check");
+    auto* ok = Node<ui::UI_TextButton>("ok");
+    ASSERT_TRUE(check && ok);
+    const float check_width = check->UI_GetLocalRectF(false).width;
+    const float ok_width = ok->UI_GetLocalRectF(false).width;
+    UI_KivViewHolder* holder = &root->GetKivViewHolder();
+
+    UI_KivManager::TerminateInstance();
+    SetFromCode("title", any_regular_t(tolvu::string_t("A much longer title")));
+    EXPECT_EQ(check->GetText(), u"A much longer title");
+    EXPECT_EQ(ok->GetText(), u"A much longer title");
+    EXPECT_GT(check->UI_GetLocalRectF(false).width, check_width) << "the view was laid out again";
+    EXPECT_GT(ok->UI_GetLocalRectF(false).width, ok_width);
+    holder->GetKivEngine().evaluate(0, 0, 0);
+
+    // No manager holds the view any more: what the host made is the host's to delete.
+    delete holder;
+    delete root;
+    root = nullptr;
 }
 
 } // namespace
