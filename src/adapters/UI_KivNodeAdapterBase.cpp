@@ -1,6 +1,7 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include <boost/ref.hpp>
@@ -17,6 +18,7 @@
 #include "qircore/Localizer.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_Node.hpp"
+#include "qirui/UI_NodeManager.hpp"
 
 namespace qirmirtkiv {
 
@@ -179,6 +181,15 @@ void UI_KivNodeAdapterBase::SetDynamicLabel(const any_regular_t& value) {
 void UI_KivNodeAdapterBase::AddToParent(const WidgetNode& parent, boost::intrusive_ptr<UI_Node> node,
                                         const FactoryToken& token) {
     token.holder->AddToParent(parent, std::move(node));
+}
+
+const qirui::pennet::SupplierInterface& UI_KivNodeAdapterBase::DrawSupplier() const {
+    if (draw_supplier_m) return *draw_supplier_m;
+    if (const qirui::ui::UI_NodeManager* manager = qirui::ui::UI_NodeManager::Get(true))
+        if (const qirui::pennet::SupplierInterface* supplier = manager->GetDefaultDrawSupplier())
+            return *supplier;
+    throw std::logic_error("qirmirtkiv: No drawing supplier to measure the view with: the view was made "
+                           "without one and the toolkit has no node manager to lend its default.");
 }
 
 void UI_KivNodeAdapterBase::ReEvaluateKivView() {

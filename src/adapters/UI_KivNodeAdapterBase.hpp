@@ -137,6 +137,9 @@ public:
     const qircore::UString& GetName() const noexcept { return name_m; }
     const qircore::UString& GetAlt() const noexcept { return alt_m; }
     const qirui::pennet::SupplierInterface* GetDrawSupplier() const noexcept { return draw_supplier_m; }
+    /// The supplier that measures this adapter's texts: the view's; for a view made without one, the
+    /// toolkit's default. Raises std::logic_error when there is neither (no node manager yet).
+    const qirui::pennet::SupplierInterface& DrawSupplier() const;
 
     void AddToParent(const WidgetNode& parent, boost::intrusive_ptr<qirui::ui::UI_Node> node,
                      const FactoryToken& token);

@@ -140,11 +140,11 @@ void UI_KivTextButtonAdapter::measure(tolvu::extents_t& extents) {
     const float size = control_m->GetFontSize();
     const qircore::UString style = control_m->GetFontStyleName();
     const PointT<float> zeros = UI_TextButton::UI_GetRecommendedSize(
-        draw_supplier_m, qircore::UString(static_cast<std::size_t>(min_characters_m), u'0'), size, style);
-    const PointT<float> own = UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, text, size, style);
+        &DrawSupplier(), qircore::UString(static_cast<std::size_t>(min_characters_m), u'0'), size, style);
+    const PointT<float> own = UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), text, size, style);
     MeasureLabelledButton(
         extents, *control_m, {std::max(zeros.x, own.x), own.y}, size, [&](const qircore::UString& name) {
-            return UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, name, size, style).x;
+            return UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), name, size, style).x;
         });
 }
 
@@ -260,7 +260,7 @@ void UI_KivPictureTextButtonAdapter::measure(tolvu::extents_t& extents) {
     const qircore::UString style = control_m->GetFontStyleName();
     const qirui::pennet::ImageInterface* image = control_m->GetImage();
     auto recommended = [&](const qircore::UString& t) {
-        return UI_PictureTextButton::UI_GetRecommendedSize(draw_supplier_m, image, t, size,
+        return UI_PictureTextButton::UI_GetRecommendedSize(&DrawSupplier(), image, t, size,
                                                            UI_PictureTextButton::GetDefaultSpacing(), style);
     };
     MeasureLabelledButton(extents, *control_m, recommended(text), size,
@@ -298,14 +298,14 @@ void UI_KivHotTextButtonAdapter::measure(tolvu::extents_t& extents) {
     LocalizeString(text);
     const float size = control_m->GetFontSize();
     const boost::intrusive_ptr<qirui::ui::Theme> theme = control_m->UI_GetCurrentTheme();
-    const PointT<float> own = UI_HotTextButton::UI_GetRecommendedSize(draw_supplier_m, theme, text, size);
+    const PointT<float> own = UI_HotTextButton::UI_GetRecommendedSize(&DrawSupplier(), theme, text, size);
     float width = own.x;
     float height = std::max(own.y, control_m->UI_GetLocalRectF(false).height);
     for (const ButtonState& state : states_m) {
         const qircore::UString name = UI_KivButtonAdapter::LocalizedText(state.name);
         if (name.empty()) continue;
         const PointT<float> needed =
-            UI_HotTextButton::UI_GetRecommendedSize(draw_supplier_m, theme, name, size);
+            UI_HotTextButton::UI_GetRecommendedSize(&DrawSupplier(), theme, name, size);
         width = std::max(width, needed.x);
         height = std::max(height, needed.y);
     }
