@@ -204,6 +204,42 @@ interface:
     EXPECT_EQ(tabs->GetFrontTabIndex(), 1) << "a value no tab carries";
 }
 
+// The pages of a tab group lie over each other, and a panel's baselines take part in the guides of the
+// overlay: the n-th row of the page in back sits at the height of the n-th row of the page in front. A
+// panel that masks its baselines keeps its rows to itself.
+TEST_F(StructureViews, ThePagesOfATabGroupShareTheirRowsUnlessAPanelMasksItsBaselines) {
+    for (const char* mask : {"", ", guide_mask: [@guide_baseline]"}) {
+        SCOPED_TRACE(*mask ? "masked" : "shared");
+        Build("sheet s { interface: page : @a; }", (std::string(R"(layout l { view dialog(name: "D") {
+    tab_group(bind: @page, items: [{name: "A", value: @a}, {name: "B", value: @b}]) {
+        panel(value: @a) {
+            group(name: "Frame", identifier: "frame") { checkbox(name: "Inside", identifier: "a1"); }
+            checkbox(name: "Below", identifier: "a2");
+        }
+        panel(value: @b)") + mask + R"() {
+            checkbox(name: "First", identifier: "b1");
+            checkbox(name: "Second", identifier: "b2");
+        }
+    }
+} })")
+                                                       .c_str());
+        const ui::RectT<float> frame = InDialog(Node<ui::UI_Node>("frame"));
+        const ui::RectT<float> a1 = InDialog(Node<ui::UI_Node>("a1"));
+        const ui::RectT<float> a2 = InDialog(Node<ui::UI_Node>("a2"));
+        const ui::RectT<float> b1 = InDialog(Node<ui::UI_Node>("b1"));
+        const ui::RectT<float> b2 = InDialog(Node<ui::UI_Node>("b2"));
+        if (!*mask) {
+            EXPECT_EQ(b1.y, a1.y) << "the first rows share the baseline inside the frame";
+            EXPECT_EQ(b2.y, a2.y);
+        } else {
+            EXPECT_EQ(b1.y, frame.y) << "each page's first row at its page's top";
+            EXPECT_EQ(b2.y, b1.y + b1.height + 10) << "the next row the panel's spacing below";
+            EXPECT_LT(b2.y, a2.y);
+        }
+        Release();
+    }
+}
+
 const char* const optional_sheet = R"(sheet s {
 interface:
     more : false;
