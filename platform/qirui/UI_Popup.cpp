@@ -217,9 +217,13 @@ void UI_Popup::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
     if (!gained) {
         mText.allSelected = false;
-        const boost::intrusive_ptr<UI_Popup> keep(this);
-        Commit();
+        UI_EndEditing();
     }
+}
+
+void UI_Popup::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_Popup> keep(this);
+    Commit();
 }
 
 bool UI_Popup::UI_InvalidateOnMouseOverChange() const {
