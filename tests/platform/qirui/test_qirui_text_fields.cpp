@@ -16,7 +16,6 @@
 #include "pennet/Image.hpp"
 
 #include <cmath>
-#include <functional>
 
 namespace qirui_test {
 namespace {
@@ -72,32 +71,23 @@ TEST_F(TextFields, TypingBeginsContinuesAndFinishes) {
 // the focus stays with the field. A press on the field itself goes on editing.
 TEST_F(TextFields, APressElsewhereEndsTheEditAndLeavesTheFocus) {
     auto elsewhere = Add(new ui::UI_StaticText(), {10, 150, 100, 21});
+    // The text the field holds once the edit ended.
+    auto text_of = [](ui::UI_ControlView* field) -> ui::UString {
+        if (auto* edit = dynamic_cast<ui::UI_TextEdit*>(field)) return edit->GetValue();
+        if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(field)) return number->GetText();
+        if (auto* popup = dynamic_cast<ui::UI_Popup*>(field)) return popup->GetValueString();
+        return static_cast<ui::UI_HotText*>(field)->GetText();
+    };
     const struct {
         const char* field;
         boost::intrusive_ptr<ui::UI_ControlView> control;
-        std::function<ui::UString()> value;
         Lines sent; // after the press elsewhere
     } cases[] = {
-        {"text edit",
-         new ui::UI_TextEdit(0, ui::kEditTextAlignLeft),
-         [&] { return static_cast<ui::UI_TextEdit&>(*cases[0].control).GetValue(); },
-         {"finish", "changed"}},
-        {"number edit",
-         new ui::UI_NumberEdit(),
-         [&] { return static_cast<ui::UI_NumberEdit&>(*cases[1].control).GetText(); },
-         {"finish"}},
-        {"editable popup",
-         new ui::UI_Popup(1, true),
-         [&] { return static_cast<ui::UI_Popup&>(*cases[2].control).GetValueString(); },
-         {"finish", "changed"}},
-        {"hot-text edit",
-         new ui::UI_HotTextEdit(),
-         [&] { return static_cast<ui::UI_HotText&>(*cases[3].control).GetText(); },
-         {"changed"}},
-        {"hot-text number",
-         new ui::UI_HotTextNumber(),
-         [&] { return static_cast<ui::UI_HotText&>(*cases[4].control).GetText(); },
-         {"changed"}},
+        {"text edit", new ui::UI_TextEdit(0, ui::kEditTextAlignLeft), {"finish", "changed"}},
+        {"number edit", new ui::UI_NumberEdit(), {"finish"}},
+        {"editable popup", new ui::UI_Popup(1, true), {"finish", "changed"}},
+        {"hot-text edit", new ui::UI_HotTextEdit(), {"changed"}},
+        {"hot-text number", new ui::UI_HotTextNumber(), {"changed"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
@@ -108,7 +98,7 @@ TEST_F(TextFields, APressElsewhereEndsTheEditAndLeavesTheFocus) {
         ASSERT_TRUE(c.control->UI_HasKeyboardFocus());
         log.Take();
         user.Click(elsewhere.get());
-        EXPECT_EQ(c.value(), u"7");
+        EXPECT_EQ(text_of(c.control.get()), u"7");
         EXPECT_EQ(log.Take(), c.sent);
         EXPECT_TRUE(c.control->UI_HasKeyboardFocus());
         root->ChildRemove(c.control);
