@@ -449,8 +449,8 @@ TEST_F(StructureViews, APlaceHolderIsABoxOfItsSizeThatNoIdentifierFinds) {
 // A view that the host keeps after the manager is gone works on its own: its adapters reach their
 // view through the holder they were made for, not through a manager.
 TEST_F(StructureViews, AViewKeepsWorkingAfterItsManagerIsGone) {
-    Build("sheet s { interface: title : \"Go\"; }", R"(layout l { view dialog(name: "D") {
-    checkbox(name: @title, identifier: "check");
+    Build("sheet s { interface: title : \"Go\"; flag : false; }", R"(layout l { view dialog(name: "D") {
+    checkbox(name: @title, bind: @flag, identifier: "check");
     button(name: @title, action: @ok, identifier: "ok");
     checkbox(name: "Labelled", label: @title, identifier: "labelled");
 } })");
@@ -467,7 +467,8 @@ TEST_F(StructureViews, AViewKeepsWorkingAfterItsManagerIsGone) {
     EXPECT_EQ(ok->GetText(), u"A much longer title");
     EXPECT_GT(check->UI_GetLocalRectF(false).width, check_width) << "the view was laid out again";
     EXPECT_GT(ok->UI_GetLocalRectF(false).width, ok_width);
-    holder->GetKivEngine().evaluate(0, 0, 0);
+    user.Click(check);
+    EXPECT_EQ(Cell("flag"), any_regular_t(true)) << "a user's change still reaches the sheet";
 
     // No manager holds the view any more: what the host made is the host's to delete.
     delete holder;
