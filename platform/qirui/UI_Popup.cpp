@@ -224,8 +224,7 @@ void UI_Popup::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
     if (!gained) {
         mText.allSelected = false;
-        const boost::intrusive_ptr<UI_Popup> keep(this);
-        Commit();
+        UI_EndEditing();
     }
 }
 
@@ -233,6 +232,11 @@ void UI_Popup::SetSuppressFocusDrawing(bool suppress) {
     if (mSuppressFocusDrawing == suppress) return;
     mSuppressFocusDrawing = suppress;
     UI_Invalidate();
+}
+
+void UI_Popup::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_Popup> keep(this);
+    Commit();
 }
 
 bool UI_Popup::UI_InvalidateOnMouseOverChange() const {

@@ -226,6 +226,8 @@ public:
     bool UI_DoCursor(UI_Node* target, const PointT<float>& point, ModifierFlags modifiers) override;
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
     void UI_FocusChanged(bool gained) override;
+    /// Takes a text being typed into an editable popup, as Return does.
+    void UI_EndEditing() override;
     /// True unless disabled: the frame follows the pointer.
     bool UI_InvalidateOnMouseOverChange() const override;
     /// The current size and a vertical guide at the text's baseline.

@@ -36,10 +36,11 @@ void UI_KivManager::TerminateInstance() {
 
 UI_KivManager::UI_KivManager()
     : default_factory_m(implementation::InstalledDefaultWidgetFactory()),
-      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)), theme_m(true) {}
+      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)),
+      theme_m(std::make_shared<UI_LayoutTheme>(true)) {}
 
 // The holders still listed are not deleted: views the host has not released stay alive on their own
-// (they share the root behaviour, so nothing of theirs refers to this manager).
+// (they share the root behaviour and the layout theme, so nothing of theirs refers to this manager).
 UI_KivManager::~UI_KivManager() {
     for (auto& holder : holders_m) static_cast<void>(holder.release());
 }
@@ -78,7 +79,7 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
 
     holders_m.push_back(std::make_unique<UI_KivViewHolder>(identifier, model, layout_sheet, drawSupplier,
                                                            resourceDirectory, root_behavior_m, parent, window,
-                                                           rootThemeName));
+                                                           rootThemeName, theme_m));
     UI_KivViewHolder* holder = holders_m.back().get();
     // A view of the same identifier was released above, so the identifier is free.
     holder_index_m.emplace(identifier, std::prev(holders_m.end()));

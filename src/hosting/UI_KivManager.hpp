@@ -95,8 +95,9 @@ public:
     SignalCallbackSuite* GetSignalCallbackSuite() const noexcept { return suite_m; }
     void SetSignalCallbackSuite(SignalCallbackSuite* suite) noexcept { suite_m = suite; }
     tolvu::virtual_machine_t& GetLayoutEngineVM() noexcept { return machine_m; }
-    const UI_LayoutTheme& GetLayoutTheme() const noexcept { return theme_m; }
-    void SetLayoutTheme(const UI_LayoutTheme& theme) { theme_m = theme; }
+    const UI_LayoutTheme& GetLayoutTheme() const noexcept { return *theme_m; }
+    /// Replaces the theme of every view of this manager, live ones included.
+    void SetLayoutTheme(const UI_LayoutTheme& theme) { *theme_m = theme; }
     void SetCustomVariablesCallback(custom_variables_callback_t callback) { custom_variables_m = callback; }
     const custom_variables_callback_t& GetCustomVariablesCallback() const noexcept {
         return custom_variables_m;
@@ -137,7 +138,7 @@ private:
     custom_variables_callback_t custom_variables_m;
     custom_array_function_lookup_t custom_array_lookup_m;
     std::shared_ptr<tolvu::behavior_t> root_behavior_m;
-    UI_LayoutTheme theme_m;
+    std::shared_ptr<UI_LayoutTheme> theme_m; // shared with the holders, which may outlive the manager
     // The view whose layout sheet the machine's variable lookup reads, and its sheet.
     const UI_KivViewHolder* lookup_holder_m = nullptr;
     tolvu::sheet_t* lookup_sheet_m = nullptr;

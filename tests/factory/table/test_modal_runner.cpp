@@ -188,4 +188,54 @@ TEST_F(ModalRunner, ParseErrorsOfEitherScriptNameTheirScript) {
     }
 }
 
+// A number field with a range: what the user types reaches the cell while typing, so the OK button,
+// bound to the result, follows the invariant; the click on OK ends the edit first, and the range
+// applies at either end before OK acts.
+TEST_F(ModalRunner, AClickOnOKEndsANumberEditWithinItsRangeAtEitherEnd) {
+    const char* const sheet_text = R"(sheet s {
+interface:
+    copies : 5;
+output:
+    result <== { copies: copies };
+invariant:
+    positive <== copies >= 1;
+})";
+    const char* const layout_text = R"(layout l {
+    view dialog(name: "D") {
+        unit_edit_number(name: "Copies", bind: @copies, min_value: 1, max_value: 99, decimal_places: 0,
+                         identifier: "copies");
+        button(name: "OK", action: @ok, bind: @result, default: true, identifier: "ok");
+    }
+})";
+    const struct {
+        const char* typed;
+        bool ok_while_typing;
+        double copies;
+    } cases[] = {{"0", false, 1}, {"-3", false, 1}, {"500", true, 99}, {"42", true, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::UserSimulator user;
+        bool ok_enabled = false;
+        user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
+            ui::UI_Node* field = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "copies");
+            ui::UI_Node* ok = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "ok");
+            ASSERT_TRUE(field && ok);
+            user.Click(field);
+            user.TypeText(c.typed);
+            ok_enabled = ok->UI_IsEnabled();
+            user.Click(ok);
+            user.Pump();
+            if (dialog.IsRunningModal()) dialog.EndDialog(ui::kDialogResultCancel);
+        });
+        std::istringstream layout(layout_text);
+        std::istringstream sheet(sheet_text);
+        const dialog_result_t result =
+            handle_dialog(dictionary_t(), dictionary_t(), dictionary_t(), show_always, layout, sheet,
+                          &host_callback, u"", &supplier, nullptr, {}, {}, {}, {}, {});
+        EXPECT_EQ(ok_enabled, c.ok_while_typing);
+        EXPECT_EQ(result.action, name_t("ok"));
+        EXPECT_EQ(tolvu::get_value(result.result, name_t("copies")), any_regular_t(c.copies));
+    }
+}
+
 } // namespace
