@@ -237,12 +237,13 @@ TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTh
 }
 
 TEST_F(ControlViews, AClientAdapterWithoutARootLeavesTheViewRootless) {
-    front.SetClientWidgetAdpaterFactory([](const name_t& name, const dictionary_t& parameters,
-                                           const WidgetNode& parent,
-                                           const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
+    const client_adapter_factory_t factory = [](const name_t& name, const dictionary_t& parameters,
+                                                const WidgetNode& parent,
+                                                const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
         return name == name_t("host_widget") ? new UI_QIRClientWidgetKivAdapter(parameters, parent, token)
                                              : nullptr;
-    });
+    };
+    front.SetClientWidgetAdpaterFactory(factory);
     auto given = std::make_shared<tolvu::sheet_t>();
     given->recalculate();
     std::istringstream layout("layout l { view host_widget() { checkbox(name: 'In', identifier: 'in'); } }");
