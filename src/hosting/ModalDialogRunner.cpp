@@ -1,10 +1,10 @@
 #include "hosting/ModalDialogRunner.hpp"
 
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "hosting/CellAttachment.hpp"
+#include "hosting/ErrorReports.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
@@ -147,10 +147,10 @@ void mdi_implementation_t::latch_callback(name_t action, const any_regular_t& va
                 if (boost::intrusive_ptr<qirui::ui::UI_Dialog> dialog = root->GetParentDialog())
                     dialog->DefaultCloseOk();
         }
-    } catch (const std::exception& e) {
-        std::cerr << "Exception (mdi_implementation_t::latch_callback) : " << e.what() << std::endl;
     } catch (...) {
-        std::cerr << "Unknown exception (mdi_implementation_t::latch_callback)" << std::endl;
+        // By default to the standard error stream; a script error adds the lines it passed.
+        ReportCaughtError(std::current_exception(), "Exception (mdi_implementation_t::latch_callback) : ",
+                          "Unknown exception (mdi_implementation_t::latch_callback)");
     }
 }
 

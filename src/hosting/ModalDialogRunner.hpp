@@ -55,7 +55,8 @@ using sheet_variable_lookup_t = boost::function<tolvu::any_regular_t(tolvu::name
     recalculate), watches its cell "result", and shows the layout as a modal dialog as `display` says.
     Each action reaches `callback` with its value ("reset" first restores the values contributing to
     the outputs after priming); a callback answering true closes the dialog; an exception it raises
-    is written to the standard error stream and the dialog stays open. `unused` is not read.
+    is reported (ReportCaughtError: by default to the standard error stream) and the dialog stays
+    open. `unused` is not read.
     Raises std::runtime_error "handle_dialog: Invalid command parameters and UI not permitted." for
     show_never with an invalid result, and the located parse errors of either script.
 */

@@ -55,6 +55,9 @@ public:
         std::shared_ptr<tolvu::sheet_t> model_sheet;
         std::shared_ptr<tolvu::sheet_t> layout_sheet;
         sheet_list_t outer_layout_sheets;
+        /// The layout's name in error reports (a nested view's resource, such as "options.kiv");
+        /// empty: "layout description".
+        std::string script_name;
     };
 
     using custom_array_function_lookup_t =

@@ -23,6 +23,15 @@ using tolvu::any_regular_t;
 using tolvu::name_t;
 using tolvu::sheet_t;
 
+namespace {
+
+// The name a layout's located errors give it.
+tolvu::string_t LayoutScriptName(const UI_Kiv::ParserParams& params) {
+    return tolvu::string_t(params.script_name.empty() ? "layout description" : params.script_name.c_str());
+}
+
+} // namespace
+
 std::unique_ptr<UI_KivManager> UI_KivManager::_instance;
 
 UI_KivManager& UI_KivManager::Instance() {
@@ -114,7 +123,7 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
         const tolvu::kiv_callback_suite_t suite =
             tolvu::make_kiv_callback_suite(add_view, *layout_sheet, machine_m);
         const tolvu::line_position_t start =
-            make_stream_error_formatter(layout, tolvu::string_t("layout description"), false);
+            make_stream_error_formatter(layout, LayoutScriptName(params), false);
         tolvu::parse_kiv_script(layout, start, boost::any(WidgetNode()), suite);
 
         holder->GetKivEngine().evaluate(0, 0, 0);

@@ -56,8 +56,9 @@ public:
         installs the layout machine's variable lookup over the view's layout sheet, parses the
         stream through the widget factory, lays the view out once at size zero, calls the suite's
         initialize callback and sets the initial focus. Returns the new holder.
-        A script error raises std::runtime_error with the located report (script "layout
-        description"); any other failure is raised again. Either way the new holder is removed and
+        A script error raises std::runtime_error with the located report (the script named by the
+        params' script name, "layout description" when that is empty); any other failure is raised
+        again. Either way the new holder is removed and
         deleted, and a lookup or callback that an enclosing view creation had installed is back.
     */
     const UI_KivViewHolder*

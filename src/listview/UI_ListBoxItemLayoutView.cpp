@@ -129,7 +129,10 @@ UI_ListBoxItemLayoutView::UI_ListBoxItemLayoutView(const qirui::pennet::Supplier
     sheet_m->recalculate();
 
     std::istringstream layout_text(scripts.first.str());
-    root_m.reset(front_m->ParseKivScript(layout_text, sheet_m, nullptr));
+    qirmirtkiv::UI_Kiv::ParserParams params;
+    params.model_sheet = sheet_m;
+    params.script_name = RowResourceName(list_sublayout_name_m, subview_name_m) + ".kiv";
+    root_m.reset(front_m->ParseKivScript(layout_text, params));
     // From here on a failure must release the view again (the destructor does not run).
     try {
         if (root_m)

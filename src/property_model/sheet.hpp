@@ -82,8 +82,9 @@ public:
         run at once and see only settable cells and constants added before them; their errors
         arrive as stream_error_t at the initializer's position and the cell is not added. Other
         expressions become calculators and run at recalculation.
-        An input cell or interface beyond the 1024th settable position raises std::out_of_range
-        "invalid bitset<N> position" and is not added.
+        An input cell or interface beyond the 1024th position raises std::out_of_range
+        "invalid bitset<N> position: input and interface cells must be among the first 1024 cells
+        of a sheet, and " + name + " would be cell " + its number + "." and is not added.
         The expressions a cell keeps are taken by value: a caller done with its array moves it in.
     */
     void add_input(name_t name, const line_position_t& position, const array_t& initializer);

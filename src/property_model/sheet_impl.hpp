@@ -811,7 +811,8 @@ struct sheet_t::implementation_t {
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position);
     // The same with the name's hash in the name index given.
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position, std::uint64_t hash);
-    void check_settable_position() const;
+    // Throws std::out_of_range when a settable cell `name` would pass the cell sets' size.
+    void check_settable_position(name_t name) const;
     // The cell's record made of the arguments after `calculator` (none, an optional expression,
     // or a position and tokens); nothing is changed when it fails.
     template <typename... Expression>

@@ -41,10 +41,10 @@ private:
 struct declaration_t {
     enum kind_t { input, constant, interface, logic, output, invariant, relate } kind;
     std::string name;
-    std::string first;  // initializer, expression, or the relate condition
-    std::string second; // define expression of an interface
+    std::string first;    // initializer, expression, or the relate condition
+    std::string second{}; // define expression of an interface
     bool linked = false;
-    std::vector<std::pair<std::vector<std::string>, std::string>> relations;
+    std::vector<std::pair<std::vector<std::string>, std::string>> relations{};
 };
 
 // Declarations over a few names of each kind; expressions name cells declared before or after,

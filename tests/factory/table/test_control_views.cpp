@@ -206,7 +206,7 @@ TEST_F(ControlViews, AColourRampSendsItsValue) {
 }
 
 TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTheView) {
-    front.SetResourceProvider([](name_t name) {
+    front.SetResourceProvider(+[](name_t name) {
         const std::string text = name == name_t("brush.kiv") ? R"(layout brush {
             view subview(width: 120, height: 40) { checkbox(name: 'Soft', bind: @soft, identifier: 'soft'); }
         })"
@@ -237,9 +237,10 @@ TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTh
 }
 
 TEST_F(ControlViews, AClientAdapterWithoutARootLeavesTheViewRootless) {
-    front.SetClientWidgetAdpaterFactory([](const name_t& name, const dictionary_t& parameters,
-                                           const WidgetNode& parent,
-                                           const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
+    // A plain function, whose pointer the factory holds: GCC warns of the empty bytes of a lambda.
+    front.SetClientWidgetAdpaterFactory(+[](const name_t& name, const dictionary_t& parameters,
+                                            const WidgetNode& parent,
+                                            const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
         return name == name_t("host_widget") ? new UI_QIRClientWidgetKivAdapter(parameters, parent, token)
                                              : nullptr;
     });
