@@ -177,8 +177,8 @@ BENCHMARK(baseline_expressions_on_a_bare_machine)->Unit(benchmark::kMicrosecond)
     recalculated after a change of its input, under three variable lookups: the sheet's own
     (install_sheet_lookup), a lookup a host writes that forwards every name to
     sheet_t::lookup_variable, and a host lookup that answers one name of its own and forwards the
-    rest, as the modal runner asks a host's lookup (the name is a constant cell under the others). Each reports its time beside that of the
-    sheet's own lookup measured in the same run ("ratio").
+    rest, as the modal runner asks a host's lookup (the name is a constant cell under the others). Each
+   reports its time beside that of the sheet's own lookup measured in the same run ("ratio").
 */
 enum class chain_lookup_t { own = 0, forwarding = 1, host = 2 };
 
