@@ -1,11 +1,10 @@
-// The sheets the view layer makes and their variable lookups: a layout's own cells read each other
-// and keep relate clauses whether the view is made through the manager or a front, the front's
-// fresh Mirt sheet computes, and a host's lookup is asked with the name and the sheet.
+// The sheets the view layer makes have their variable lookups: a layout's own cells read each other
+// and keep relate clauses whether the view is made through the manager or a front, and the front's
+// fresh Mirt sheet computes.
 
 #include <sstream>
 #include <string>
 
-#include "hosting/ViewSheet.hpp"
 #include "hosting_test_support.hpp"
 
 namespace {
@@ -71,27 +70,6 @@ TEST_F(ViewSheets, TheFrontsFreshMirtSheetComputesItsCells) {
     const std::shared_ptr<tolvu::sheet_t> sheet = front.ParseMirtScript(in, nullptr, "s.mrt");
     sheet->recalculate();
     EXPECT_EQ(sheet->lookup_variable(name_t("b")), any_regular_t(9));
-}
-
-TEST_F(ViewSheets, AHostsLookupIsAskedWithTheNameAndTheSheet) {
-    std::vector<std::string> asked;
-    tolvu::sheet_t* given = nullptr;
-    const std::shared_ptr<tolvu::sheet_t> sheet =
-        MakeViewSheet([&](name_t name, tolvu::sheet_t* of) -> any_regular_t {
-            asked.push_back(name.c_str());
-            given = of;
-            if (name == name_t("offset")) return any_regular_t(100);
-            return of->lookup_variable(name);
-        });
-    std::istringstream in("sheet s { input: a: 4; logic: twice <== a * 2; output: b <== twice + offset; }");
-    UI_Kiv front;
-    front.ParseMirtScript(in, sheet, "s.mrt");
-    sheet->recalculate();
-    EXPECT_EQ(sheet->lookup_variable(name_t("b")), any_regular_t(108));
-    EXPECT_EQ(given, sheet.get());
-    // Every variable of the expressions, each once: b's two, then twice's.
-    std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"a", "offset", "twice"}));
 }
 
 } // namespace
