@@ -714,6 +714,16 @@ struct sheet_t::implementation_t {
     void compute(cell_t& cell);
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    template <typename Source> void compute_ready(cell_t& cell, Source& source);
+    class asking_source_t;
+    // A read of a computed cell: it is asked for now, or, while a cell is computed ahead, once that
+    // cell is (settle_ahead).
+    void note_demand(cell_t& cell) {
+        if (!ahead_cell)
+            cell.demanded = true;
+        else if (!cell.demanded)
+            ahead_reads.emplace_back(ahead_cell, &cell);
+    }
     class term_source_t;
     bool term_ready(cell_t& cell);
     void compute_term_ready(cell_t& cell);

@@ -120,10 +120,7 @@ public:
         }
         // A lookup of a computed cell; the entry it would put on the interface stack is taken
         // off again at once, and the lookup depth comes back to where it was.
-        if (!sheet_m.ahead_cell)
-            cell.demanded = true;
-        else if (!cell.demanded)
-            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
+        sheet_m.note_demand(cell);
         sheet_m.accumulator.join(cell.contributing);
         if (cell.kind != input && cell.kind != constant)
             cell.contributing.join(sheet_m.conditional_contributing);
@@ -136,6 +133,28 @@ private:
     implementation_t& sheet_m;
     expression_t& expression_m;
     const std::pair<name_t, bool>* top_m;
+};
+
+/*
+    The same under a lookup other than the sheet's own: each variable, whose cell is computed, is
+    asked of that lookup as start_foreign_lookup asks it. A lookup that asks lookup_variable for a
+    cell still to compute ends the computation (left_to_pass_t): it is left to the pass.
+*/
+class sheet_t::implementation_t::asking_source_t {
+public:
+    struct left_to_pass_t {};
+    asking_source_t(implementation_t& sheet, expression_t& expression) : sheet_m(sheet), expression_m(expression) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
+        ask_t question;
+        question.name = frame.program->variables[index];
+        question.cell = *expression_m.cell_of(index);
+        if (sheet_m.ask(question)) throw left_to_pass_t();
+        return true;
+    }
+
+private:
+    implementation_t& sheet_m;
+    expression_t& expression_m;
 };
 
 /**************************************************************************************************/
@@ -396,7 +415,7 @@ any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
             question.needed = cell;
             throw foreign_suspend_t();
         }
-        cell->demanded = true;
+        note_demand(*cell);
         return read_computed(*cell);
     } catch (...) {
         lookup_depth = depth;
@@ -633,8 +652,7 @@ void sheet_t::implementation_t::compute(cell_t& cell) {
 // expression, the cell is free of relate clauses, and every variable names a cell computed in
 // this pass (and none names the interface being computed while its relate term is still to run).
 bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool>* top) {
-    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0 || !own_lookup)
-        return false;
+    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0) return false;
     expression_t& expression = *cell.expression;
     if (!expression.program || !expression.translated) return false;
     const vm_detail::name_list_t& variables = expression.program->variables;
@@ -664,10 +682,21 @@ void sheet_t::implementation_t::finish_with_result(cell_t& cell, std::uint32_t b
     end_computation(cell);
 }
 
-// compute() of a cell that is `ready`, with the same effects.
+// compute() of a cell that is `ready`, with the same effects; under another lookup, the cell's own
+// entry (for an interface cell) is on top of the interface stack.
 void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name_t, bool>* top) {
     expression_t& expression = *cell.expression;
-    ready_source_t source(*this, expression, top);
+    if (own_lookup) {
+        ready_source_t source(*this, expression, top);
+        compute_ready(cell, source);
+    } else {
+        asking_source_t source(*this, expression);
+        compute_ready(cell, source);
+    }
+}
+
+template <typename Source> void sheet_t::implementation_t::compute_ready(cell_t& cell, Source& source) {
+    expression_t& expression = *cell.expression;
     vm_detail::exec_frame_t frame;
     frame.program = expression.program;
     frame.base = static_cast<std::uint32_t>(slots.size());
@@ -851,10 +880,14 @@ sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahe
     const ahead_t& saved = save_ahead(cell);
     accumulator.reset();
     ahead_cell = &cell;
+    // Another lookup is asked where a lookup would find the interface's own entry.
+    const bool pushed = interface && !own_lookup;
+    if (pushed) interface_stack.push_back(own);
     try {
         compute_ready(cell, interface ? &own : nullptr);
     } catch (...) {
         // Left to the pass; the cell holds what it held.
+        if (pushed) interface_stack.pop_back();
         ahead_cell = nullptr;
         if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
         ahead_words.resize(saved.words_at);
@@ -862,6 +895,7 @@ sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahe
         if (cell.kind == logic) --ahead_logic;
         return ahead_result_t::failed;
     }
+    if (pushed) interface_stack.pop_back();
     ahead_cell = nullptr;
     cell.contributing = accumulator;
     cell.contributing.join(conditional_contributing);
@@ -1054,7 +1088,7 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
     if (pushed) interface_stack.emplace_back(cell.name, false);
     try {
         const std::pair<name_t, bool>* top = interface_stack.empty() ? nullptr : &interface_stack.back();
-        if (ready(cell, top))
+        if (own_lookup && ready(cell, top))
             compute_ready(cell, top);
         else if (term_ready(cell))
             compute_term_ready(cell);
@@ -1219,6 +1253,9 @@ void sheet_t::implementation_t::recalculate_pass() {
         } else {
             compute_ahead_planned();
         }
+    } else if (!host_code) {
+        // Under another lookup, by the order of the last pass, each variable asked of that lookup.
+        compute_ahead(last_order);
     }
     finish_plan_reset(0);
     finished.clear();
