@@ -143,7 +143,8 @@ private:
 class sheet_t::implementation_t::asking_source_t {
 public:
     struct left_to_pass_t {};
-    asking_source_t(implementation_t& sheet, expression_t& expression) : sheet_m(sheet), expression_m(expression) {}
+    asking_source_t(implementation_t& sheet, expression_t& expression)
+        : sheet_m(sheet), expression_m(expression) {}
     bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
         ask_t question;
         question.name = frame.program->variables[index];

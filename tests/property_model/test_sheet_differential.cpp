@@ -2,7 +2,7 @@
 // foreign lookup: every name through the machine) and through reference_sheet_t, the plain
 // transcription of the recalculation rules. All three must add the same cells, report the same
 // errors with the same positions, make the same monitor calls in the same order, and hold the
-// same values.
+// same values. So must the two under a host's lookup that answers a name that is no cell.
 
 #include <cstdint>
 #include <exception>
@@ -169,7 +169,7 @@ std::string error_text(const std::exception& e) {
 // One sheet under test with everything it reports written to one log.
 template <typename Sheet> class subject_t {
 public:
-    enum lookup_t { own, foreign };
+    enum lookup_t { own, foreign, host };
 
     explicit subject_t(lookup_t lookup) {
         if constexpr (std::is_same_v<Sheet, sheet_t>) {
@@ -177,6 +177,12 @@ public:
                 install_sheet_lookup(sheet);
                 return;
             }
+        }
+        if (lookup == host) {
+            sheet.machine.set_variable_lookup([this](name_t n) {
+                return n == name_t("missing") ? any_regular_t(7) : sheet.lookup_variable(n);
+            });
+            return;
         }
         sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
     }
@@ -307,17 +313,23 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
         random_t r(seed);
         std::vector<std::string> settable, everything;
         const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
-        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign);
-        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign),
+            hosted(subject_t<sheet_t>::host);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign),
+            hosted_reference(subject_t<reference_sheet_t>::host);
         fast.build(declarations);
         foreign.build(declarations);
         reference.build(declarations);
+        hosted.build(declarations);
+        hosted_reference.build(declarations);
 
         dictionary_t reference_values;
         if (r.chance(2) && !settable.empty()) reference_values[name_t(settable[0])] = any_regular_t(1);
         fast.watch(everything, settable, reference_values);
         foreign.watch(everything, settable, reference_values);
         reference.watch(everything, settable, reference_values);
+        hosted.watch(everything, settable, reference_values);
+        hosted_reference.watch(everything, settable, reference_values);
 
         for (int round = 0; round != 6; ++round) {
             // The same changes on all three: a set or a touch, then a recalculation.
@@ -342,14 +354,19 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
             step(fast);
             step(foreign);
             step(reference);
+            step(hosted);
+            step(hosted_reference);
         }
         fast.values(everything);
         foreign.values(everything);
         reference.values(everything);
+        hosted.values(everything);
+        hosted_reference.values(everything);
 
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(first_difference(fast.log, reference.log), "");
         EXPECT_EQ(first_difference(foreign.log, reference.log), "");
+        EXPECT_EQ(first_difference(hosted.log, hosted_reference.log), "");
         if (HasFailure()) break;
         ++compared;
     }
