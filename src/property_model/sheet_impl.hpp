@@ -682,6 +682,7 @@ struct sheet_t::implementation_t {
         std::size_t depth = 0; // the size of the interface stack it belongs to
         any_regular_t value;   // the term's result
         bits_t reads;          // the cells the term read, joined when it is taken
+        void clear() noexcept { ready = taken = false; }
     } prepared;
     struct foreign_suspend_t {}; // ends an ask: a lookup_variable found a cell to compute first
 

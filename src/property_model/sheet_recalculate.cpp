@@ -370,7 +370,7 @@ sheet_t::cell_t* sheet_t::implementation_t::ask(ask_t& question) {
     } catch (...) {
         asking = outer;
         if (!question.needed) {
-            prepared.ready = false;
+            prepared.clear();
             throw;
         }
     }
@@ -384,7 +384,7 @@ sheet_t::cell_t* sheet_t::implementation_t::ask(ask_t& question) {
         }
         return question.needed;
     }
-    prepared.ready = false;
+    prepared.clear();
     return nullptr;
 }
 

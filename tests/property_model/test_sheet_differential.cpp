@@ -4,6 +4,7 @@
 // errors with the same positions, make the same monitor calls in the same order, and hold the
 // same values. So must the two under a host's lookup that answers a name that is no cell.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -169,7 +170,9 @@ std::string error_text(const std::exception& e) {
 // One sheet under test with everything it reports written to one log.
 template <typename Sheet> class subject_t {
 public:
-    enum lookup_t { own, foreign, host };
+    // host: answers "missing" itself; alias: answers a name ending in "_" with the cell named
+    // without it, and forwards the others.
+    enum lookup_t { own, foreign, host, alias };
 
     explicit subject_t(lookup_t lookup) {
         if constexpr (std::is_same_v<Sheet, sheet_t>) {
@@ -181,6 +184,14 @@ public:
         if (lookup == host) {
             sheet.machine.set_variable_lookup([this](name_t n) {
                 return n == name_t("missing") ? any_regular_t(7) : sheet.lookup_variable(n);
+            });
+            return;
+        }
+        if (lookup == alias) {
+            sheet.machine.set_variable_lookup([this](name_t n) {
+                const std::string text = n.c_str();
+                if (text.empty() || text.back() != '_') return sheet.lookup_variable(n);
+                return sheet.lookup_variable(name_t(text.substr(0, text.size() - 1)));
             });
             return;
         }
@@ -780,6 +791,45 @@ TEST(sheet_differential, scripted_passes_match_the_reference) {
         run_steps(reference, scripts[n], names, settable);
         SCOPED_TRACE("script " + std::to_string(n));
         EXPECT_EQ(first_difference(fast.log, reference.log), "");
+    }
+}
+
+// A host's lookup that answers names by reading other cells, each still to compute when it is
+// asked: the sheet computes the cell and asks again. Among them an interface cell's own name,
+// whose relate term the lookup then reads, a logic cell, and a name that is no cell.
+TEST(sheet_differential, a_lookup_that_reads_other_cells_matches_the_reference) {
+    using d = declaration_t;
+    const std::vector<scripted_t> scripts = {
+        {{{d::input, "x", "1"},
+          {d::interface, "i", "3", "i_ + x"},
+          {d::interface, "j", "4", ""},
+          {d::relate, "c", "", "", false, {{{"i"}, "j_ * 2"}, {{"j"}, "i_ / 2"}}},
+          {d::logic, "l", "o_ + 1"},
+          {d::output, "o", "x_ + j_"},
+          {d::output, "p", "l_ * 2 + i"}},
+         {"x=1", "j=5", "+", "i=2", "x=3", "?l", "j=1", "x=0"}},
+        {{{d::input, "x", "2"},
+          {d::output, "a", "b_ + 1"},
+          {d::output, "b", "l_ * 2"},
+          {d::logic, "l", "x_ - 1"},
+          {d::output, "o", "x > 4 ? k_ : a"}},
+         {"x=2", "x=5", "?b", "x=0"}},
+    };
+    // An entry each log must hold: i's relate term (j * 2) plus x after the first step; the
+    // error of the name that is no cell.
+    const std::string seen[] = {"value i=9", "variable k not found."};
+    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
+    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
+    for (std::size_t n = 0; n != scripts.size(); ++n) {
+        subject_t<sheet_t> aliased(subject_t<sheet_t>::alias);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::alias);
+        run_steps(aliased, scripts[n], names, settable);
+        run_steps(reference, scripts[n], names, settable);
+        SCOPED_TRACE("script " + std::to_string(n));
+        EXPECT_EQ(first_difference(aliased.log, reference.log), "");
+        EXPECT_TRUE(std::any_of(aliased.log.begin(), aliased.log.end(), [&](const std::string& entry) {
+            return entry.find(seen[n]) != std::string::npos;
+        })) << seen[n];
     }
 }
 
