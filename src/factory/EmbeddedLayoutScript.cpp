@@ -34,8 +34,8 @@ WidgetNode CreateEmbeddedLayoutScript(tolvu::name_t, const tolvu::dictionary_t& 
     tolvu::virtual_machine_t machine;
     machine.set_variable_lookup(
         [&layout_sheet](tolvu::name_t name) { return tolvu::kiv_variable_lookup(layout_sheet, name); });
-    BuildKivLayout(stream, tolvu::line_position_t(), parent, token, manager.GetDefaultWidgetFactory(),
-                   machine);
+    implementation::BuildKivLayout(stream, tolvu::line_position_t(), parent, token,
+                                   manager.GetDefaultWidgetFactory(), machine);
     return WidgetNode();
 }
 

@@ -7,7 +7,7 @@
 #include "layout/kiv_callback_suite.hpp"
 #include "layout/kiv_parser.hpp"
 
-namespace qirmirtkiv {
+namespace qirmirtkiv::implementation {
 
 void BuildKivLayout(std::istream& layout, const tolvu::line_position_t& start, const WidgetNode& parent,
                     const FactoryToken& token, const widget_factory_t& factory,
@@ -24,4 +24,4 @@ void BuildKivLayout(std::istream& layout, const tolvu::line_position_t& start, c
     token.holder->GetKivEngine().evaluate(0, 0, 0);
 }
 
-} // namespace qirmirtkiv
+} // namespace qirmirtkiv::implementation

@@ -1,7 +1,7 @@
 #pragma once
 
 // The wiring from a Kiv layout to the widget factory, written once for the view manager and for the
-// layout a view splices into itself (the embedded layout script).
+// layout a view splices into itself (the embedded layout script). Internal: not exported.
 
 #include <istream>
 
@@ -16,6 +16,8 @@ namespace qirmirtkiv {
 
 struct FactoryToken;
 
+namespace implementation {
+
 /*
     Parses the Kiv layout from `layout` (positions start at `start`) into the view of `token`: the
     layout's cells go to the token's layout sheet (recalculated once its cell sections are read),
@@ -27,4 +29,5 @@ void BuildKivLayout(std::istream& layout, const tolvu::line_position_t& start, c
                     const FactoryToken& token, const widget_factory_t& factory,
                     tolvu::virtual_machine_t& machine);
 
+} // namespace implementation
 } // namespace qirmirtkiv

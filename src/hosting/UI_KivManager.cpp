@@ -103,7 +103,7 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
 
         const tolvu::line_position_t start =
             make_stream_error_formatter(layout, tolvu::string_t("layout description"), false);
-        BuildKivLayout(layout, start, WidgetNode(), token, default_factory_m, machine_m);
+        implementation::BuildKivLayout(layout, start, WidgetNode(), token, default_factory_m, machine_m);
         if (suite_m && suite_m->initialize) suite_m->initialize();
         if (UI_QIRKivRoot* root = holder->GetQIRKivRoot()) root->SetInitialFocus();
         return holder;
