@@ -682,6 +682,26 @@ void run_steps(subject_t<Sheet>& s, const scripted_t& script, const std::vector<
     }
 }
 
+// Runs each script on a sheet_t and on the reference, under the lookups given, and compares their
+// logs; returns the sheet_t's.
+std::vector<std::vector<std::string>>
+match_the_reference(const std::vector<scripted_t>& scripts, subject_t<sheet_t>::lookup_t lookup,
+                    subject_t<reference_sheet_t>::lookup_t reference_lookup) {
+    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
+    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
+    std::vector<std::vector<std::string>> logs;
+    for (std::size_t n = 0; n != scripts.size(); ++n) {
+        subject_t<sheet_t> subject(lookup);
+        subject_t<reference_sheet_t> reference(reference_lookup);
+        run_steps(subject, scripts[n], names, settable);
+        run_steps(reference, scripts[n], names, settable);
+        SCOPED_TRACE("script " + std::to_string(n));
+        EXPECT_EQ(first_difference(subject.log, reference.log), "");
+        logs.push_back(subject.log);
+    }
+    return logs;
+}
+
 TEST(sheet_differential, scripted_passes_match_the_reference) {
     using d = declaration_t;
     const std::vector<scripted_t> scripts = {
@@ -782,16 +802,7 @@ TEST(sheet_differential, scripted_passes_match_the_reference) {
           {d::relate, "c", "b + k > 2", "", false, {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}}},
          {"x=1", "x=0", "k=0", "+", "i=4", "k=2", "x=3"}},
     };
-    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
-    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
-    for (std::size_t n = 0; n != scripts.size(); ++n) {
-        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
-        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
-        run_steps(fast, scripts[n], names, settable);
-        run_steps(reference, scripts[n], names, settable);
-        SCOPED_TRACE("script " + std::to_string(n));
-        EXPECT_EQ(first_difference(fast.log, reference.log), "");
-    }
+    match_the_reference(scripts, subject_t<sheet_t>::own, subject_t<reference_sheet_t>::foreign);
 }
 
 // A host's lookup that answers names by reading other cells, each still to compute when it is
@@ -818,16 +829,10 @@ TEST(sheet_differential, a_lookup_that_reads_other_cells_matches_the_reference) 
     // An entry each log must hold: i's relate term (j * 2) plus x after the first step; the
     // error of the name that is no cell.
     const std::string seen[] = {"value i=9", "variable k not found."};
-    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
-    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
-    for (std::size_t n = 0; n != scripts.size(); ++n) {
-        subject_t<sheet_t> aliased(subject_t<sheet_t>::alias);
-        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::alias);
-        run_steps(aliased, scripts[n], names, settable);
-        run_steps(reference, scripts[n], names, settable);
-        SCOPED_TRACE("script " + std::to_string(n));
-        EXPECT_EQ(first_difference(aliased.log, reference.log), "");
-        EXPECT_TRUE(std::any_of(aliased.log.begin(), aliased.log.end(), [&](const std::string& entry) {
+    const std::vector<std::vector<std::string>> logs =
+        match_the_reference(scripts, subject_t<sheet_t>::alias, subject_t<reference_sheet_t>::alias);
+    for (std::size_t n = 0; n != logs.size(); ++n) {
+        EXPECT_TRUE(std::any_of(logs[n].begin(), logs[n].end(), [&](const std::string& entry) {
             return entry.find(seen[n]) != std::string::npos;
         })) << seen[n];
     }
