@@ -173,12 +173,11 @@ BENCHMARK(baseline_expressions_on_a_bare_machine)->Unit(benchmark::kMicrosecond)
 
 /*
     A chain of 1024 cells (an input, a constant and outputs, each adding one to the one before, the
-    last scaled by the constant)
-    recalculated after a change of its input, under three variable lookups: the sheet's own
-    (install_sheet_lookup), a lookup a host writes that forwards every name to
-    sheet_t::lookup_variable, and a host lookup that answers one name of its own and forwards the
-    rest, as the modal runner asks a host's lookup (the name is a constant cell under the others). Each
-   reports its time beside that of the sheet's own lookup measured in the same run ("ratio").
+    last scaled by the constant) recalculated after a change of its input, under three variable
+    lookups: the sheet's own (install_sheet_lookup), a lookup a host writes that forwards every
+    name to sheet_t::lookup_variable, and a host's lookup that answers one name itself and forwards
+    the rest, as the modal runner asks a host's lookup (that name is a constant cell under the
+    others). Each reports its time beside the sheet's own lookup measured in the same run ("ratio").
 */
 enum class chain_lookup_t { own = 0, forwarding = 1, host = 2 };
 
