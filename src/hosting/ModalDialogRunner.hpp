@@ -11,6 +11,7 @@
 
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_Kiv.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "qircore/UString.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
@@ -48,7 +49,6 @@ using action_callback_t = boost::function<bool(tolvu::name_t, const tolvu::any_r
 using dictionary_function_lookup_t =
     boost::function<tolvu::any_regular_t(tolvu::name_t, const tolvu::dictionary_t&)>;
 using array_function_lookup_t = boost::function<tolvu::any_regular_t(tolvu::name_t, const tolvu::array_t&)>;
-using sheet_variable_lookup_t = boost::function<tolvu::any_regular_t(tolvu::name_t, tolvu::sheet_t*)>;
 
 /*
     Parses the sheet script, primes the sheet (recalculate; set `inputs`, then `more_inputs`;

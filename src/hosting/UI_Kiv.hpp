@@ -107,9 +107,10 @@ public:
     /// The control registered under the identifier (UTF-8) in this front's view, or null.
     boost::intrusive_ptr<qirui::ui::UI_Node> GetUINodePtr(const std::string& controlIdentifier);
 
-    /// Parses a Mirt script into the sheet (a new one when null) and returns it; the sheet is not
-    /// recalculated. A script error raises std::runtime_error with the located report, which names
-    /// `scriptName` and shows the failing line; the sheet keeps the cells added before it.
+    /// Parses a Mirt script into the sheet (when null, a new one with the sheet's own variable
+    /// lookup, as MakeViewSheet makes it) and returns it; the sheet is not recalculated. A script
+    /// error raises std::runtime_error with the located report, which names `scriptName` and shows
+    /// the failing line; the sheet keeps the cells added before it.
     std::shared_ptr<tolvu::sheet_t> ParseMirtScript(std::istream& in, std::shared_ptr<tolvu::sheet_t> sheet,
                                                     const std::string& scriptName);
     /// Builds the view through the view manager and returns its root (null when the top view makes

@@ -4,14 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include <boost/any.hpp>
-
 #include "expression/stream_error.hpp"
+#include "hosting/KivLayoutBuilder.hpp"
 #include "hosting/StreamErrorFormatter.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
-#include "layout/kiv_callback_suite.hpp"
-#include "layout/kiv_parser.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "layout/layout_parameters.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Node.hpp"
@@ -78,11 +76,10 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
     const qircore::ImmutableString& rootThemeName) {
     std::shared_ptr<sheet_t> model = params.model_sheet;
     if (!model) {
-        model = std::make_shared<sheet_t>();
+        model = MakeViewSheet();
         model->recalculate();
     }
-    std::shared_ptr<sheet_t> layout_sheet =
-        params.layout_sheet ? params.layout_sheet : std::make_shared<sheet_t>();
+    std::shared_ptr<sheet_t> layout_sheet = params.layout_sheet ? params.layout_sheet : MakeViewSheet();
 
     if (GetViewHolder(identifier)) ReleaseKivResources(identifier);
 
@@ -114,19 +111,9 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
 
         InstallVariableLookup(layout_sheet.get(), holder);
 
-        tolvu::widget_factory_proc_t add_view =
-            [token, factory = default_factory_m](const boost::any& parent_node, name_t name,
-                                                 const tolvu::dictionary_t& parameters) -> boost::any {
-            const WidgetNode& parent_widget = boost::any_cast<const WidgetNode&>(parent_node);
-            return boost::any(factory(name, parameters, parent_widget, token));
-        };
-        const tolvu::kiv_callback_suite_t suite =
-            tolvu::make_kiv_callback_suite(add_view, *layout_sheet, machine_m);
         const tolvu::line_position_t start =
             make_stream_error_formatter(layout, LayoutScriptName(params), false);
-        tolvu::parse_kiv_script(layout, start, boost::any(WidgetNode()), suite);
-
-        holder->GetKivEngine().evaluate(0, 0, 0);
+        implementation::BuildKivLayout(layout, start, WidgetNode(), token, default_factory_m, machine_m);
         if (suite_m && suite_m->initialize) suite_m->initialize();
         if (UI_QIRKivRoot* root = holder->GetQIRKivRoot()) root->SetInitialFocus();
         return holder;

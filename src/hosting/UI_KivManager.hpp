@@ -52,10 +52,11 @@ public:
 
     /*
         Builds a view from the layout stream: makes a missing model sheet (recalculated) and layout
-        sheet, releases an older view of the identifier, registers a new holder, builds its token,
-        installs the layout machine's variable lookup over the view's layout sheet, parses the
-        stream through the widget factory, lays the view out once at size zero, calls the suite's
-        initialize callback and sets the initial focus. Returns the new holder.
+        sheet, each with the sheet's own variable lookup (MakeViewSheet), releases an older view of
+        the identifier, registers a new holder, builds its token, installs the layout machine's
+        variable lookup over the view's layout sheet, parses the stream through the widget factory,
+        lays the view out once at size zero, calls the suite's initialize callback and sets the
+        initial focus. Returns the new holder.
         A script error raises std::runtime_error with the located report (the script named by the
         params' script name, "layout description" when that is empty); any other failure is raised
         again. Either way the new holder is removed and

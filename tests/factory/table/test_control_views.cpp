@@ -275,6 +275,20 @@ TEST_F(ControlViews, AnEmbeddedLayoutJoinsTheViewAfterTheViewsBeforeIt) {
     EXPECT_EQ(Cell("b"), any_regular_t(true));
 }
 
+TEST_F(ControlViews, AnEmbeddedLayoutsCellsReadTheLayoutCellsBeforeThem) {
+    front.layouts["scaled"] = R"(layout inner {
+        interface: wide: width * 2;
+        view static_text(name: 'Inner', characters: wide, identifier: 'inner');
+    })";
+    Build("sheet s { }", R"(layout l {
+        constant: width: 3;
+        view dialog() { qir_layout_script(identifier: 'scaled'); }
+    })");
+    ASSERT_TRUE(Control<ui::UI_StaticText>("inner"));
+    tolvu::sheet_t& layout = *root->GetKivViewHolder().GetLayoutSheet();
+    EXPECT_EQ(layout.lookup_variable(name_t("wide")), any_regular_t(6));
+}
+
 TEST_F(ControlViews, TwoEmbeddedLayoutsOfOneIdentifierMakeTwoSetsOfWidgets) {
     front.layouts["one"] = "layout inner { view checkbox(name: 'X', bind: @x); }";
     Build("sheet s { interface: x: true; }", R"(layout l { view dialog() {
