@@ -3,8 +3,8 @@
 // Internals of the locale monitor: the poller, one poll, publication, the Windows locale queries
 // and the mapping of Windows locale identifiers to the platform's locale names.
 
+#include "expression/callback_timer.hpp"
 #include "expression/locale_monitor.hpp"
-#include "utility/timer/callback_timer.hpp"
 #include "values/dictionary.hpp"
 #include "win32/base_types.hpp"
 

@@ -1,4 +1,4 @@
-#include "utility/timer/callback_timer.hpp"
+#include "expression/callback_timer.hpp"
 
 #include "win32/timers.hpp"
 
