@@ -14,6 +14,10 @@
 # library's shared object, and into tests through qmk_link_objects), or an interface library for
 # header-only folders. Library components hide every symbol that is not marked QMK_EXPORT.
 #
+# Declaring a component is all it takes to add one: a shared component joins the platform list
+# (QMK_PLATFORM_COMPONENTS), any other the library (QMK_LIBRARY_COMPONENTS), its folder under tests/
+# becomes its test program, and the layering check sees it.
+#
 # The declared graph and the file lists are written to <build>/components.txt for the layering
 # check (scripts/check-layering.py).
 
@@ -76,6 +80,12 @@ function(qmk_component name)
     endif()
 
     set(QMK_COMPONENTS ${QMK_COMPONENTS} ${name} CACHE INTERNAL "")
+    if(C_SHARED)
+        set_property(GLOBAL APPEND PROPERTY QMK_PLATFORM_COMPONENTS ${name})
+    else()
+        set_property(GLOBAL APPEND PROPERTY QMK_LIBRARY_COMPONENTS ${name})
+    endif()
+    set_property(GLOBAL PROPERTY QMK_DIR_${name} ${C_DIR})
     set_property(GLOBAL PROPERTY QMK_DEPS_${name} ${C_DEPS})
     set_property(GLOBAL PROPERTY QMK_FILES_${name} ${files})
     set_property(GLOBAL PROPERTY QMK_HEADERS_${name} ${headers})
@@ -89,16 +99,17 @@ function(qmk_component name)
     endif()
 endfunction()
 
-# Writes the declared graph: "component <name> <folder of tests>", then "deps ...", then one
-# "file <path>" line per file.
+# Writes the declared graph: "component <name> <folder of tests>", "dir <folder>", then "deps ...",
+# then one "file <path>" line per file.
 function(qmk_write_component_graph path)
     set(text "")
     foreach(c ${QMK_COMPONENTS})
+        get_property(dir GLOBAL PROPERTY QMK_DIR_${c})
         get_property(deps GLOBAL PROPERTY QMK_DEPS_${c})
         get_property(files GLOBAL PROPERTY QMK_FILES_${c})
         get_property(tests GLOBAL PROPERTY QMK_TESTS_${c})
         list(JOIN deps " " deps)
-        string(APPEND text "component ${c} ${tests}\ndeps ${deps}\n")
+        string(APPEND text "component ${c} ${tests}\ndir ${dir}\ndeps ${deps}\n")
         foreach(f ${files})
             string(APPEND text "file ${f}\n")
         endforeach()

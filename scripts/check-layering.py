@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Checks the includes of every source file against the declared component graph.
 
-    check-layering.py BUILD_DIR
+    check-layering.py BUILD_DIR           checks
+    check-layering.py BUILD_DIR --graph   prints the graph as README.md shows it
 
 BUILD_DIR/components.txt (written by CMake) declares each component, its direct dependencies and
-its files. A file of a component may include headers of that component and of the components below
-it in the graph; a test may also include the test helpers of those components' test folders;
-examples and their tests (tests/examples) may include only headers that are not internal
-(*_impl.hpp). An include that goes up or
-sideways, that reaches outside the tree by a relative path, or that no component provides is an
-error. The graph itself must have no cycle.
+its files. The declared dependencies must be exactly what the component's files include: a file
+may include headers of its own component and of the components it declares, and every declared
+component must be included by some file (a dependency reached only through another one, or one
+never used, is an error). A test may include headers of its component and of every component
+below it, and the test helpers of those components' test folders; examples and their tests
+(tests/examples) may include only headers that are not internal (*_impl.hpp). An include that goes
+up or sideways, that reaches outside the tree by a relative path, or that no component provides is
+an error. The graph itself must have no cycle, and README.md prints it as declared (between the
+lines "<!-- component graph -->" and "<!-- end of component graph -->").
 """
 
 import os
@@ -29,8 +33,11 @@ def read_graph(path):
             if not words:
                 continue
             if words[0] == "component":
-                current = {"name": words[1], "tests": words[2] if len(words) > 2 else None, "deps": [], "files": []}
+                current = {"name": words[1], "tests": words[2] if len(words) > 2 else None, "deps": [],
+                           "files": [], "dir": None}
                 components[words[1]] = current
+            elif words[0] == "dir":
+                current["dir"] = words[1] if len(words) > 1 else None
             elif words[0] == "deps":
                 current["deps"] = words[1:]
             elif words[0] == "file":
@@ -66,12 +73,48 @@ def key_of(path):
     return re.sub(r"^(src|platform)/", "", path)
 
 
+GRAPH_START = "<!-- component graph -->"
+GRAPH_END = "<!-- end of component graph -->"
+
+
+def graph_text(components):
+    """The declared graph as README.md prints it: a line a component, bottom up, with its folder
+    (or "(files)" for a component of listed files) and its direct dependencies, wrapped at 100
+    columns."""
+    lines = ["    component        folder                   builds on (directly)"]
+    for c in components.values():
+        head = f"    {c['name']:<16} {c['dir'] or '(files)':<24} "
+        words = c["deps"] or ["-"]
+        line = head
+        for w in words:
+            if len(line) + len(w) + 1 > 100 and line.strip() != head.strip():
+                lines.append(line.rstrip())
+                line = " " * len(head)
+            line += w + " "
+        lines.append(line.rstrip())
+    return "\n".join(lines)
+
+
+def readme_graph():
+    with open("README.md") as f:
+        text = f.read()
+    if GRAPH_START not in text or GRAPH_END not in text:
+        return None
+    block = text.split(GRAPH_START, 1)[1].split(GRAPH_END, 1)[0]
+    # The block is an indented code block between blank lines.
+    return "\n".join(l for l in block.strip("\n").split("\n"))
+
+
 def main():
     build = sys.argv[1]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     os.chdir(root)
     components = read_graph(os.path.join(build, "components.txt"))
+    if "--graph" in sys.argv[2:]:
+        print(GRAPH_START + "\n\n" + graph_text(components) + "\n\n" + GRAPH_END)
+        return 0
     below, errors = closures(components)
+    used = {name: set() for name in components}  # component -> the components its files include
 
     owner = {}  # header key -> component
     file_owner = {}  # path -> component
@@ -91,7 +134,7 @@ def main():
             d = os.path.dirname(d)
         return None
 
-    def check(path, allowed, who, tests_too=False, public_only=False):
+    def check(path, allowed, who, tests_too=False, public_only=False, uses=None):
         with open(path, errors="replace") as f:
             lines = f.readlines()
         for n, line in enumerate(lines, 1):
@@ -123,14 +166,24 @@ def main():
             else:
                 errors.append(where + f'"{inc}" is provided by no component')
                 continue
+            if uses is not None:
+                uses.add(target)
             if allowed is not None and target not in allowed:
-                errors.append(where + f'{who} includes "{inc}" of {target}, which it does not build on')
+                if uses is not None and target in below[who]:
+                    errors.append(where + f'{who} includes "{inc}" of {target}, which it reaches only '
+                                  "through another dependency: declare it")
+                else:
+                    errors.append(where + f'{who} includes "{inc}" of {target}, which it does not build on')
             if public_only and key and key.endswith("_impl.hpp"):
                 errors.append(where + f'"{inc}" is internal to {target}')
 
     for c in components.values():
+        direct = {c["name"]} | set(c["deps"])
         for f in c["files"]:
-            check(f, below[c["name"]], c["name"])
+            check(f, direct, c["name"], uses=used[c["name"]])
+        for d in c["deps"]:
+            if d not in used[c["name"]]:
+                errors.append(f"component {c['name']} declares {d}, which none of its files includes")
 
     for dirpath, _, names in os.walk("tests"):
         for name in sorted(names):
@@ -150,12 +203,19 @@ def main():
                 if SOURCE.search(name):
                     check(os.path.join(dirpath, name), None, top, public_only=public_only)
 
+    printed = readme_graph()
+    if printed is None:
+        errors.append(f'README.md prints no component graph (between "{GRAPH_START}" and "{GRAPH_END}")')
+    elif printed != graph_text(components):
+        errors.append("README.md prints another component graph than the one declared; "
+                      f"print it again with: scripts/check-layering.py {build} --graph")
+
     if errors:
         print("layering check failed:")
         for e in errors:
             print("  " + e)
         return 1
-    print(f"layering check: {len(components)} components, includes follow the declared graph")
+    print(f"layering check: {len(components)} components, includes follow the declared direct dependencies")
     return 0
 
 
