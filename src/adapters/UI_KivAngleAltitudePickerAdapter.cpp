@@ -1,6 +1,7 @@
 #include "adapters/UI_KivAngleAltitudePickerAdapter.hpp"
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -21,15 +22,13 @@ UI_KivAngleAltitudePickerAdapter::UI_KivAngleAltitudePickerAdapter(name_t name,
                                                                    const WidgetNode& parent,
                                                                    const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    double diameter = 8, median = 0;
-    tolvu::get_value(parameters, name_t("diameter"), diameter);
-    tolvu::get_value(parameters, name_t("range_median"), median);
-    bool symmetric = false;
-    tolvu::get_value(parameters, name_t("symmetric"), symmetric);
-    name_t location("right"), rotation("counter_clockwise"), altitude;
-    tolvu::get_value(parameters, name_t("range_median_location"), location);
-    tolvu::get_value(parameters, name_t("rotation_direction"), rotation);
-    const bool bound_altitude = tolvu::get_value(parameters, name_t("bind_altitude"), altitude);
+    const double diameter = get_value_or(parameters, keys::diameter, 8.0);
+    const double median = get_value_or(parameters, keys::range_median, 0.0);
+    const bool symmetric = get_value_or(parameters, keys::symmetric, false);
+    const name_t location = get_value_or(parameters, keys::range_median_location, names::right);
+    const name_t rotation = get_value_or(parameters, keys::rotation_direction, names::counter_clockwise);
+    name_t altitude;
+    const bool bound_altitude = tolvu::get_value(parameters, keys::bind_altitude, altitude);
 
     // A huge diameter is measured by the digit, so it costs nothing.
     const auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, qirui::ui::GetFontSize(0));
@@ -44,11 +43,11 @@ UI_KivAngleAltitudePickerAdapter::UI_KivAngleAltitudePickerAdapter(name_t name,
     control_m->SetRangeMedian(tolvu::double_to_int32(median));
     control_m->SetSymmetric(symmetric);
     std::int32_t where = 2;
-    if (location == name_t("left")) where = 0;
-    if (location == name_t("down")) where = 1;
-    if (location == name_t("up")) where = 3;
+    if (location == names::left) where = 0;
+    if (location == names::down) where = 1;
+    if (location == names::up) where = 3;
     control_m->SetRangeMedianLocation(where);
-    control_m->SetRotationDirection(rotation == name_t("clockwise") ? 0 : 1);
+    control_m->SetRotationDirection(rotation == names::clockwise ? 0 : 1);
     ApplyToolTip(control_m);
     HookUpHover(control_m);
     control_m->SetShowAltitude(bound_altitude);

@@ -6,6 +6,7 @@
 #include <boost/numeric/conversion/cast.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -22,11 +23,6 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 
 namespace {
-
-template <typename T> T read(const dictionary_t& parameters, const char* key, T fallback) {
-    tolvu::get_value(parameters, name_t(key), fallback);
-    return fallback;
-}
 
 // The rectangle's size, each side rounded up, as layout lengths.
 void MeasureRect(const RectT<float>& r, tolvu::extents_t& extents) {
@@ -46,12 +42,12 @@ std::uint32_t ToProgress(double value) {
 UI_KivProgressBarAdapter::UI_KivProgressBarAdapter(name_t name, const dictionary_t& parameters,
                                                    const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    preferred_width_m = tolvu::double_to_int32(read(parameters, "width", 60.0));
-    preferred_height_m = tolvu::double_to_int32(read(parameters, "height", 21.0));
+    preferred_width_m = tolvu::double_to_int32(tolvu::get_value_or(parameters, keys::width, 60.0));
+    preferred_height_m = tolvu::double_to_int32(tolvu::get_value_or(parameters, keys::height, 21.0));
     control_m = ChooseControl<UI_ProgressBar>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_ProgressBar>(new UI_ProgressBar());
     });
-    bind_function_view_by_parameter<dictionary_t>(parameters, token, name_t("min_max_filter"),
+    bind_function_view_by_parameter<dictionary_t>(parameters, token, keys::min_max_filter,
                                                   [this](const dictionary_t& range) { SetRange(range); });
     control_m->UI_SetLocalRectF(
         {0, 0, static_cast<float>(preferred_width_m), static_cast<float>(preferred_height_m)});
@@ -72,8 +68,7 @@ UI_KivProgressBarAdapter::~UI_KivProgressBarAdapter() = default;
 
 void UI_KivProgressBarAdapter::SetRange(const dictionary_t& range) {
     double low = 0, high = 0;
-    if (!tolvu::get_value(range, name_t("min_value"), low) ||
-        !tolvu::get_value(range, name_t("max_value"), high))
+    if (!tolvu::get_value(range, keys::min_value, low) || !tolvu::get_value(range, keys::max_value, high))
         return;
     minimum_m = low;
     maximum_m = high;
@@ -105,14 +100,15 @@ void UI_KivProgressBarAdapter::place(const tolvu::place_data_t& place) {
 UI_KivScrollBarAdapter::UI_KivScrollBarAdapter(name_t name, const dictionary_t& parameters,
                                                const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    const std::string orientation = read<std::string>(parameters, "orientation", "horizontal");
-    const auto low = static_cast<float>(read(parameters, "min_value", 0.0));
-    const auto high = static_cast<float>(read(parameters, "max_value", 0.0));
-    const auto length = static_cast<float>(read(parameters, "minLength", 0.0));
-    const auto thickness = static_cast<float>(read(parameters, "minThickness", 0.0));
-    const auto page = static_cast<float>(read(parameters, "pageSize", 10.0));
-    const auto line = static_cast<float>(read(parameters, "lineSize", 1.0));
-    const bool pages = read<std::string>(parameters, "clickBehavior_page", "") == "true";
+    const std::string orientation =
+        tolvu::get_value_or(parameters, keys::orientation, std::string("horizontal"));
+    const auto low = static_cast<float>(tolvu::get_value_or(parameters, keys::min_value, 0.0));
+    const auto high = static_cast<float>(tolvu::get_value_or(parameters, keys::max_value, 0.0));
+    const auto length = static_cast<float>(tolvu::get_value_or(parameters, keys::minLength, 0.0));
+    const auto thickness = static_cast<float>(tolvu::get_value_or(parameters, keys::minThickness, 0.0));
+    const auto page = static_cast<float>(tolvu::get_value_or(parameters, keys::pageSize, 10.0));
+    const auto line = static_cast<float>(tolvu::get_value_or(parameters, keys::lineSize, 1.0));
+    const bool pages = tolvu::get_value_or(parameters, keys::clickBehavior_page, std::string()) == "true";
 
     qirui::ui::ScrollBarFlags flags;
     std::pair<float, float> size{0, 0};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 
 namespace qirmirtkiv {
@@ -16,9 +17,9 @@ UI_KivButtonGroupAdapter::UI_KivButtonGroupAdapter(name_t name, const tolvu::dic
     bool show_border = false;
     double child_width = 21;
     double child_height = 17;
-    if (auto f = parameters.find(name_t("show_border")); f != parameters.end()) f->second.cast(show_border);
-    if (auto f = parameters.find(name_t("child_width")); f != parameters.end()) f->second.cast(child_width);
-    if (auto f = parameters.find(name_t("child_height")); f != parameters.end()) f->second.cast(child_height);
+    if (auto f = parameters.find(keys::show_border); f != parameters.end()) f->second.cast(show_border);
+    if (auto f = parameters.find(keys::child_width); f != parameters.end()) f->second.cast(child_width);
+    if (auto f = parameters.find(keys::child_height); f != parameters.end()) f->second.cast(child_height);
     control_m = ChooseControl<UI_ButtonGroup>(name, parameters, parent, token, [&] {
         return boost::intrusive_ptr<UI_ButtonGroup>(new UI_ButtonGroup(
             static_cast<float>(child_width), static_cast<float>(child_height), show_border));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
@@ -23,14 +24,10 @@ UI_KivCheckboxAdapter::UI_KivCheckboxAdapter(name_t name, const tolvu::dictionar
                                              const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     std::string state;
-    auto read = [&](const char* key, any_regular_t& out) {
-        if (auto found = parameters.find(name_t(key)); found != parameters.end()) out = found->second;
-    };
-    if (auto found = parameters.find(name_t("state")); found != parameters.end()) found->second.cast(state);
-    read("value_on", value_on_m);
-    read("value_off", value_off_m);
-    if (auto found = parameters.find(name_t("tri_state")); found != parameters.end())
-        found->second.cast(tri_state_m);
+    tolvu::get_value(parameters, keys::state, state);
+    tolvu::get_value(parameters, keys::value_on, value_on_m);
+    tolvu::get_value(parameters, keys::value_off, value_off_m);
+    tolvu::get_value(parameters, keys::tri_state, tri_state_m);
 
     if (preferred_width_m == 0) preferred_width_m = 15;
     preferred_height_m = 15;
@@ -39,12 +36,11 @@ UI_KivCheckboxAdapter::UI_KivCheckboxAdapter(name_t name, const tolvu::dictionar
             return boost::intrusive_ptr<UI_Checkbox>(new UI_Checkbox());
         });
     } else {
-        auto image = ChooseControl<UI_ImageCheckbox>(name_t("image_checkbox"), parameters, parent, token, [] {
+        auto image = ChooseControl<UI_ImageCheckbox>(names::image_checkbox, parameters, parent, token, [] {
             return boost::intrusive_ptr<UI_ImageCheckbox>(new UI_ImageCheckbox());
         });
         bool button_style = false;
-        if (auto found = parameters.find(name_t("button_style")); found != parameters.end())
-            found->second.cast(button_style);
+        tolvu::get_value(parameters, keys::button_style, button_style);
         preferred_width_m = button_style ? 40 : 18;
         preferred_height_m = button_style ? 20 : 18;
         image->SetImageSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
@@ -65,8 +61,7 @@ UI_KivCheckboxAdapter::UI_KivCheckboxAdapter(name_t name, const tolvu::dictionar
     if (IsTextIDValid(static_cast<std::size_t>(theme_font_size_m)))
         control_m->SetFontSizeId(theme_font_size_m);
     double font_size = 0;
-    if (auto found = parameters.find(name_t("font_size"));
-        found != parameters.end() && found->second.cast(font_size))
+    if (tolvu::get_value(parameters, keys::font_size, font_size))
         control_m->SetCustomFontSize(static_cast<float>(font_size));
     control_m->NotifyWhenChanged(MakeChangeHandler([this](auto*) { Changed(); }));
     if (!label_text_m.empty()) CreateLocalizedLabel(parent, token, label_text_m);

@@ -1,6 +1,7 @@
 #include "adapters/UI_KivClickViewAdapter.hpp"
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 
 namespace qirmirtkiv {
 
@@ -11,21 +12,21 @@ using tolvu::name_t;
 UI_KivClickViewAdapter::UI_KivClickViewAdapter(name_t name, const dictionary_t& parameters,
                                                const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    if (auto found = parameters.find(name_t("value")); found != parameters.end()) value_m = found->second;
+    tolvu::get_value(parameters, keys::value, value_m);
     bool menu_item = false;
-    tolvu::get_value(parameters, name_t("menu_item"), menu_item);
+    tolvu::get_value(parameters, keys::menu_item, menu_item);
     control_m = ChooseControl<UI_ClickView>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_ClickView>(new UI_ClickView());
     });
     control_m->SetNotificationOnMouseUp(menu_item);
     bool flag = false;
-    if (tolvu::get_value(parameters, name_t("show_border"), flag)) {
+    if (tolvu::get_value(parameters, keys::show_border, flag)) {
         if (flag)
             control_m->SetDisplayBorderAlways(true);
         else
             control_m->SetDisplayBorderNever(true);
     }
-    if (tolvu::get_value(parameters, name_t("show_highlight"), flag)) control_m->SetShowHighlight(flag);
+    if (tolvu::get_value(parameters, keys::show_highlight, flag)) control_m->SetShowHighlight(flag);
     control_m->SetWantsKeyboardFocus(wants_focus_m);
     click_handler_m = MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>*) { Clicked(); });
     control_m->NotifyWhenChanged(click_handler_m);

@@ -3,6 +3,7 @@
 #include <boost/numeric/conversion/cast.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/RegularImage.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -20,27 +21,27 @@ using tolvu::name_t;
 UI_KivColorRampAdapter::UI_KivColorRampAdapter(name_t name, const dictionary_t& parameters,
                                                const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    tolvu::get_value(parameters, name_t("minLength"), min_length_m);
+    tolvu::get_value(parameters, keys::minLength, min_length_m);
     name_t orientation;
-    tolvu::get_value(parameters, name_t("orientation"), orientation);
-    tolvu::get_value(parameters, name_t("thickness"), thickness_m);
-    const std::int32_t direction = orientation == name_t("vertical") ? 4 : 0;
+    tolvu::get_value(parameters, keys::orientation, orientation);
+    tolvu::get_value(parameters, keys::thickness, thickness_m);
+    const std::int32_t direction = orientation == names::vertical ? 4 : 0;
     control_m = ChooseControl<UI_ColorRamp>(name, parameters, parent, token, [direction] {
         return boost::intrusive_ptr<UI_ColorRamp>(new UI_ColorRamp(direction));
     });
 
-    if (auto found = parameters.find(name_t("format")); found != parameters.end()) {
+    if (auto found = parameters.find(keys::format); found != parameters.end()) {
         const dictionary_t& format = found->second.cast<dictionary_t>();
-        tolvu::get_value(format, name_t("first"), range_m.first);
-        tolvu::get_value(format, name_t("last"), range_m.last);
-        const auto count = format.find(name_t("interval_count"));
+        tolvu::get_value(format, keys::first, range_m.first);
+        tolvu::get_value(format, keys::last, range_m.last);
+        const auto count = format.find(keys::interval_count);
         const double intervals =
             count != format.end() ? count->second.cast<double>() : range_m.last - range_m.first;
         range_m.interval_count = boost::numeric_cast<std::uint64_t>(intervals);
         control_m->SetExtent({range_m.first, range_m.last});
         control_m->SetPageSize(static_cast<double>(range_m.interval_count));
     }
-    bind_function_view_by_parameter<dictionary_t>(parameters, token, name_t("min_max_filter"),
+    bind_function_view_by_parameter<dictionary_t>(parameters, token, keys::min_max_filter,
                                                   [this](const dictionary_t& range) { SetRange(range); });
     AddToParent(parent, control_m, token);
     control_m->SetWantsKeyboardFocus(wants_focus_m);
@@ -48,10 +49,10 @@ UI_KivColorRampAdapter::UI_KivColorRampAdapter(name_t name, const dictionary_t& 
     ApplyToolTip(control_m);
     HookUpHover(control_m);
     double thumb = 0;
-    if (tolvu::get_value(parameters, name_t("thumb_color"), thumb))
+    if (tolvu::get_value(parameters, keys::thumb_color, thumb))
         control_m->SetThumbColor(tolvu::double_to_int32(thumb));
     name_t ramp;
-    if (tolvu::get_value(parameters, name_t("ramp"), ramp))
+    if (tolvu::get_value(parameters, keys::ramp, ramp))
         attach_function_view<any_regular_t>(token.holder->GetAssemblage(), *token.model_sheet, ramp,
                                             [control = control_m.get()](const any_regular_t& value) {
                                                 control->UpdateGradient(new RegularImage(value));
@@ -66,8 +67,7 @@ UI_KivColorRampAdapter::~UI_KivColorRampAdapter() = default;
 
 void UI_KivColorRampAdapter::SetRange(const dictionary_t& range) {
     double low = 0, high = 0;
-    if (!tolvu::get_value(range, name_t("min_value"), low) ||
-        !tolvu::get_value(range, name_t("max_value"), high))
+    if (!tolvu::get_value(range, keys::min_value, low) || !tolvu::get_value(range, keys::max_value, high))
         return;
     control_m->SetPageSize(high - low);
     control_m->SetExtent({low, high});

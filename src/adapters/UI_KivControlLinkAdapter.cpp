@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "qirui/UI_ControlParts.hpp"
 #include "values/double_conversion.hpp"
@@ -21,13 +22,11 @@ UI_KivControlLinkAdapter::UI_KivControlLinkAdapter(name_t name, const dictionary
     control_m = ChooseControl<UI_ControlLink>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_ControlLink>(new UI_ControlLink());
     });
-    const bool bound = parameters.count(name_t("bind")) != 0;
-    if (auto found = parameters.find(name_t("value_on")); found != parameters.end())
-        value_on_m = found->second;
-    if (auto found = parameters.find(name_t("value_off")); found != parameters.end())
-        value_off_m = found->second;
+    const bool bound = parameters.count(keys::bind) != 0;
+    tolvu::get_value(parameters, keys::value_on, value_on_m);
+    tolvu::get_value(parameters, keys::value_off, value_off_m);
     double count = 0;
-    if (tolvu::get_value(parameters, name_t("count"), count)) count_m = tolvu::double_to_int32(count);
+    if (tolvu::get_value(parameters, keys::count, count)) count_m = tolvu::double_to_int32(count);
 
     AddToParent(parent, control_m, token);
     control_m->UI_SetLocalRectF({0, 0, 25, 20});

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 
@@ -15,7 +16,7 @@ UI_KivDialogAdapter::UI_KivDialogAdapter(name_t name, const tolvu::dictionary_t&
     : UI_KivNodeAdapterBase(parameters, token, true) {
     UI_KivViewHolder& holder = *token.holder;
     bool grow = false;
-    if (auto found = parameters.find(name_t("grow")); found != parameters.end()) found->second.cast(grow);
+    tolvu::get_value(parameters, keys::grow, grow);
     const qircore::UString title = name_m;
     dialog_m = ChooseControl<UI_KivDialog>(name, parameters, parent, token, [&] {
         const qirui::ui::PointT<float> size{100, 100};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "expression/locale_format.hpp"
 #include "hosting/FactoryToken.hpp"
 
@@ -24,7 +25,7 @@ qircore::UString localized_name(const UnitDescription& unit) {
 UI_KivDisplayNumberAdapter::UI_KivDisplayNumberAdapter(name_t name, const tolvu::dictionary_t& parameters,
                                                        const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    digits_m = ReadInteger32(parameters, name_t("digits"), 5);
+    digits_m = ReadInteger32(parameters, keys::digits, 5);
     if (preferred_width_m == 0) preferred_width_m = 10;
     preferred_height_m = 14;
     tolvu::layout_attributes_t attributes;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "values/double_conversion.hpp"
@@ -15,11 +16,10 @@ using tolvu::get_value;
 using tolvu::name_t;
 
 qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters) {
-    name_t truncation("end_ellipsis");
-    get_value(parameters, name_t("text_truncation"), truncation);
-    if (truncation == name_t("none")) return qirui::pennet::kTextTruncationNone;
-    if (truncation == name_t("end")) return qirui::pennet::kTextTruncationEnd;
-    if (truncation == name_t("path_ellipsis")) return qirui::pennet::kTextTruncationPathEllipsis;
+    const name_t truncation = tolvu::get_value_or(parameters, keys::text_truncation, name_t());
+    if (truncation == names::none) return qirui::pennet::kTextTruncationNone;
+    if (truncation == names::end) return qirui::pennet::kTextTruncationEnd;
+    if (truncation == names::path_ellipsis) return qirui::pennet::kTextTruncationPathEllipsis;
     return qirui::pennet::kTextTruncationEndEllipsis;
 }
 
@@ -28,7 +28,7 @@ UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dic
     : UI_KivNodeAdapterBase(parameters, token, true) {
     double characters_value = 0;
     std::int32_t characters = 0;
-    if (get_value(parameters, name_t("characters"), characters_value))
+    if (get_value(parameters, keys::characters, characters_value))
         characters = tolvu::double_to_int32(characters_value);
 
     tolvu::layout_attributes_t attributes;
@@ -41,7 +41,7 @@ UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dic
     control_m->GetValueText()->SetMeasureCharacters(characters);
     control_m->GetValueText()->SetTextTruncation(ReadTextTruncation(parameters));
 
-    if (auto found = parameters.find(name_t("value")); found != parameters.end()) {
+    if (auto found = parameters.find(keys::value); found != parameters.end()) {
         name_t cell;
         std::string text;
         if (found->second.cast(cell)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "values/double_conversion.hpp"
 
 namespace qirmirtkiv {
@@ -13,20 +14,6 @@ using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-namespace {
-
-std::int32_t ReadInt(const dictionary_t& parameters, const char* key) {
-    double value = 0;
-    return tolvu::get_value(parameters, name_t(key), value) ? tolvu::double_to_int32(value) : 0;
-}
-
-float ReadFloat(const dictionary_t& parameters, const char* key) {
-    double value = 0;
-    return tolvu::get_value(parameters, name_t(key), value) ? static_cast<float>(value) : 0.0f;
-}
-
-} // namespace
-
 UI_KivGroupBoxAdapter::UI_KivGroupBoxAdapter(name_t name, const dictionary_t& parameters,
                                              const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
@@ -35,22 +22,23 @@ UI_KivGroupBoxAdapter::UI_KivGroupBoxAdapter(name_t name, const dictionary_t& pa
     });
 
     tolvu::layout_attributes_t theme;
-    GetLayoutThemeAndSpacingValues(theme, label_spacing_m, name_t("group"));
+    GetLayoutThemeAndSpacingValues(theme, label_spacing_m, names::group);
     left_margin_m = static_cast<float>(theme.horizontal.margin.first);
     right_margin_m = static_cast<float>(theme.horizontal.margin.second);
 
-    left_frame_m = ReadInt(parameters, "leftFrame");
-    right_frame_m = ReadInt(parameters, "rightFrame");
-    top_frame_m = ReadInt(parameters, "topFrame");
-    bottom_frame_m = ReadInt(parameters, "bottomFrame");
-    inset_left_m = ReadFloat(parameters, "insetLeft");
-    if (const float top = ReadFloat(parameters, "insetTop"); top != 0) inset_top_m = top;
-    inset_right_m = ReadFloat(parameters, "insetRight");
-    inset_bottom_m = ReadFloat(parameters, "insetBottom");
+    left_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::leftFrame, 0.0));
+    right_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::rightFrame, 0.0));
+    top_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::topFrame, 0.0));
+    bottom_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::bottomFrame, 0.0));
+    inset_left_m = static_cast<float>(get_value_or(parameters, keys::insetLeft, 0.0));
+    if (const float top = static_cast<float>(get_value_or(parameters, keys::insetTop, 0.0)); top != 0)
+        inset_top_m = top;
+    inset_right_m = static_cast<float>(get_value_or(parameters, keys::insetRight, 0.0));
+    inset_bottom_m = static_cast<float>(get_value_or(parameters, keys::insetBottom, 0.0));
     outline_m->SetInset(inset_left_m, inset_top_m, inset_right_m, inset_bottom_m);
 
     std::string text;
-    if (tolvu::get_value(parameters, name_t("name"), text)) name_text_m = UTF8ToUTF16String(text);
+    if (tolvu::get_value(parameters, keys::name, text)) name_text_m = UTF8ToUTF16String(text);
 
     AddToParent(parent, outline_m, token);
     outline_m->UI_SetLocalRectF({0, 0, 0, 0});
@@ -118,17 +106,17 @@ void UI_KivGroupBoxAdapter::place(const tolvu::place_data_t& place) {
         if (!h.horizontal.guide_set.empty() && !place.horizontal.guide_set.empty())
             h.horizontal.position = place.horizontal.guide_set.front() - h.horizontal.guide_set.front();
         name_t alignment;
-        if (header_parameters_m && tolvu::get_value(*header_parameters_m, name_t("horizontal"), alignment)) {
+        if (header_parameters_m && tolvu::get_value(*header_parameters_m, keys::horizontal, alignment)) {
             const auto left = static_cast<std::int32_t>(left_margin_m);
             const auto right = static_cast<std::int32_t>(right_margin_m);
-            if (alignment == name_t("align_fill")) {
+            if (alignment == names::align_fill) {
                 const std::int32_t available = place.horizontal.length - right - h.horizontal.position;
                 if (available > h.horizontal.length) h.horizontal.length = available;
-            } else if (alignment == name_t("align_center")) {
+            } else if (alignment == names::align_center) {
                 h.horizontal.position = place.horizontal.length / 2 - h.horizontal.length / 2;
-            } else if (alignment == name_t("align_left")) {
+            } else if (alignment == names::align_left) {
                 h.horizontal.position = left;
-            } else if (alignment == name_t("align_right")) {
+            } else if (alignment == names::align_right) {
                 h.horizontal.position = place.horizontal.length - right - h.horizontal.length;
             }
         }

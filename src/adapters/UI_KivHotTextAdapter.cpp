@@ -4,6 +4,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UnitDescription.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -22,8 +23,8 @@ using tolvu::name_t;
 UI_KivHotTextAdapter::UI_KivHotTextAdapter(name_t, const tolvu::dictionary_t& parameters,
                                            const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    characters_m = ReadInteger32(parameters, name_t("characters"), 10);
-    tolvu::get_value(parameters, name_t("supports_inline_editing"), supports_inline_editing_m);
+    characters_m = ReadInteger32(parameters, keys::characters, 10);
+    tolvu::get_value(parameters, keys::supports_inline_editing, supports_inline_editing_m);
     control_m = supports_inline_editing_m ? boost::intrusive_ptr<UI_HotText>(new UI_HotTextEdit())
                                           : boost::intrusive_ptr<UI_HotText>(new UI_HotText());
     TakeDefaultSize(preferred_width_m, preferred_height_m, DefaultSkinSize<UI_HotText>(*control_m));

@@ -5,6 +5,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UnitDescription.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -42,16 +43,16 @@ UI_KivHotTextNumberAdapter::UI_KivHotTextNumberAdapter(name_t name, const dictio
     control_m->SetTextLabel(label_text_m);
 
     double value = control_m->GetValue();
-    tolvu::get_value(parameters, name_t("value"), value);
+    tolvu::get_value(parameters, keys::value, value);
     control_m->SetValue(value);
-    bind_function_view_by_parameter<any_regular_t>(parameters, token, name_t("min_max_filter"),
+    bind_function_view_by_parameter<any_regular_t>(parameters, token, keys::min_max_filter,
                                                    [this](const any_regular_t& range) { SetRange(range); });
     const std::int32_t places =
-        ReadInteger32(parameters, name_t("decimal_places"), control_m->GetDecimalPlaces());
+        ReadInteger32(parameters, keys::decimal_places, control_m->GetDecimalPlaces());
     control_m->SetDecimalPlaces(places);
     control_m->SetInPlaceEditDecimalPlaces(places);
     double increment = control_m->GetIncrement();
-    tolvu::get_value(parameters, name_t("increment"), increment);
+    tolvu::get_value(parameters, keys::increment, increment);
     control_m->SetIncrement(increment);
 
     label_text_m = name_m;
@@ -67,8 +68,8 @@ void UI_KivHotTextNumberAdapter::SetRange(const any_regular_t& range) {
     const dictionary_t& limits = range.cast<dictionary_t>();
     double minimum = 0;
     double maximum = 0;
-    const bool has_minimum = tolvu::get_value(limits, name_t("min_value"), minimum);
-    const bool has_maximum = tolvu::get_value(limits, name_t("max_value"), maximum);
+    const bool has_minimum = tolvu::get_value(limits, keys::min_value, minimum);
+    const bool has_maximum = tolvu::get_value(limits, keys::max_value, maximum);
     if (has_minimum) control_m->SetMinValue(minimum);
     if (has_maximum) control_m->SetMaxValue(maximum);
     if (has_minimum && has_maximum && minimum > maximum)

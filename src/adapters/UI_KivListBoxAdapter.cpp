@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -47,10 +48,10 @@ UI_KivListBoxAdapter::UI_KivListBoxAdapter(name_t name, const dictionary_t& para
     if (tolvu::get_value(parameters, key_width, number)) preferred_width_m = tolvu::double_to_int32(number);
     if (tolvu::get_value(parameters, key_height, number)) preferred_height_m = tolvu::double_to_int32(number);
     std::string orientation = "vertical";
-    tolvu::get_value(parameters, name_t("orientation"), orientation);
+    tolvu::get_value(parameters, keys::orientation, orientation);
     bool checkboxes = false, wrap = false;
-    tolvu::get_value(parameters, name_t("useCheckboxes"), checkboxes);
-    tolvu::get_value(parameters, name_t("wrap_items"), wrap);
+    tolvu::get_value(parameters, keys::useCheckboxes, checkboxes);
+    tolvu::get_value(parameters, keys::wrap_items, wrap);
     const bool horizontal = orientation == "horizontal";
 
     control_m = ChooseControl<UI_ListBox>(name, parameters, parent, token, [&] {
@@ -60,12 +61,12 @@ UI_KivListBoxAdapter::UI_KivListBoxAdapter(name_t name, const dictionary_t& para
     AddToParent(parent, control_m, token);
     control_m->Init();
 
-    if (tolvu::get_value(parameters, name_t("row_height"), number))
+    if (tolvu::get_value(parameters, keys::row_height, number))
         control_m->SetRowHeight(static_cast<float>(number));
     bool flag = false;
-    if (tolvu::get_value(parameters, name_t("show_border"), flag)) control_m->SetDisplayBorder(flag);
+    if (tolvu::get_value(parameters, keys::show_border, flag)) control_m->SetDisplayBorder(flag);
     flag = false;
-    tolvu::get_value(parameters, name_t("show_divider"), flag);
+    tolvu::get_value(parameters, keys::show_divider, flag);
     control_m->SetDisplaysDivider(flag);
 
     if (auto found = parameters.find(key_items); found != parameters.end()) {

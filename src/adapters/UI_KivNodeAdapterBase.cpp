@@ -7,6 +7,7 @@
 #include <boost/ref.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
@@ -29,18 +30,8 @@ using tolvu::name_t;
 
 namespace {
 
-const name_t key_name("name", tolvu::static_name);
-const name_t key_label("label", tolvu::static_name);
-
 qircore::UString new_identifier() {
     return qircore::Guid::CreateUnique().AsString();
-}
-
-// The value under `key` as T when it holds one.
-template <typename T> bool read(const dictionary_t& parameters, const char* key, T& out) {
-    auto found = parameters.find(name_t(key));
-    if (found == parameters.end()) return false;
-    return found->second.cast(out);
 }
 
 } // namespace
@@ -61,7 +52,7 @@ UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, con
     resource_manager_m = token.resource_manager;
 
     // The name: a cell name binds it, any other value must be a string.
-    if (auto found = parameters.find(key_name); found != parameters.end()) {
+    if (auto found = parameters.find(keys::name); found != parameters.end()) {
         name_t cell;
         if (found->second.cast(cell))
             BindNameOrLabel(token, cell, false);
@@ -70,36 +61,36 @@ UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, con
     }
 
     name_t resize;
-    if (read(parameters, "dialog_resize", resize))
-        dialog_resize_m = resize == name_t("always") ? 0 : resize == name_t("never") ? 1 : 2;
+    if (get_value(parameters, keys::dialog_resize, resize))
+        dialog_resize_m = resize == names::always ? 0 : resize == names::never ? 1 : 2;
 
     name_t theme;
-    if (read(parameters, "layout_theme", theme)) holder.SetLayoutTheme(theme);
-    read(parameters, "spacing", spacing_override_m);
+    if (get_value(parameters, keys::layout_theme, theme)) holder.SetLayoutTheme(theme);
+    get_value(parameters, keys::spacing, spacing_override_m);
 
-    if (auto found = parameters.find(name_t("value_hover")); found != parameters.end()) {
+    if (auto found = parameters.find(keys::value_hover); found != parameters.end()) {
         value_hover_m = found->second;
-        tolvu::sheet_t& sheet = SheetHasCell(*holder.GetLayoutSheet(), name_t("hover"))
+        tolvu::sheet_t& sheet = SheetHasCell(*holder.GetLayoutSheet(), names::hover)
                                     ? *holder.GetLayoutSheet()
                                     : *token.model_sheet;
         auto* controller = new tolvu::poly<tolvu::controller>(hover_controller_t{this});
         holder.GetAssemblage().push_back([controller] { delete controller; });
-        attach_controller_to_cell(holder.GetAssemblage(), sheet, name_t("hover"), *controller);
+        attach_controller_to_cell(holder.GetAssemblage(), sheet, names::hover, *controller);
     }
 
     std::string text;
-    if (read(parameters, "alt", text)) alt_m = UTF8ToUTF16String(text);
-    if (read(parameters, "identifier", text)) {
+    if (get_value(parameters, keys::alt, text)) alt_m = UTF8ToUTF16String(text);
+    if (get_value(parameters, keys::identifier, text)) {
         identifier_m = UTF8ToUTF16String(text);
         if (identifier_m.empty()) identifier_m = new_identifier();
     }
-    read(parameters, "wants_focus", wants_focus_m);
-    read(parameters, "set_default_focus", set_default_focus_m);
-    read(parameters, "commit_button", commit_button_m);
-    read(parameters, "is_image_label", is_image_label_m);
+    get_value(parameters, keys::wants_focus, wants_focus_m);
+    get_value(parameters, keys::set_default_focus, set_default_focus_m);
+    get_value(parameters, keys::commit_button, commit_button_m);
+    get_value(parameters, keys::is_image_label, is_image_label_m);
 
     // The label: a cell name binds it, any other value must be a string (kept unlocalized).
-    if (auto found = parameters.find(key_label); found != parameters.end()) {
+    if (auto found = parameters.find(keys::label); found != parameters.end()) {
         name_t cell;
         if (found->second.cast(cell))
             BindNameOrLabel(token, cell, true);
@@ -108,27 +99,27 @@ UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, con
     }
 
     has_image_m = ReadImageSet(parameters, image_set_m);
-    if (has_image_m) read(parameters, "fit_image_size", fit_image_size_m);
+    if (has_image_m) get_value(parameters, keys::fit_image_size, fit_image_size_m);
 
     double scale = 1;
-    if (read(parameters, "scale", scale)) {
+    if (get_value(parameters, keys::scale, scale)) {
         const auto s = static_cast<float>(scale);
         ScaleMatrixScale(scale_matrix_m, s, s, 0, 0);
     }
     double size = 0;
-    if (read(parameters, "width", size) && tolvu::double_to_int32(size) > 0)
+    if (get_value(parameters, keys::width, size) && tolvu::double_to_int32(size) > 0)
         width_m = tolvu::double_to_int32(size);
-    if (read(parameters, "height", size) && tolvu::double_to_int32(size) > 0)
+    if (get_value(parameters, keys::height, size) && tolvu::double_to_int32(size) > 0)
         height_m = tolvu::double_to_int32(size);
 
     name_t font_size;
-    if (read(parameters, "theme_font_size", font_size)) {
-        if (font_size == name_t("small")) theme_font_size_m = 1;
-        if (font_size == name_t("large")) theme_font_size_m = 0;
-        if (font_size == name_t("title")) theme_font_size_m = 2;
+    if (get_value(parameters, keys::theme_font_size, font_size)) {
+        if (font_size == names::small) theme_font_size_m = 1;
+        if (font_size == names::large) theme_font_size_m = 0;
+        if (font_size == names::title) theme_font_size_m = 2;
     }
     double weight = 0;
-    if (read(parameters, "tab_weight", weight)) tab_weight_m = tolvu::double_to_uint32(weight);
+    if (get_value(parameters, keys::tab_weight, weight)) tab_weight_m = tolvu::double_to_uint32(weight);
 }
 
 UI_KivNodeAdapterBase::~UI_KivNodeAdapterBase() = default;
@@ -166,7 +157,7 @@ void UI_KivNodeAdapterBase::CommonInit(const dictionary_t& parameters, const Wid
                                        const FactoryToken&) {
     boost::intrusive_ptr<UI_Node> node = GetControlAsNode();
     std::string theme;
-    if (node && read(parameters, "theme_name", theme))
+    if (node && get_value(parameters, keys::theme_name, theme))
         node->SetThemeName(qircore::ImmutableString::CreateDynamic(theme), false);
 }
 
@@ -269,30 +260,27 @@ void ThrowLocalizedRuntimeError(const char* text) {
 
 int ReadTextAlignment(const dictionary_t& parameters) {
     std::string text;
-    if (!read(parameters, "textAlignment", text)) return 0;
+    if (!get_value(parameters, keys::textAlignment, text)) return 0;
     return text == "center" ? 1 : text == "right" ? 2 : 0;
 }
 
 int ReadTextAlignmentName(const dictionary_t& parameters) {
-    name_t alignment("left");
-    read(parameters, "text_alignment", alignment);
-    return alignment == name_t("center") ? 1 : alignment == name_t("right") ? 2 : 0;
+    const name_t alignment = get_value_or(parameters, keys::text_alignment, names::left);
+    return alignment == names::center ? 1 : alignment == names::right ? 2 : 0;
 }
 
 std::uint32_t ReadTextEditFlags(const dictionary_t& parameters) {
     const struct {
-        const char* key;
+        name_t key;
         std::uint32_t bit;
-    } flags[] = {{"multiLine", 1},
-                 {"horizontal_scroll", 2},
-                 {"vertical_scroll", 4},
-                 {"allowTab", 8},
-                 {"dont_advance_on_tab", 16}};
+    } flags[] = {{keys::multiLine, 1},
+                 {keys::horizontal_scroll, 2},
+                 {keys::vertical_scroll, 4},
+                 {keys::allowTab, 8},
+                 {keys::dont_advance_on_tab, 16}};
     std::uint32_t result = 0;
-    for (const auto& f : flags) {
-        bool on = false;
-        if (read(parameters, f.key, on) && on) result |= f.bit;
-    }
+    for (const auto& f : flags)
+        if (get_value_or(parameters, f.key, false)) result |= f.bit;
     return result;
 }
 

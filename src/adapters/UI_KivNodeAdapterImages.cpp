@@ -10,6 +10,7 @@
 
 #include <boost/numeric/conversion/cast.hpp>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "pennet/Types.hpp"
 #include "qircore/Dir.hpp"
@@ -28,20 +29,14 @@ using tolvu::string_t;
 
 namespace {
 
-bool string_at(const ImageSet& set, const char* key, string_t& out) {
-    auto found = set.find(name_t(key));
-    return found != set.end() && found->second.cast(out);
-}
-
-void fill(ImageSet& set, const char* key, const string_t& value) {
+// Gives the state its picture `value` unless the set has one for it.
+void fill(ImageSet& set, name_t key, const string_t& value) {
     string_t present;
-    if (!string_at(set, key, present)) set[name_t(key)] = any_regular_t(value);
+    if (!get_value(set, key, present)) set[key] = any_regular_t(value);
 }
 
-string_t at(const ImageSet& set, const char* key) {
-    string_t value;
-    string_at(set, key, value);
-    return value;
+string_t at(const ImageSet& set, name_t key) {
+    return get_value_or(set, key, string_t());
 }
 
 std::vector<std::string> split_path(const std::string& path) {
@@ -59,39 +54,40 @@ std::vector<std::string> split_path(const std::string& path) {
 
 bool CompleteImageSet(ImageSet& set) {
     string_t normal;
-    if (!string_at(set, "normal", normal)) return false;
-    fill(set, "rollover", normal);
-    fill(set, "down", normal);
-    fill(set, "down_rollover", at(set, "down"));
+    if (!get_value(set, keys::normal, normal)) return false;
+    fill(set, keys::rollover, normal);
+    fill(set, keys::down, normal);
+    fill(set, keys::down_rollover, at(set, keys::down));
     string_t dark;
-    if (string_at(set, "dark_normal", dark)) {
-        fill(set, "dark_rollover", dark);
-        fill(set, "dark_down", dark);
+    if (get_value(set, keys::dark_normal, dark)) {
+        fill(set, keys::dark_rollover, dark);
+        fill(set, keys::dark_down, dark);
     } else {
-        set[name_t("dark_normal")] = any_regular_t(normal);
-        fill(set, "dark_rollover", at(set, "rollover"));
-        fill(set, "dark_down", at(set, "down"));
+        set[keys::dark_normal] = any_regular_t(normal);
+        fill(set, keys::dark_rollover, at(set, keys::rollover));
+        fill(set, keys::dark_down, at(set, keys::down));
     }
-    fill(set, "dark_down_rollover", at(set, "dark_down"));
+    fill(set, keys::dark_down_rollover, at(set, keys::dark_down));
     return true;
 }
 
 bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set) {
-    auto found = parameters.find(name_t("image"));
+    auto found = parameters.find(keys::image);
     if (found == parameters.end()) return false;
     if (found->second.holds<tolvu::dictionary_t>())
         set = found->second.cast<tolvu::dictionary_t>();
     else
-        set[name_t("normal")] = found->second;
+        set[keys::normal] = found->second;
     return CompleteImageSet(set);
 }
 
 name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType) {
-    const bool down = state.Get() & 1;
-    const bool rollover = state.Get() & 2;
-    const bool dark = iconType == qirui::ui::kIconTypeDark;
-    const char* key = down && rollover ? "down_rollover" : down ? "down" : rollover ? "rollover" : "normal";
-    return dark ? name_t((std::string("dark_") + key).c_str()) : name_t(key);
+    // By the state bits: bit 0 down, bit 1 rollover.
+    static constexpr name_t light[] = {keys::normal, keys::down, keys::rollover, keys::down_rollover};
+    static constexpr name_t dark[] = {keys::dark_normal, keys::dark_down, keys::dark_rollover,
+                                      keys::dark_down_rollover};
+    const unsigned bits = state.Get() & 3u;
+    return iconType == qirui::ui::kIconTypeDark ? dark[bits] : light[bits];
 }
 
 bool IsConfinedResourceName(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
@@ -18,15 +19,6 @@ using qirui::ui::UI_Node;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-namespace {
-
-double read_number(const dictionary_t& parameters, const char* key, double fallback) {
-    tolvu::get_value(parameters, name_t(key), fallback);
-    return fallback;
-}
-
-} // namespace
-
 template <typename T>
 UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const dictionary_t& parameters,
                                                       const WidgetNode& parent, const FactoryToken& token)
@@ -36,8 +28,8 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     TakeDefaultSize(preferred_width_m, preferred_height_m,
                     DefaultSkinSize<qirui::ui::UI_TextEdit>(*control_m));
 
-    const std::uint32_t digits = ReadUnsigned32(parameters, name_t("digits"), 10);
-    const std::uint32_t max_digits = ReadUnsigned32(parameters, name_t("max_digits"), 0);
+    const std::uint32_t digits = ReadUnsigned32(parameters, keys::digits, 10);
+    const std::uint32_t max_digits = ReadUnsigned32(parameters, keys::max_digits, 0);
     if (digits != 0) {
         const qircore::UString style = control_m->GetFontStyleName();
         const auto font = DrawSupplier().MakeFont(control_m->GetFontName(), style.empty() ? nullptr : &style,
@@ -76,12 +68,14 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     control_m->UI_Show(true);
     if (set_default_focus_m) ProposeFocus(control_m, token);
 
-    control_m->SetValue(read_number(parameters, "value", control_m->GetValue()));
-    control_m->SetMinValue(read_number(parameters, "min_value", 2.2250738585072014e-308));
-    control_m->SetMaxValue(read_number(parameters, "max_value", control_m->GetMaxValue()));
+    control_m->SetValue(tolvu::get_value_or<double>(parameters, keys::value, control_m->GetValue()));
+    control_m->SetMinValue(tolvu::get_value_or<double>(parameters, keys::min_value, 2.2250738585072014e-308));
+    control_m->SetMaxValue(
+        tolvu::get_value_or<double>(parameters, keys::max_value, control_m->GetMaxValue()));
     control_m->SetDecimalPlaces(
-        ReadInteger32(parameters, name_t("decimal_places"), control_m->GetDecimalPlaces()));
-    control_m->SetIncrement(read_number(parameters, "increment", control_m->GetIncrement()));
+        ReadInteger32(parameters, keys::decimal_places, control_m->GetDecimalPlaces()));
+    control_m->SetIncrement(
+        tolvu::get_value_or<double>(parameters, keys::increment, control_m->GetIncrement()));
     ApplyUnit(CurrentUnit());
 
     if (label_text_m.empty()) label_text_m = name_m;

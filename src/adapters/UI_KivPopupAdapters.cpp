@@ -7,6 +7,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_Kiv.hpp"
@@ -55,9 +56,9 @@ UI_KivPicturePopupListboxAdapter::UI_KivPicturePopupListboxAdapter(name_t, const
                                                                    const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     tolvu::array_t items;
-    tolvu::get_value(parameters, name_t("items"), items);
+    tolvu::get_value(parameters, keys::items, items);
     control_m =
-        ChooseControl<UI_PicturePopupListBox>(name_t("picturepopup_listbox"), parameters, parent, token, [] {
+        ChooseControl<UI_PicturePopupListBox>(names::picturepopup_listbox, parameters, parent, token, [] {
             return boost::intrusive_ptr<UI_PicturePopupListBox>(new UI_PicturePopupListBox(0, 4));
         });
     control_m->SetImageLookup(
@@ -70,15 +71,15 @@ UI_KivPicturePopupListboxAdapter::UI_KivPicturePopupListboxAdapter(name_t, const
     for (const any_regular_t& element : items) {
         const dictionary_t& item = element.cast<dictionary_t>();
         any_regular_t value;
-        tolvu::get_value(item, name_t("value"), value);
+        tolvu::get_value(item, keys::value, value);
         item_values_m.push_back(value);
         std::string text, image;
         qircore::UString row_text;
-        if (tolvu::get_value(item, name_t("name"), text)) {
+        if (tolvu::get_value(item, keys::name, text)) {
             row_text = UTF8ToUTF16String(text);
             LocalizeString(row_text);
         }
-        tolvu::get_value(item, name_t("image"), image);
+        tolvu::get_value(item, keys::image, image);
         control_m->AddItem(row_text, UTF8ToUTF16String(image));
     }
     control_m->SetWantsKeyboardFocus(wants_focus_m);
@@ -141,7 +142,7 @@ UI_KivPopupWindowAdapter::UI_KivPopupWindowAdapter(name_t name, const dictionary
     control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
     control_m->SetDrawPopupArrow(true);
     bool flag = false;
-    if (tolvu::get_value(parameters, name_t("show_border"), flag)) {
+    if (tolvu::get_value(parameters, keys::show_border, flag)) {
         if (flag) {
             control_m->SetDisplayBorderAlways(true);
             control_m->SetDrawDivider(true);
@@ -151,8 +152,7 @@ UI_KivPopupWindowAdapter::UI_KivPopupWindowAdapter(name_t name, const dictionary
             control_m->SetDrawPopupArrow(true);
         }
     }
-    if (tolvu::get_value(parameters, name_t("show_popup_indicator"), flag))
-        control_m->SetDrawPopupArrow(flag);
+    if (tolvu::get_value(parameters, keys::show_popup_indicator, flag)) control_m->SetDrawPopupArrow(flag);
     ApplyToolTip(control_m);
     HookUpHover(control_m);
     AddToParent(parent, control_m, token);
@@ -174,7 +174,7 @@ boost::intrusive_ptr<qirui::ui::UI_Node> UI_KivPopupWindowAdapter::MakeContent(c
     UI_KivManager& manager = UI_KivManager::Instance();
     const qircore::UString identifier = qircore::Guid::CreateUnique().AsString();
     std::string source;
-    tolvu::get_value(parameters, name_t("kiv_source"), source);
+    tolvu::get_value(parameters, keys::kiv_source, source);
     std::unique_ptr<std::istream> stream;
     if (!source.empty()) {
         if (!resource_provider_m) {
@@ -223,7 +223,7 @@ void UI_KivPopupWindowAdapter::display(const any_regular_t& value) {
             normal = name.c_str();
         else
             normal = value.cast<std::string>();
-        image_set_m[name_t("normal")] = any_regular_t(tolvu::string_t(normal.c_str()));
+        image_set_m[keys::normal] = any_regular_t(tolvu::string_t(normal.c_str()));
     }
     image_set_confined_m = true;
     CompleteImageSet(image_set_m);

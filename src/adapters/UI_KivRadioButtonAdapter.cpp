@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "hosting/FactoryToken.hpp"
 
@@ -14,20 +15,12 @@ using qirui::ui::UI_RadioGroup;
 using tolvu::any_regular_t;
 using tolvu::name_t;
 
-namespace {
-
-template <typename T> void read(const tolvu::dictionary_t& parameters, const char* key, T& out) {
-    if (auto found = parameters.find(name_t(key)); found != parameters.end()) found->second.cast(out);
-}
-
-} // namespace
-
 UI_KivRadioButtonAdapter::UI_KivRadioButtonAdapter(name_t name, const tolvu::dictionary_t& parameters,
                                                    const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     std::string state;
-    read(parameters, "state", state);
-    if (auto found = parameters.find(name_t("value")); found != parameters.end()) own_value_m = found->second;
+    tolvu::get_value(parameters, keys::state, state);
+    tolvu::get_value(parameters, keys::value, own_value_m);
 
     if (!has_image_m) {
         control_m = ChooseControl<UI_RadioButton>(name, parameters, parent, token, [&] {
@@ -39,11 +32,11 @@ UI_KivRadioButtonAdapter::UI_KivRadioButtonAdapter(name_t name, const tolvu::dic
         control_m->SetText(name_m);
     } else {
         auto image =
-            ChooseControl<UI_ImageRadioButton>(name_t("image_radio_button"), parameters, parent, token, [] {
+            ChooseControl<UI_ImageRadioButton>(names::image_radio_button, parameters, parent, token, [] {
                 return boost::intrusive_ptr<UI_ImageRadioButton>(new UI_ImageRadioButton());
             });
         bool button_style = false;
-        read(parameters, "button_style", button_style);
+        tolvu::get_value(parameters, keys::button_style, button_style);
         preferred_width_m = button_style ? 40 : 18;
         preferred_height_m = button_style ? 20 : 18;
         image->SetImageSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
@@ -58,8 +51,7 @@ UI_KivRadioButtonAdapter::UI_KivRadioButtonAdapter(name_t name, const tolvu::dic
     if (IsTextIDValid(static_cast<std::size_t>(theme_font_size_m)))
         control_m->SetFontSizeId(theme_font_size_m);
     double font_size = 0;
-    if (auto found = parameters.find(name_t("font_size"));
-        found != parameters.end() && found->second.cast(font_size))
+    if (tolvu::get_value(parameters, keys::font_size, font_size))
         control_m->SetCustomFontSize(static_cast<float>(font_size));
     control_m->SetWantsKeyboardFocus(wants_focus_m);
     control_m->NotifyWhenChanged(MakeChangeHandler([this](auto*) { Changed(); }));
@@ -121,17 +113,11 @@ UI_KivRadioGroupAdapter::UI_KivRadioGroupAdapter(name_t name, const tolvu::dicti
                                                  const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     bool show_border = false;
-    read(parameters, "show_border", show_border);
-    double frame = 0;
-    auto read_frame = [&](const char* key, std::int32_t& out) {
-        frame = 0;
-        read(parameters, key, frame);
-        out = tolvu::double_to_int32(frame);
-    };
-    read_frame("topFrame", top_frame_m);
-    read_frame("bottomFrame", bottom_frame_m);
-    read_frame("leftFrame", left_frame_m);
-    read_frame("rightFrame", right_frame_m);
+    tolvu::get_value(parameters, keys::show_border, show_border);
+    top_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::topFrame, 0.0));
+    bottom_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::bottomFrame, 0.0));
+    left_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::leftFrame, 0.0));
+    right_frame_m = tolvu::double_to_int32(get_value_or(parameters, keys::rightFrame, 0.0));
     control_m = ChooseControl<UI_RadioGroup>(name, parameters, parent, token, [&] {
         return boost::intrusive_ptr<UI_RadioGroup>(new UI_RadioGroup(show_border));
     });

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_ControlParts.hpp"
@@ -17,10 +18,6 @@ using tolvu::name_t;
 
 namespace {
 
-void Read(const dictionary_t& parameters, const char* key, any_regular_t& out) {
-    if (auto found = parameters.find(name_t(key)); found != parameters.end()) out = found->second;
-}
-
 qirui::ui::RectT<float> ImageRectOf(const qirui::ui::UI_Button& button) {
     const qirui::ui::RectT<std::int32_t> r = button.GetImageRect();
     return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
@@ -34,8 +31,8 @@ qirui::ui::RectT<float> ImageRectOf(const qirui::ui::UI_Button& button) {
 UI_KivLinkButtonAdapter::UI_KivLinkButtonAdapter(name_t name, const dictionary_t& parameters,
                                                  const WidgetNode& parent, const FactoryToken& token)
     : UI_KivStateButtonAdapter(parameters, token) {
-    Read(parameters, "value_on", value_on_m);
-    Read(parameters, "value_off", value_off_m);
+    tolvu::get_value(parameters, keys::value_on, value_on_m);
+    tolvu::get_value(parameters, keys::value_off, value_off_m);
     Attach(name, parameters, parent, token);
     AddToParent(parent, control_m, token);
     control_m->UI_SetLocalRectF(ImageRectOf(*control_m));
@@ -98,14 +95,14 @@ UI_KivDisclosureTriangleAdapter::UI_KivDisclosureTriangleAdapter(name_t name, co
                                                                  const WidgetNode& parent,
                                                                  const FactoryToken& token)
     : UI_KivStateButtonAdapter(parameters, token) {
-    Read(parameters, "value_on", value_on_m);
+    tolvu::get_value(parameters, keys::value_on, value_on_m);
     name_t placement;
-    tolvu::get_value(parameters, name_t("text_placement"), placement);
+    tolvu::get_value(parameters, keys::text_placement, placement);
     Attach(name, parameters, parent, token);
     control_m->SetWantsKeyboardFocus(wants_focus_m);
     AddToParent(parent, control_m, token);
     control_m->SetImageAndTextAlignment(0);
-    if (placement == name_t("left"))
+    if (placement == names::left)
         control_m->SetStyle(qirui::ui::UI_DisclosureTriangleButton::kDisclosureTextLeft);
     Connect(token, [this](qirui::ui::MessageT<qirui::ui::UI_Node>* m) { Changed(m); });
     if (!name_m.empty()) {

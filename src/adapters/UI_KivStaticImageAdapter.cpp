@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/RegularImage.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "qirui/Theme.hpp"
@@ -22,18 +23,18 @@ UI_KivStaticImageAdapter::UI_KivStaticImageAdapter(name_t name, const tolvu::dic
                                                    const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     // A negative size from the script makes no rectangle: it counts as 0.
-    auto size = [&](const char* key, std::int32_t& out) {
+    auto size = [&](name_t key, std::int32_t& out) {
         double value = 0;
-        if (get_value(parameters, name_t(key), value)) out = std::max(tolvu::double_to_int32(value), 0);
+        if (get_value(parameters, key, value)) out = std::max(tolvu::double_to_int32(value), 0);
     };
-    size("width", image_width_m);
-    size("height", image_height_m);
-    get_value(parameters, name_t("color_managed"), color_managed_m);
-    get_value(parameters, name_t("display_disable"), display_disable_m);
+    size(keys::width, image_width_m);
+    size(keys::height, image_height_m);
+    get_value(parameters, keys::color_managed, color_managed_m);
+    get_value(parameters, keys::display_disable, display_disable_m);
     bool border = false;
-    get_value(parameters, name_t("border"), border);
+    get_value(parameters, keys::border, border);
     bool use_padding = false;
-    get_value(parameters, name_t("use_padding"), use_padding);
+    get_value(parameters, keys::use_padding, use_padding);
 
     control_m = ChooseControl<UI_ColorManagedImage>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_ColorManagedImage>(new UI_ColorManagedImage());
@@ -65,7 +66,7 @@ void UI_KivStaticImageAdapter::display(const any_regular_t& value) {
     if (value.holds<tolvu::dictionary_t>())
         image_set_m = value.cast<tolvu::dictionary_t>();
     else
-        image_set_m[name_t("normal")] = value;
+        image_set_m[keys::normal] = value;
     has_image_m = CompleteImageSet(image_set_m);
     // The names came from a cell: they must stay inside the resource folder.
     image_set_confined_m = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
@@ -31,15 +32,14 @@ UI_KivStaticTextAdapter::UI_KivStaticTextAdapter(name_t name, const tolvu::dicti
                                                  const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     double characters = 0;
-    if (get_value(parameters, name_t("characters"), characters))
+    if (get_value(parameters, keys::characters, characters))
         characters_m = tolvu::double_to_int32(characters);
     bool use_shadow = false;
-    get_value(parameters, name_t("use_shadow"), use_shadow);
-    get_value(parameters, name_t("display_disable"), display_disable_m);
+    get_value(parameters, keys::use_shadow, use_shadow);
+    get_value(parameters, keys::display_disable, display_disable_m);
     bool bold = false;
-    get_value(parameters, name_t("bold"), bold);
-    get_value(parameters, name_t("adjust_baseline_for_single_line_text"),
-              adjust_baseline_for_single_line_text_m);
+    get_value(parameters, keys::bold, bold);
+    get_value(parameters, keys::adjust_baseline_for_single_line_text, adjust_baseline_for_single_line_text_m);
 
     control_m = ChooseControl<UI_StaticText>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<UI_StaticText>(new UI_StaticText());
@@ -51,7 +51,7 @@ UI_KivStaticTextAdapter::UI_KivStaticTextAdapter(name_t name, const tolvu::dicti
     if (IsTextIDValid(static_cast<std::size_t>(theme_font_size_m)))
         control_m->SetFontSizeId(static_cast<qirui::ui::TextSizeID>(theme_font_size_m));
     double font_size = 0;
-    if (get_value(parameters, name_t("font_size"), font_size))
+    if (get_value(parameters, keys::font_size, font_size))
         control_m->SetCustomFontSize(tolvu::double_to_float(font_size));
     if (bold) control_m->SetFontStyleName(u"Bold");
     control_m->UI_SetEnabled(!display_disable_m);

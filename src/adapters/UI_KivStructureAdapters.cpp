@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "qirui/UI_ControlParts.hpp"
 #include "values/double_conversion.hpp"
 
@@ -12,27 +13,17 @@ namespace qirmirtkiv {
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-namespace {
-
-std::int32_t ReadInt(const dictionary_t& parameters, const char* key) {
-    double value = 0;
-    return tolvu::get_value(parameters, name_t(key), value) ? tolvu::double_to_int32(value) : 0;
-}
-
-} // namespace
-
 // Divider ----------------------------------------------------------------------------------------
 
 UI_KivDividerAdapter::UI_KivDividerAdapter(name_t name, const dictionary_t& parameters,
                                            const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     name_t orientation;
-    tolvu::get_value(parameters, name_t("orientation"), orientation);
+    tolvu::get_value(parameters, keys::orientation, orientation);
     double value = 0;
-    if (tolvu::get_value(parameters, name_t("minLength"), value)) min_length_m = static_cast<float>(value);
-    if (tolvu::get_value(parameters, name_t("minThickness"), value))
-        min_thickness_m = static_cast<float>(value);
-    vertical_m = orientation == name_t("vertical");
+    if (tolvu::get_value(parameters, keys::minLength, value)) min_length_m = static_cast<float>(value);
+    if (tolvu::get_value(parameters, keys::minThickness, value)) min_thickness_m = static_cast<float>(value);
+    vertical_m = orientation == names::vertical;
     divider_m = ChooseControl<qirui::ui::UI_Divider>(name, parameters, parent, token, [] {
         return boost::intrusive_ptr<qirui::ui::UI_Divider>(new qirui::ui::UI_Divider());
     });
@@ -66,8 +57,8 @@ UI_KivPlaceHolderAdapter::UI_KivPlaceHolderAdapter(name_t name, const dictionary
                                                    const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     // The control takes unsigned sizes: a negative one is an empty box, not one four billion wide.
-    width_box_m = std::max(ReadInt(parameters, "width"), 0);
-    height_box_m = std::max(ReadInt(parameters, "height"), 0);
+    width_box_m = std::max(tolvu::double_to_int32(get_value_or(parameters, keys::width, 0.0)), 0);
+    height_box_m = std::max(tolvu::double_to_int32(get_value_or(parameters, keys::height, 0.0)), 0);
     box_m = ChooseControl<controls::UI_PlaceHolder>(name, parameters, parent, token, [&] {
         return boost::intrusive_ptr<controls::UI_PlaceHolder>(
             new controls::UI_PlaceHolder(static_cast<std::uint32_t>(width_box_m),
@@ -94,8 +85,8 @@ void UI_KivPlaceHolderAdapter::place(const tolvu::place_data_t& place) {
 UI_KivGuideConsumerAdapter::UI_KivGuideConsumerAdapter(name_t, const dictionary_t& parameters,
                                                        const WidgetNode&, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    consume_horizontal_m = ReadInt(parameters, "consume_horizontal");
-    consume_vertical_m = ReadInt(parameters, "consume_vertical");
+    consume_horizontal_m = tolvu::double_to_int32(get_value_or(parameters, keys::consume_horizontal, 0.0));
+    consume_vertical_m = tolvu::double_to_int32(get_value_or(parameters, keys::consume_vertical, 0.0));
 }
 
 UI_KivGuideConsumerAdapter::~UI_KivGuideConsumerAdapter() = default;

@@ -1,6 +1,7 @@
 #include "adapters/UI_KivSubViewAdapter.hpp"
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "pennet/Surface.hpp"
@@ -40,9 +41,9 @@ UI_KivSubViewAdapter::UI_KivSubViewAdapter(name_t name, const tolvu::dictionary_
     double width = 10;
     double height = 10;
     bool show_border = true;
-    if (auto f = parameters.find(name_t("width")); f != parameters.end()) f->second.cast(width);
-    if (auto f = parameters.find(name_t("height")); f != parameters.end()) f->second.cast(height);
-    if (auto f = parameters.find(name_t("show_border")); f != parameters.end()) f->second.cast(show_border);
+    if (auto f = parameters.find(keys::width); f != parameters.end()) f->second.cast(width);
+    if (auto f = parameters.find(keys::height); f != parameters.end()) f->second.cast(height);
+    if (auto f = parameters.find(keys::show_border); f != parameters.end()) f->second.cast(show_border);
     node_m->UI_SetLocalRectF({0, 0, static_cast<float>(tolvu::double_to_int32(width)),
                               static_cast<float>(tolvu::double_to_int32(height))});
     node_m->SetShowBorder(show_border);

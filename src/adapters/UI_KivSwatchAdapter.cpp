@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/RegularImage.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -34,22 +35,21 @@ UI_KivSwatchAdapter::UI_KivSwatchAdapter(name_t name, const dictionary_t& parame
     preferred_height_m = 21;
     wants_focus_m = false;
     double number = 0;
-    if (tolvu::get_value(parameters, name_t("width"), number))
-        preferred_width_m = tolvu::double_to_int32(number);
-    if (tolvu::get_value(parameters, name_t("height"), number))
+    if (tolvu::get_value(parameters, keys::width, number)) preferred_width_m = tolvu::double_to_int32(number);
+    if (tolvu::get_value(parameters, keys::height, number))
         preferred_height_m = tolvu::double_to_int32(number);
     bool padding = false;
-    tolvu::get_value(parameters, name_t("use_padding"), padding);
-    tolvu::get_value(parameters, name_t("color_managed"), color_managed_m);
-    tolvu::get_value(parameters, name_t("action"), action_m);
-    tolvu::get_value(parameters, name_t("value"), value_m);
-    tolvu::get_value(parameters, name_t("wants_focus"), wants_focus_m);
+    tolvu::get_value(parameters, keys::use_padding, padding);
+    tolvu::get_value(parameters, keys::color_managed, color_managed_m);
+    tolvu::get_value(parameters, keys::action, action_m);
+    tolvu::get_value(parameters, keys::value, value_m);
+    tolvu::get_value(parameters, keys::wants_focus, wants_focus_m);
 
     control_m = ChooseControl<UI_Swatch>(name, parameters, parent, token,
                                          [] { return boost::intrusive_ptr<UI_Swatch>(new UI_Swatch()); });
     control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));
     control_m->SetWantsKeyboardFocus(wants_focus_m);
-    const auto border = parameters.find(name_t("border"));
+    const auto border = parameters.find(keys::border);
     control_m->SetDisplayBorder(border != parameters.end());
     control_m->SetDisplayInset(padding);
     control_m->SetSwatchCursor(17);

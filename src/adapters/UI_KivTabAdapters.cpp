@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "values/dictionary.hpp"
 #include "values/double_conversion.hpp"
@@ -50,13 +51,13 @@ UI_KivTabContainerAdapter::UI_KivTabContainerAdapter(name_t name, const dictiona
 
     // Every element is read before any tab is made, so a bad element leaves no half-made list.
     tolvu::array_t elements;
-    tolvu::get_value(parameters, name_t("items"), elements);
+    tolvu::get_value(parameters, keys::items, elements);
     std::vector<item_t> items;
     for (const any_regular_t& element : elements) {
         const dictionary_t& d = element.cast<dictionary_t>();
         item_t item;
-        item.name = tolvu::get_value(d, name_t("name")).cast<std::string>();
-        item.value = tolvu::get_value(d, name_t("value"));
+        item.name = tolvu::get_value(d, keys::name).cast<std::string>();
+        item.value = tolvu::get_value(d, keys::value);
         items.push_back(std::move(item));
     }
     items_m = std::move(items);
@@ -117,7 +118,7 @@ UI_KivTabViewAdapter::UI_KivTabViewAdapter(name_t, const dictionary_t& parameter
                                            const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     wants_focus_m = false;
-    tolvu::get_value(parameters, name_t("value"), value_m);
+    tolvu::get_value(parameters, keys::value, value_m);
 
     UI_KivViewHolder& holder = *token.holder;
     if (auto* tabs = dynamic_cast<qirui::ui::UI_TabContainer*>(holder.GetControl(parent.identifier).get())) {

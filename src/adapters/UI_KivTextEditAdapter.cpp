@@ -4,6 +4,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UnitDescription.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -25,16 +26,10 @@ using tolvu::name_t;
 
 namespace {
 
-bool read_flag(const dictionary_t& parameters, const char* key) {
-    bool flag = false;
-    tolvu::get_value(parameters, name_t(key), flag);
-    return flag;
-}
-
 name_t match_state_name(std::int32_t state) {
-    if (state == controls::kRegexFullMatch) return name_t("full");
-    if (state == controls::kRegexPartialMatch) return name_t("partial");
-    return name_t("none");
+    if (state == controls::kRegexFullMatch) return names::full;
+    if (state == controls::kRegexPartialMatch) return names::partial;
+    return names::none;
 }
 
 } // namespace
@@ -49,23 +44,24 @@ std::uint32_t TextEditControlFlags(std::int32_t lines, bool scrollable, bool pas
 UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& parameters,
                                              const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    const std::int32_t characters = ReadInteger32(parameters, name_t("characters"), 10);
-    const std::int32_t max_characters = ReadInteger32(parameters, name_t("max_characters"), 0);
-    const std::int32_t lines = ReadInteger32(parameters, name_t("lines"), 1);
-    const bool clear_control = read_flag(parameters, "clear_control");
-    const qirui::ui::TextEditFlags flags(TextEditControlFlags(lines, read_flag(parameters, "scrollable"),
-                                                              read_flag(parameters, "password"),
-                                                              read_flag(parameters, "readonly")));
-    const auto match = parameters.find(name_t("match"));
+    const std::int32_t characters = ReadInteger32(parameters, keys::characters, 10);
+    const std::int32_t max_characters = ReadInteger32(parameters, keys::max_characters, 0);
+    const std::int32_t lines = ReadInteger32(parameters, keys::lines, 1);
+    const bool clear_control = tolvu::get_value_or(parameters, keys::clear_control, false);
+    const qirui::ui::TextEditFlags flags(
+        TextEditControlFlags(lines, tolvu::get_value_or(parameters, keys::scrollable, false),
+                             tolvu::get_value_or(parameters, keys::password, false),
+                             tolvu::get_value_or(parameters, keys::readonly, false)));
+    const auto match = parameters.find(keys::match);
     if (match != parameters.end()) {
-        auto regex = ChooseControl<UI_RegexText>(name_t("regex_text"), parameters, parent, token, [flags] {
+        auto regex = ChooseControl<UI_RegexText>(names::regex_text, parameters, parent, token, [flags] {
             return boost::intrusive_ptr<UI_RegexText>(new UI_RegexText(flags, qirui::ui::kEditTextAlignLeft));
         });
         regex_m = regex.get();
         control_m = regex;
     } else if (clear_control) {
         control_m = ChooseControl<UI_ClearButtonTextEdit>(
-            name_t("clearbutton_text_edit"), parameters, parent, token, [flags] {
+            names::clearbutton_text_edit, parameters, parent, token, [flags] {
                 return boost::intrusive_ptr<UI_ClearButtonTextEdit>(
                     new UI_ClearButtonTextEdit(flags, qirui::ui::kEditTextAlignLeft));
             });
@@ -88,7 +84,7 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
             attach_function_view<std::string>(
                 holder.GetAssemblage(), *token.model_sheet, cell,
                 [this](const std::string& pattern) { SetPatternFromCell(pattern); });
-        if (const auto format = parameters.find(name_t("format")); format != parameters.end()) {
+        if (const auto format = parameters.find(keys::format); format != parameters.end()) {
             if (format->second.cast(text))
                 regex_m->SetFormat(text);
             else if (format->second.cast(cell))
@@ -96,7 +92,7 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
                     holder.GetAssemblage(), *token.model_sheet, cell,
                     [this](const std::string& value) { regex_m->SetFormat(value); });
         }
-        if (tolvu::get_value(parameters, name_t("match_state"), cell)) {
+        if (tolvu::get_value(parameters, keys::match_state, cell)) {
             auto* controller = new match_state_controller_t{this};
             holder.GetAssemblage().push_back([controller] { delete controller; });
             attach_controller_to_cell(holder.GetAssemblage(), *token.model_sheet, cell, *controller);
@@ -125,7 +121,7 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
     const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
     handlers_m.messages.push_back(changed);
     control_m->NotifyWhenChangedInteractively(changed);
-    send_every_change_m = !read_flag(parameters, "bind_final");
+    send_every_change_m = !tolvu::get_value_or(parameters, keys::bind_final, false);
 
     if (set_default_focus_m) ProposeFocus(control_m, token);
     // The first text field of a view proposes itself for the initial focus.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_ControlParts.hpp"
@@ -21,18 +22,12 @@ using tolvu::name_t;
 
 namespace {
 
-const tolvu::any_regular_t* Find(const dictionary_t& parameters, const char* key) {
-    auto found = parameters.find(name_t(key));
-    return found == parameters.end() ? nullptr : &found->second;
-}
-
 // A localized text parameter: its value must be a string (bad_cast otherwise).
-bool ReadLocalizedText(const dictionary_t& parameters, const char* key, qircore::UString& out) {
-    const any_regular_t* value = Find(parameters, key);
-    if (!value) return false;
-    out = UTF8ToUTF16String(value->cast<std::string>());
+void ReadLocalizedText(const dictionary_t& parameters, name_t key, qircore::UString& out) {
+    const auto found = parameters.find(key);
+    if (found == parameters.end()) return;
+    out = UTF8ToUTF16String(found->second.cast<std::string>());
     LocalizeString(out);
-    return true;
 }
 
 } // namespace
@@ -40,20 +35,18 @@ bool ReadLocalizedText(const dictionary_t& parameters, const char* key, qircore:
 UI_KivToggleButtonAdapter::UI_KivToggleButtonAdapter(name_t, const dictionary_t& parameters,
                                                      const WidgetNode& parent, const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true), on_text_m(name_m), off_text_m(name_m) {
-    bool toolbox_style = false;
-    if (const any_regular_t* v = Find(parameters, "value_on")) value_on_m = *v;
-    if (const any_regular_t* v = Find(parameters, "value_off")) value_off_m = *v;
-    if (const any_regular_t* v = Find(parameters, "toolbox_style")) v->cast(toolbox_style);
+    tolvu::get_value(parameters, keys::value_on, value_on_m);
+    tolvu::get_value(parameters, keys::value_off, value_off_m);
+    const bool toolbox_style = get_value_or(parameters, keys::toolbox_style, false);
     last_value_m = value_off_m;
-    ReadLocalizedText(parameters, "on_text", on_text_m);
-    ReadLocalizedText(parameters, "off_text", off_text_m);
-    if (const any_regular_t* v = Find(parameters, "spring_loaded")) v->cast(spring_loaded_m);
+    ReadLocalizedText(parameters, keys::on_text, on_text_m);
+    ReadLocalizedText(parameters, keys::off_text, off_text_m);
+    tolvu::get_value(parameters, keys::spring_loaded, spring_loaded_m);
 
     bool show_border = true;
-    const any_regular_t* border = Find(parameters, "show_border");
-    const bool has_show_border = border && border->cast(show_border);
+    const bool has_show_border = tolvu::get_value(parameters, keys::show_border, show_border);
     if (!has_image_m) {
-        control_m = ChooseControl<UI_TextButton>(name_t("text_button"), parameters, parent, token, [] {
+        control_m = ChooseControl<UI_TextButton>(names::text_button, parameters, parent, token, [] {
             return boost::intrusive_ptr<UI_TextButton>(new UI_TextButton());
         });
         control_m->SetSpringLoaded(spring_loaded_m);
@@ -63,10 +56,9 @@ UI_KivToggleButtonAdapter::UI_KivToggleButtonAdapter(name_t, const dictionary_t&
         if (toolbox_style)
             control_m = new qirui::ui::UI_ToolBoxItemT<short>();
         else
-            control_m =
-                ChooseControl<UI_PictureButton>(name_t("picture_button"), parameters, parent, token, [] {
-                    return boost::intrusive_ptr<UI_PictureButton>(new UI_PictureButton());
-                });
+            control_m = ChooseControl<UI_PictureButton>(names::picture_button, parameters, parent, token, [] {
+                return boost::intrusive_ptr<UI_PictureButton>(new UI_PictureButton());
+            });
         control_m->SetSpringLoaded(spring_loaded_m);
         picture_supplier_m.reset(
             new qirui::ui::UI_PictureSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
@@ -82,12 +74,11 @@ UI_KivToggleButtonAdapter::UI_KivToggleButtonAdapter(name_t, const dictionary_t&
     }
 
     bool flag = false;
-    if (const any_regular_t* v = Find(parameters, "button_inner_bevel"); v && v->cast(flag))
+    if (tolvu::get_value(parameters, keys::button_inner_bevel, flag))
         control_m->SetDrawInnerBevelOutline(flag);
-    if (const any_regular_t* v = Find(parameters, "button_outer_bevel"); v && v->cast(flag))
+    if (tolvu::get_value(parameters, keys::button_outer_bevel, flag))
         control_m->SetDrawOuterBevelOutline(flag);
-    if (const any_regular_t* v = Find(parameters, "inset_undrawn_space"); v && v->cast(flag))
-        control_m->SetInsetUndrawnSpace(flag);
+    if (tolvu::get_value(parameters, keys::inset_undrawn_space, flag)) control_m->SetInsetUndrawnSpace(flag);
 
     control_m->SetWantsKeyboardFocus(wants_focus_m);
     change_handler_m = MakeChangeHandler([this](qirui::ui::MessageT<qirui::ui::UI_Node>* m) { Changed(m); });

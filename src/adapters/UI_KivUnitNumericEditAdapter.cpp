@@ -6,6 +6,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UnitDescription.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -23,20 +24,6 @@ using qirui::ui::UI_UnitNumberEdit;
 using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
-
-namespace {
-
-bool read_flag(const dictionary_t& parameters, const char* key, bool fallback = false) {
-    tolvu::get_value(parameters, name_t(key), fallback);
-    return fallback;
-}
-
-double read_number(const dictionary_t& parameters, const char* key, double fallback) {
-    tolvu::get_value(parameters, name_t(key), fallback);
-    return fallback;
-}
-
-} // namespace
 
 NumberEditUnit NumberEditUnitFromName(std::string_view name) {
     static constexpr std::string_view names[] = {
@@ -63,21 +50,21 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
                                                            const WidgetNode& parent,
                                                            const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    const auto items = parameters.find(name_t("items"));
-    const bool slider = read_flag(parameters, "slider");
-    const std::uint32_t flags =
-        UnitNumberEditFlags(read_flag(parameters, "stepper"), slider, read_flag(parameters, "popuplist"),
-                            items != parameters.end());
+    const auto items = parameters.find(keys::items);
+    const bool slider = tolvu::get_value_or(parameters, keys::slider, false);
+    const std::uint32_t flags = UnitNumberEditFlags(
+        tolvu::get_value_or(parameters, keys::stepper, false), slider,
+        tolvu::get_value_or(parameters, keys::popuplist, false), items != parameters.end());
     control_m = ChooseControl<UI_UnitNumberEdit>(name, parameters, parent, token, [flags] {
         return boost::intrusive_ptr<UI_UnitNumberEdit>(new UI_UnitNumberEdit(flags));
     });
-    if (slider) control_m->SetSnapToInteger(read_flag(parameters, "snap_to_int", true));
+    if (slider) control_m->SetSnapToInteger(tolvu::get_value_or(parameters, keys::snap_to_int, true));
     TakeDefaultSize(preferred_width_m, preferred_height_m,
                     DefaultSkinSize<qirui::ui::UI_TextEdit>(*control_m));
 
-    const std::uint32_t digits = ReadUnsigned32(parameters, name_t("digits"), 12);
+    const std::uint32_t digits = ReadUnsigned32(parameters, keys::digits, 12);
     double extra = 0;
-    if (parameters.count(name_t("digits"))) {
+    if (parameters.count(keys::digits)) {
         if (flags & qirui::ui::kUnitNumberEditStepper) extra += control_m->StepperWidth();
         if (flags & qirui::ui::kUnitNumberEditSlider)
             extra += control_m->SliderButtonWidth();
@@ -85,7 +72,7 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
             extra += control_m->ListButtonWidth();
     }
     std::string unit("NumberEditUnit_NoUnit");
-    tolvu::get_value(parameters, name_t("unit"), unit);
+    tolvu::get_value(parameters, keys::unit, unit);
     control_m->SetUnits(NumberEditUnitFromName(unit));
     if (digits != 0) {
         const qircore::UString style = control_m->GetFontStyleName();
@@ -98,7 +85,7 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
                                                          width, static_cast<double>(preferred_width_m)))) +
                                                      extra);
     }
-    const std::uint32_t max_digits = ReadUnsigned32(parameters, name_t("max_digits"), 0);
+    const std::uint32_t max_digits = ReadUnsigned32(parameters, keys::max_digits, 0);
     if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
 
     PrepareField(control_m);
@@ -111,12 +98,15 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
     control_m->UI_Show(true);
     if (set_default_focus_m) ProposeFocus(control_m, token);
 
-    control_m->SetValue(read_number(parameters, "value", control_m->GetValue()));
-    control_m->SetMinValue(read_number(parameters, "min_value", control_m->GetMinValue()));
-    control_m->SetMaxValue(read_number(parameters, "max_value", control_m->GetMaxValue()));
+    control_m->SetValue(tolvu::get_value_or<double>(parameters, keys::value, control_m->GetValue()));
+    control_m->SetMinValue(
+        tolvu::get_value_or<double>(parameters, keys::min_value, control_m->GetMinValue()));
+    control_m->SetMaxValue(
+        tolvu::get_value_or<double>(parameters, keys::max_value, control_m->GetMaxValue()));
     control_m->SetDecimalPlaces(
-        ReadInteger32(parameters, name_t("decimal_places"), control_m->GetDecimalPlaces()));
-    control_m->SetIncrement(read_number(parameters, "increment", control_m->GetIncrement()));
+        ReadInteger32(parameters, keys::decimal_places, control_m->GetDecimalPlaces()));
+    control_m->SetIncrement(
+        tolvu::get_value_or<double>(parameters, keys::increment, control_m->GetIncrement()));
 
     if (label_text_m.empty()) label_text_m = name_m;
     if (!label_text_m.empty()) CreateLocalizedLabel(parent, token, label_text_m);
@@ -140,7 +130,7 @@ void UI_KivUnitNumericEditAdapter::SetItems(const any_regular_t& items) {
     for (const any_regular_t& item : items.cast<tolvu::array_t>()) {
         const dictionary_t& entry = item.cast<dictionary_t>();
         // A missing name reads as the empty value, which is no string either.
-        const auto found = entry.find(name_t("name"));
+        const auto found = entry.find(keys::name);
         qircore::UString text = qircore::AsciiToUTF16(
             (found != entry.end() ? found->second : any_regular_t()).cast<std::string>());
         LocalizeString(text);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "adapters/ParameterKeys.hpp"
 #include "values/any_regular.hpp"
 #include "values/double_conversion.hpp"
 #include "values/string.hpp"
@@ -12,23 +13,6 @@ namespace qirmirtkiv {
 using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
-
-namespace {
-
-void read_string(const dictionary_t& parameters, const char* key, std::string& field) {
-    tolvu::string_t text;
-    if (tolvu::get_value(parameters, name_t(key), text)) field = text.c_str();
-}
-
-void read_name(const dictionary_t& parameters, const char* key, name_t& field) {
-    tolvu::get_value(parameters, name_t(key), field);
-}
-
-void read_number(const dictionary_t& parameters, const char* key, double& field) {
-    tolvu::get_value(parameters, name_t(key), field);
-}
-
-} // namespace
 
 std::int32_t ReadInteger32(const dictionary_t& parameters, name_t key, std::int32_t fallback) {
     double number = 0;
@@ -45,18 +29,18 @@ std::uint32_t ReadUnsigned32(const dictionary_t& parameters, name_t key, std::ui
 
 UnitDescription read_unit_description(const dictionary_t& parameters, const UnitDescription& base) {
     UnitDescription unit = base;
-    read_string(parameters, "name", unit.name);
-    read_string(parameters, "short_name", unit.short_name);
-    read_name(parameters, "bind", unit.bind);
-    read_string(parameters, "format", unit.format);
-    read_name(parameters, "min_max_filter", unit.min_max_filter);
-    unit.decimal_places = ReadInteger32(parameters, name_t("decimal_places"), unit.decimal_places);
-    tolvu::get_value(parameters, name_t("trailing_zeroes"), unit.trailing_zeroes);
-    read_number(parameters, "increment", unit.increment);
-    read_number(parameters, "min_value", unit.min_value);
-    read_number(parameters, "max_value", unit.max_value);
+    tolvu::get_value(parameters, keys::name, unit.name);
+    tolvu::get_value(parameters, keys::short_name, unit.short_name);
+    tolvu::get_value(parameters, keys::bind, unit.bind);
+    tolvu::get_value(parameters, keys::format, unit.format);
+    tolvu::get_value(parameters, keys::min_max_filter, unit.min_max_filter);
+    unit.decimal_places = ReadInteger32(parameters, keys::decimal_places, unit.decimal_places);
+    tolvu::get_value(parameters, keys::trailing_zeroes, unit.trailing_zeroes);
+    tolvu::get_value(parameters, keys::increment, unit.increment);
+    tolvu::get_value(parameters, keys::min_value, unit.min_value);
+    tolvu::get_value(parameters, keys::max_value, unit.max_value);
     tolvu::array_t scale;
-    if (tolvu::get_value(parameters, name_t("scale"), scale)) {
+    if (tolvu::get_value(parameters, keys::scale, scale)) {
         if (!scale.empty()) {
             const double factor = scale[0].cast<double>();
             // A factor of 0 would make the shown value's way back to the cell a division by 0.
@@ -72,7 +56,7 @@ UnitDescription read_unit_description(const dictionary_t& parameters, const Unit
 
 void ReadUnits(const dictionary_t& parameters, std::vector<UnitDescription>& units) {
     const UnitDescription widget = read_unit_description(parameters, UnitDescription());
-    const auto found = parameters.find(name_t("units"));
+    const auto found = parameters.find(keys::units);
     if (found == parameters.end()) {
         units.push_back(widget);
         return;

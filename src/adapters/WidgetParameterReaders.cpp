@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 
 namespace qirmirtkiv {
@@ -59,7 +60,7 @@ modifiers_t ModifiersFromFlags(qirui::ui::ModifierFlags flags) {
 
 std::vector<name_t> read_touch_set(const tolvu::dictionary_t& parameters) {
     std::vector<name_t> result;
-    auto found = parameters.find(name_t("touch"));
+    auto found = parameters.find(keys::touch);
     if (found == parameters.end()) return result;
     if (!found->second.holds<tolvu::array_t>()) return result;
     for (const tolvu::any_regular_t& cell : found->second.cast<tolvu::array_t>())
@@ -68,11 +69,6 @@ std::vector<name_t> read_touch_set(const tolvu::dictionary_t& parameters) {
 }
 
 namespace {
-
-// The value under `key` when it holds a T; the output stays as it was otherwise.
-template <typename T> void read(const tolvu::dictionary_t& item, const char* key, T& out) {
-    if (auto found = item.find(name_t(key)); found != item.end()) found->second.cast(out);
-}
 
 template <typename Iterator> Iterator find_for_modifiers(Iterator first, Iterator last, std::uint32_t m) {
     for (; first != last; ++first)
@@ -84,15 +80,15 @@ template <typename Iterator> Iterator find_for_modifiers(Iterator first, Iterato
 
 ButtonState ReadButtonState(const tolvu::dictionary_t& item, const ButtonState& defaults) {
     ButtonState state = defaults;
-    read(item, "name", state.name);
+    get_value(item, keys::name, state.name);
     ReadImageSet(item, state.image_set);
-    read(item, "alt", state.alt);
-    read(item, "bind", state.bind);
-    read(item, "bind_output", state.bind_output);
-    read(item, "action", state.action);
-    if (auto found = item.find(name_t("value")); found != item.end()) state.value = found->second;
-    auto modifiers = item.find(name_t("modifiers"));
-    if (modifiers == item.end()) modifiers = item.find(name_t("modifier_set"));
+    get_value(item, keys::alt, state.alt);
+    get_value(item, keys::bind, state.bind);
+    get_value(item, keys::bind_output, state.bind_output);
+    get_value(item, keys::action, state.action);
+    get_value(item, keys::value, state.value);
+    auto modifiers = item.find(keys::modifiers);
+    if (modifiers == item.end()) modifiers = item.find(keys::modifier_set);
     if (modifiers != item.end())
         state.modifier_mask =
             static_cast<modifiers_t>(state.modifier_mask | read_modifiers(modifiers->second));

@@ -1,5 +1,6 @@
 #include "factory/ControlCreators.hpp"
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivAngleAltitudePickerAdapter.hpp"
 #include "adapters/UI_KivBarAdapters.hpp"
 #include "adapters/UI_KivColorRampAdapter.hpp"
@@ -23,7 +24,7 @@ WidgetNode CreateListBoxWidget(name_t name, const dictionary_t& parameters, cons
 
 WidgetNode CreateProgressBarWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                    const FactoryToken& token) {
-    return create_leaf<UI_KivProgressBarAdapter>(name, parameters, parent, token, view_binding{"bind"});
+    return create_leaf<UI_KivProgressBarAdapter>(name, parameters, parent, token, view_binding{keys::bind});
 }
 
 WidgetNode CreateScrollBarWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
@@ -47,9 +48,9 @@ namespace {
 struct swatch_binding {
     void operator()(UI_KivSwatchAdapter& adapter, const dictionary_t& parameters,
                     const FactoryToken& token) const {
-        if (parameters.count(name_t("bind"))) {
+        if (parameters.count(keys::bind)) {
             name_t cell;
-            tolvu::get_value(parameters, name_t("bind"), cell);
+            tolvu::get_value(parameters, keys::bind, cell);
             UI_KivSwatchAdapter* target = &adapter;
             const tolvu::sheet_t::connection_t connection = token.model_sheet->monitor_invariant_state(
                 cell, [target](bool holds) { target->enable(holds); });

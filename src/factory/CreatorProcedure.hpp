@@ -35,11 +35,11 @@ struct standard_binding {
 
 /// Binds only a view, to the cell named by the parameter under `key`, when it holds a name.
 struct view_binding {
-    const char* key;
+    tolvu::name_t key;
     template <typename Adapter>
     void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
                     const FactoryToken& token) const {
-        bind_view_by_parameter(adapter, parameters, token, tolvu::name_t(key));
+        bind_view_by_parameter(adapter, parameters, token, key);
     }
 };
 

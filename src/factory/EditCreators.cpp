@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivDisplayNumberAdapter.hpp"
 #include "adapters/UI_KivHotTextAdapter.hpp"
 #include "adapters/UI_KivHotTextNumberAdapter.hpp"
@@ -32,7 +33,7 @@ WidgetNode create_edit(name_t name, const dictionary_t& parameters, const Widget
     const tolvu::kiv_t::iterator position =
         HookUpAdapter(token, defaults, false, parameters, adapter, parent);
     if constexpr (ViewOnly)
-        bind_view_by_parameter(*adapter, parameters, token, binding_keys::bind);
+        bind_view_by_parameter(*adapter, parameters, token, keys::bind);
     else
         bind_view_and_controller(*adapter, parameters, token);
     return MakeWidgetNode(token.holder->GetAssemblage(), position, adapter->GetIdentifier(), parent,

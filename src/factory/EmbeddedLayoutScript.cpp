@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "adapters/ParameterKeys.hpp"
 #include "expression/stream_error.hpp"
 #include "expression/virtual_machine.hpp"
 #include "hosting/KivLayoutBuilder.hpp"
@@ -18,7 +19,7 @@ namespace qirmirtkiv {
 WidgetNode CreateEmbeddedLayoutScript(tolvu::name_t, const tolvu::dictionary_t& parameters,
                                       const WidgetNode& parent, const FactoryToken& token) {
     std::string text_identifier;
-    tolvu::get_value(parameters, tolvu::name_t("identifier"), text_identifier);
+    tolvu::get_value(parameters, keys::identifier, text_identifier);
     const qircore::UString identifier = qircore::UTF8to16(text_identifier);
 
     UI_KivManager& manager = UI_KivManager::Instance();

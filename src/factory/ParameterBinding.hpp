@@ -28,6 +28,7 @@
 // - The bindings hold the adapter by reference; the view holder deletes the adapters before it runs
 //   the clean-ups that end the bindings, and nothing recalculates in between.
 
+#include "adapters/ParameterKeys.hpp"
 #include "factory/ControllerBinding.hpp"
 #include "factory/ViewBinding.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -37,12 +38,6 @@
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
-
-namespace binding_keys {
-inline constexpr tolvu::name_t bind{"bind", tolvu::static_name};
-inline constexpr tolvu::name_t bind_view{"bind_view", tolvu::static_name};
-inline constexpr tolvu::name_t bind_controller{"bind_controller", tolvu::static_name};
-} // namespace binding_keys
 
 /// Binds the adapter by three cell names, any of them empty. Nothing when all three are empty.
 /// A non-empty bind name replaces both others. The controller half first: when the controller cell
@@ -89,8 +84,7 @@ void bind_view_and_controller(T& adapter, const tolvu::dictionary_t& parameters,
 /// bind_view_and_controller with the keys "bind", "bind_view" and "bind_controller".
 template <typename T>
 void bind_view_and_controller(T& adapter, const tolvu::dictionary_t& parameters, const FactoryToken& token) {
-    bind_view_and_controller(adapter, parameters, token, binding_keys::bind, binding_keys::bind_view,
-                             binding_keys::bind_controller);
+    bind_view_and_controller(adapter, parameters, token, keys::bind, keys::bind_view, keys::bind_controller);
 }
 
 } // namespace qirmirtkiv

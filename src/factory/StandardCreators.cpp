@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivButtonGroupAdapter.hpp"
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivDialogAdapter.hpp"
@@ -85,7 +86,8 @@ WidgetNode CreateStaticTextWidget(name_t name, const dictionary_t& parameters, c
 
 WidgetNode CreateDisplayTextWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                    const FactoryToken& token) {
-    return create_leaf<UI_KivDisplayTextAdapter, true>(name, parameters, parent, token, view_binding{"bind"});
+    return create_leaf<UI_KivDisplayTextAdapter, true>(name, parameters, parent, token,
+                                                       view_binding{keys::bind});
 }
 
 WidgetNode CreateTextCrawlWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
@@ -95,13 +97,14 @@ WidgetNode CreateTextCrawlWidget(name_t name, const dictionary_t& parameters, co
 
 WidgetNode CreateStaticImageWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                    const FactoryToken& token) {
-    return create_leaf<UI_KivStaticImageAdapter>(name, parameters, parent, token, view_binding{"bind_view"});
+    return create_leaf<UI_KivStaticImageAdapter>(name, parameters, parent, token,
+                                                 view_binding{keys::bind_view});
 }
 
 WidgetNode CreateSubViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                const FactoryToken& token) {
     std::string label;
-    if (auto found = parameters.find(name_t("label")); found != parameters.end()) found->second.cast(label);
+    tolvu::get_value(parameters, keys::label, label);
     return create_standard<UI_KivSubViewAdapter, false>(name, parameters, parent, token,
                                                         widget_kind_t::subview, label.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivStructureAdapters.hpp"
 #include "adapters/UI_KivTabAdapters.hpp"
 #include "factory/CreatorProcedure.hpp"
@@ -24,7 +25,7 @@ WidgetNode CreateTabView(name_t name, const dictionary_t& parameters, const Widg
         [&] { return std::make_unique<UI_KivTabViewAdapter>(name, parameters, parent, token); },
         no_binding());
     install(*made.adapter, made.position);
-    view_binding{"bind"}(*made.adapter, parameters, token);
+    view_binding{keys::bind}(*made.adapter, parameters, token);
     return made.node;
 }
 
@@ -65,8 +66,8 @@ WidgetNode CreateSeparatorWidget(name_t name, const dictionary_t& parameters, co
     token.holder->InsertAdapter(owned.release());
     tolvu::layout_attributes_t defaults = KindDefaults(widget_kind_t::separator, *adapter);
     name_t orientation;
-    tolvu::get_value(parameters, name_t("orientation"), orientation);
-    if (orientation == name_t("vertical")) {
+    tolvu::get_value(parameters, keys::orientation, orientation);
+    if (orientation == names::vertical) {
         defaults.horizontal.alignment = tolvu::layout_attributes_alignment_t::align_default;
         defaults.vertical.alignment = tolvu::layout_attributes_alignment_t::align_fill;
     }

@@ -1,5 +1,6 @@
 #include "factory/ToggleCreators.hpp"
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivControlLinkAdapter.hpp"
 #include "adapters/UI_KivStateButtonAdapters.hpp"
 #include "adapters/UI_KivToggleButtonAdapter.hpp"
@@ -34,9 +35,9 @@ WidgetNode CreateDisclosureTriangleWidget(name_t name, const dictionary_t& param
 
 WidgetNode CreateControlLinkWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                    const FactoryToken& token) {
-    if (parameters.count(binding_keys::bind_view))
+    if (parameters.count(keys::bind_view))
         return create_leaf<UI_KivControlLinkAdapter>(name, parameters, parent, token,
-                                                     view_binding{"bind_view"});
+                                                     view_binding{keys::bind_view});
     return create_leaf<UI_KivControlLinkAdapter>(name, parameters, parent, token, standard_binding());
 }
 

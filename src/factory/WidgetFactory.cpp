@@ -2,6 +2,7 @@
 
 #include <boost/any.hpp>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "hosting/HostingConstants.hpp"
@@ -62,7 +63,7 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
     // Both masks clear: the item's guides take part in the alignment with its siblings (the pages of a
     // tab group thus line their rows up).
     auto guides_shared = [&] { a.horizontal.guide_mask = a.vertical.guide_mask = false; };
-    auto theme = [&](const char* name) { ApplyLayoutThemeSpacing(adapter, name_t(name), a); };
+    auto theme = [&](name_t item) { ApplyLayoutThemeSpacing(adapter, item, a); };
     switch (kind) {
     case widget_kind_t::plain:
         break;
@@ -75,27 +76,27 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
     case widget_kind_t::buttongroup:
         a.placement = layout_attributes_placement_t::place_row;
         guides_shared();
-        theme("buttongroup");
+        theme(names::buttongroup);
         a.set_margin(0);
         break;
     case widget_kind_t::button_view:
         a.placement = layout_attributes_placement_t::place_row;
         a.set_margin(2);
         guides_shared();
-        theme("button_view");
+        theme(names::button_view);
         break;
     case widget_kind_t::column:
         a.placement = layout_attributes_placement_t::place_column;
         a.vertical.guide_mask = true;
         a.create = false;
-        theme("column");
+        theme(names::column);
         break;
     case widget_kind_t::dialog:
         a.placement = layout_attributes_placement_t::place_row;
         a.set_margin(10);
         set_spacing(a, 20);
         guides_shared();
-        theme("dialog");
+        theme(names::dialog);
         break;
     case widget_kind_t::separator:
         a.horizontal.alignment = layout_attributes_alignment_t::align_fill;
@@ -104,49 +105,49 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
         a.placement = layout_attributes_placement_t::place_column;
         a.set_margin(10);
         guides_shared();
-        theme("group");
+        theme(names::group);
         break;
     case widget_kind_t::guide_consumer:
         a.create = false;
-        theme("guide_consumer");
+        theme(names::guide_consumer);
         break;
     case widget_kind_t::overlay:
         a.placement = layout_attributes_placement_t::place_overlay;
         a.vertical.guide_mask = false;
         a.create = false;
-        theme("overlay");
+        theme(names::overlay);
         break;
     case widget_kind_t::radiogroup:
         a.placement = layout_attributes_placement_t::place_column;
         guides_shared();
-        theme("radiogroup");
+        theme(names::radiogroup);
         a.set_margin(0);
         break;
     case widget_kind_t::row:
         a.placement = layout_attributes_placement_t::place_row;
         a.vertical.guide_mask = false;
         a.create = false;
-        theme("row");
+        theme(names::row);
         break;
     case widget_kind_t::subview:
         a.set_margin(5);
         set_spacing(a, 10);
         a.placement = layout_attributes_placement_t::place_column;
-        theme("subview");
+        theme(names::subview);
         break;
     case widget_kind_t::tab_group:
         a.placement = layout_attributes_placement_t::place_overlay;
         a.set_margin(10);
         set_spacing(a, 0);
         guides_shared();
-        theme("tab_group");
+        theme(names::tab_group);
         break;
     case widget_kind_t::panel:
         a.placement = layout_attributes_placement_t::place_column;
         a.horizontal.alignment = a.vertical.alignment = layout_attributes_alignment_t::align_fill;
         a.set_margin(2);
         guides_shared();
-        theme("panel");
+        theme(names::panel);
         break;
     }
     return a;
@@ -174,8 +175,7 @@ WidgetNode MakeWidgetNode(assemblage_t& assemblage, tolvu::kiv_t::iterator layou
 
 bool ReadReverse(const tolvu::dictionary_t& parameters) {
     bool reverse = false;
-    if (auto found = parameters.find(name_t("reverse")); found != parameters.end())
-        found->second.cast(reverse);
+    tolvu::get_value(parameters, keys::reverse, reverse);
     return reverse;
 }
 

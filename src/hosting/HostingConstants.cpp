@@ -6,14 +6,32 @@ namespace qirmirtkiv {
 
 namespace {
 
-using namespace names;
-constexpr tolvu::name_t none;
-constexpr tolvu::name_t touch_panel{"touch_panel", tolvu::static_name};
-constexpr tolvu::name_t touch_tooloptions{"touch_tooloptions", tolvu::static_name};
-constexpr tolvu::name_t touch_appbar{"touch_appbar", tolvu::static_name};
-constexpr tolvu::name_t appbar{"appbar", tolvu::static_name};
-constexpr tolvu::name_t controlbar{"controlbar", tolvu::static_name};
-constexpr tolvu::name_t toolbar{"toolbar", tolvu::static_name};
+using tolvu::name_t;
+using tolvu::static_name;
+
+// Layout themes and the container kinds of their entries.
+constexpr name_t none;
+constexpr name_t dialog{"dialog", static_name};
+constexpr name_t dialog_large{"dialog_large", static_name};
+constexpr name_t panel{"panel", static_name};
+constexpr name_t group{"group", static_name};
+constexpr name_t radiogroup{"radiogroup", static_name};
+constexpr name_t subview{"subview", static_name};
+constexpr name_t touch_panel{"touch_panel", static_name};
+constexpr name_t touch_tooloptions{"touch_tooloptions", static_name};
+constexpr name_t touch_appbar{"touch_appbar", static_name};
+constexpr name_t appbar{"appbar", static_name};
+constexpr name_t controlbar{"controlbar", static_name};
+constexpr name_t toolbar{"toolbar", static_name};
+
+// The spacing names of the default spacing overrides.
+constexpr name_t connected_spacing{"connected_spacing", static_name};
+constexpr name_t label_widget_spacing{"label_widget_spacing", static_name};
+constexpr name_t button_group_spacing{"button_group_spacing", static_name};
+constexpr name_t related_spacing{"related_spacing", static_name};
+constexpr name_t inter_group_spacing{"inter_group_spacing", static_name};
+constexpr name_t unrelated_spacing{"unrelated_spacing", static_name};
+constexpr name_t separated_spacing{"separated_spacing", static_name};
 
 // Margins top, left, bottom, right; spacing; label spacing.
 const std::array<ThemeEntry, 16> theme_entries{{

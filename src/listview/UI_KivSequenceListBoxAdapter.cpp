@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/UI_KivSubViewAdapter.hpp"
 #include "factory/CreatorProcedure.hpp"
@@ -34,12 +35,6 @@ const name_t value_key("value", static_name);
 const name_t select_command("select", static_name);
 const name_t push_back_command("push_back", static_name);
 
-bool read_flag(const dictionary_t& parameters, const char* key, bool fallback) {
-    bool value = fallback;
-    static_cast<void>(tolvu::get_value(parameters, name_t(key), value));
-    return value;
-}
-
 // Letters, digits and "_" only: a part of a resource name that can never leave the folder.
 bool is_identifier(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
@@ -64,10 +59,11 @@ UI_KivSequenceListBoxAdapter::UI_KivSequenceListBoxAdapter(name_t name, const di
     : UI_KivListBoxAdapter(name, parameters, parent, token), context_m("__default__", static_name) {
     if (token.model_sheet) machine_m = token.model_sheet->machine;
 
-    control_m->SetSupportNoneSelected(read_flag(parameters, "empty_selection", true));
-    control_m->SetSupportMultipleSelections(read_flag(parameters, "multiple_selection", false));
-    control_m->SetSupportDeselectAllOnEmptyListClick(read_flag(parameters, "apron_click_deselection", true));
-    control_m->SetSelectWithKeyboard(read_flag(parameters, "keyboard_selectable", true));
+    control_m->SetSupportNoneSelected(get_value_or(parameters, keys::empty_selection, true));
+    control_m->SetSupportMultipleSelections(get_value_or(parameters, keys::multiple_selection, false));
+    control_m->SetSupportDeselectAllOnEmptyListClick(
+        get_value_or(parameters, keys::apron_click_deselection, true));
+    control_m->SetSelectWithKeyboard(get_value_or(parameters, keys::keyboard_selectable, true));
 
     // The selection report replaces the list's handler; the base empties it when it goes. Nothing
     // may unwind through the control's notification.
@@ -81,10 +77,10 @@ UI_KivSequenceListBoxAdapter::UI_KivSequenceListBoxAdapter(name_t name, const di
         });
     control_m->SetItemSelectedCallback(selection_handler_m);
 
-    static_cast<void>(tolvu::get_value(parameters, name_t("context"), context_m));
+    static_cast<void>(tolvu::get_value(parameters, keys::context, context_m));
 
     name_t single;
-    if (tolvu::get_value(parameters, name_t("single_selection"), single) && token.model_sheet) {
+    if (tolvu::get_value(parameters, keys::single_selection, single) && token.model_sheet) {
         attach_function_controller<any_regular_t>(
             token.holder->GetAssemblage(), *token.model_sheet, single,
             [this](const tolvu::typed_setter_t<any_regular_t>& setter) {
@@ -314,21 +310,17 @@ struct sequence_list_binding {
                     const FactoryToken& token) const {
         assemblage_t& assemblage = token.holder->GetAssemblage();
         UI_KivSequenceListBoxAdapter* list = &adapter;
-        auto cell_of = [&](const char* key) {
-            name_t cell;
-            static_cast<void>(tolvu::get_value(parameters, name_t(key), cell));
-            return cell;
-        };
-        if (const name_t cell = cell_of("bind_view"); !cell.empty())
+        auto cell_of = [&](name_t key) { return get_value_or(parameters, key, name_t()); };
+        if (const name_t cell = cell_of(keys::bind_view); !cell.empty())
             attach_sequence_view_demultiplexer(assemblage, *token.FindSheet(cell), cell, adapter);
-        if (const name_t cell = cell_of("bind_controller"); !cell.empty())
+        if (const name_t cell = cell_of(keys::bind_controller); !cell.empty())
             attach_sequence_model_multiplexer(
                 assemblage, *token.FindSheet(cell), cell,
                 [list](tolvu::sequence_model_holder_t& m) { list->monitor_rows(m); });
-        if (const name_t cell = cell_of("bind_list_controller"); !cell.empty())
+        if (const name_t cell = cell_of(keys::bind_list_controller); !cell.empty())
             attach_function_view<dictionary_t>(assemblage, *token.FindSheet(cell), cell,
                                                [list](const dictionary_t& d) { list->command(d); });
-        if (const name_t cell = cell_of("bind_list_view"); !cell.empty())
+        if (const name_t cell = cell_of(keys::bind_list_view); !cell.empty())
             attach_message_line_controller(
                 assemblage, *token.FindSheet(cell), cell,
                 [list](const UI_KivSequenceListBoxAdapter::command_setter_t& setter) {

@@ -1,7 +1,6 @@
 #include "listview/UI_ListBoxItemLayoutView.hpp"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,6 +11,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/ViewSheet.hpp"
+#include "layout/layout_parameters.hpp"
 #include "property_model/sheet.hpp"
 #include "values/scope_exit.hpp"
 
@@ -28,6 +28,8 @@ namespace {
 
 const name_t result_cell("result", static_name);
 const name_t defaults_cell("defaults", static_name);
+const name_t meta_key("meta", static_name);
+const name_t list_attribute_key("list_attribute", static_name);
 const name_t controller_line_cell("_sequence_controller_line", static_name);
 const name_t view_line_cell("_sequence_view_line", static_name);
 const char* const script_name = "UI_ListBoxItemLayoutView";
@@ -38,29 +40,10 @@ name_t kind_of(const dictionary_t& element) {
     return found == element.end() ? default_subview_name : found->second.cast<name_t>();
 }
 
-// Layout keywords that a row's sheet expressions may name as values, sorted by text.
-const std::array<name_t, 10>& layout_keywords() {
-    static const std::array<name_t, 10> names = [] {
-        std::array<name_t, 10> n = {name_t("align_left"),   name_t("align_right"),
-                                    name_t("align_top"),    name_t("align_bottom"),
-                                    name_t("align_center"), name_t("align_proportional"),
-                                    name_t("align_fill"),   name_t("place_row"),
-                                    name_t("place_column"), name_t("place_overlay")};
-        std::sort(n.begin(), n.end(),
-                  [](const name_t& a, const name_t& b) { return std::string_view(a.c_str()) < b.c_str(); });
-        return n;
-    }();
-    return names;
-}
-
-// The variable lookup of a row's sheet: a layout keyword is itself, any other name a cell.
+// The variable lookup of a row's sheet: an alignment or placement name is itself, any other name a
+// cell.
 any_regular_t keyword_lookup(name_t name, sheet_t* sheet) {
-    const auto& keywords = layout_keywords();
-    const auto found =
-        std::lower_bound(keywords.begin(), keywords.end(), name, [](const name_t& a, const name_t& b) {
-            return std::string_view(a.c_str()) < b.c_str();
-        });
-    if (found != keywords.end() && *found == name) return any_regular_t(*found);
+    if (tolvu::is_layout_name(name)) return any_regular_t(name);
     if (!sheet) throw std::runtime_error("Variable lookup failed");
     return sheet->lookup_variable(name);
 }
@@ -71,9 +54,9 @@ const array_t& list_attribute_expression() {
         array_t t;
         t.push_back(any_regular_t(defaults_cell));
         t.push_back(any_regular_t(tolvu::token_names::variable_k));
-        t.push_back(any_regular_t(name_t("meta")));
+        t.push_back(any_regular_t(meta_key));
         t.push_back(any_regular_t(tolvu::token_names::index_k));
-        t.push_back(any_regular_t(name_t("list_attribute")));
+        t.push_back(any_regular_t(list_attribute_key));
         t.push_back(any_regular_t(tolvu::token_names::index_k));
         return t;
     }();

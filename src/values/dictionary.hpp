@@ -53,6 +53,14 @@ template <typename T> bool get_value(const dictionary_t& dictionary, name_t key,
     }
 }
 
+/// The typed read as a value: what get_value(dictionary, key, out) stores when it succeeds, else
+/// `fallback` (an absent key and a value of another type alike). T is the type to read, so give the
+/// fallback as one (0.0 for a number, std::string() for a text, name_t() for a name).
+template <typename T> T get_value_or(const dictionary_t& dictionary, name_t key, T fallback) {
+    get_value(dictionary, key, fallback);
+    return fallback;
+}
+
 /// True when every key of b is in a with an equal value of the same type; true when b is empty.
 QMK_EXPORT bool dictionary_includes(const dictionary_t& a, const dictionary_t& b);
 
@@ -72,6 +80,7 @@ using version_1::dictionary_conflicts;
 using version_1::dictionary_includes;
 using version_1::dictionary_t;
 using version_1::get_value;
+using version_1::get_value_or;
 using version_1::merge_dictionaries;
 using version_1::name_hash_t;
 

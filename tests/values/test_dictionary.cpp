@@ -227,13 +227,15 @@ TEST(dictionary, get_value_reference) {
     EXPECT_EQ(d.size(), 1u);
 }
 
-// One typed read: whether it succeeds and what out holds afterwards (a sentinel when it fails).
+// One typed read: whether it succeeds and what out holds afterwards (a sentinel when it fails), and
+// the same read as a value with the sentinel as its fallback.
 template <typename T>
 void check_read(const dictionary_t& d, const char* key, bool found, const T& sentinel, const T& expected) {
     SCOPED_TRACE(::testing::Message() << key << " as " << typeid(T).name());
     T out = sentinel;
     EXPECT_EQ(get_value(d, name_t(key), out), found);
     EXPECT_EQ(out, found ? expected : sentinel);
+    EXPECT_EQ(get_value_or(d, name_t(key), sentinel), found ? expected : sentinel);
 }
 
 TEST(dictionary, typed_reads) {

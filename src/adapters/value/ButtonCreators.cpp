@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/value/ButtonStates.hpp"
 #include "adapters/value/UI_KivButtonKinds.hpp"
 #include "factory/WidgetFactory.hpp"
@@ -16,10 +17,10 @@ using tolvu::name_t;
 namespace {
 
 bool HoldsImage(const dictionary_t& parameters) {
-    if (parameters.count(name_t("image"))) return true;
+    if (parameters.count(keys::image)) return true;
     tolvu::array_t items;
-    if (auto found = parameters.find(name_t("items")); found != parameters.end()) found->second.cast(items);
-    return !items.empty() && items.front().cast<dictionary_t>().count(name_t("image")) != 0;
+    tolvu::get_value(parameters, keys::items, items);
+    return !items.empty() && items.front().cast<dictionary_t>().count(keys::image) != 0;
 }
 
 // What both creators do once the adapter is made.
@@ -57,17 +58,16 @@ WidgetNode CreateButtonWidget(name_t, const dictionary_t& parameters, const Widg
                               const FactoryToken& token) {
     const bool image = HoldsImage(parameters);
     bool both = false;
-    if (auto found = parameters.find(name_t("picture_text_both")); found != parameters.end())
-        found->second.cast(both);
+    tolvu::get_value(parameters, keys::picture_text_both, both);
     std::unique_ptr<UI_KivButtonAdapter> adapter;
     if (both)
-        adapter = std::make_unique<UI_KivPictureTextButtonAdapter>(name_t("picture_text_button"), parameters,
+        adapter = std::make_unique<UI_KivPictureTextButtonAdapter>(names::picture_text_button, parameters,
                                                                    parent, token);
     else if (image)
         adapter =
-            std::make_unique<UI_KivPictureButtonAdapter>(name_t("picture_button"), parameters, parent, token);
+            std::make_unique<UI_KivPictureButtonAdapter>(names::picture_button, parameters, parent, token);
     else
-        adapter = std::make_unique<UI_KivTextButtonAdapter>(name_t("text_button"), parameters, parent, token);
+        adapter = std::make_unique<UI_KivTextButtonAdapter>(names::text_button, parameters, parent, token);
     return FinishButtonWidget(std::move(adapter), parameters, parent, token);
 }
 

@@ -2,6 +2,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/value/UI_KivButtonAdapter.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -34,9 +35,9 @@ void HandleButtonAction(action_handler_t callback, sheet_t* modelSheet, sheet_t*
         return;
     }
     dictionary_t payload;
-    payload[name_t("value")] = value;
-    payload[name_t("contributing")] = any_regular_t(contributing);
-    payload[name_t("layout_state")] =
+    payload[keys::value] = value;
+    payload[keys::contributing] = any_regular_t(contributing);
+    payload[keys::layout_state] =
         any_regular_t(layoutSheet ? layoutSheet->contributing_to_outputs() : dictionary_t());
     callback(action, any_regular_t(payload));
 }

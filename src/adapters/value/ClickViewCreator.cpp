@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivClickViewAdapter.hpp"
 #include "adapters/value/ButtonStates.hpp"
 #include "factory/CreatorProcedure.hpp"
@@ -13,16 +14,6 @@ namespace qirmirtkiv {
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-namespace {
-
-name_t NameUnder(const dictionary_t& parameters, const char* key) {
-    name_t value;
-    tolvu::get_value(parameters, name_t(key), value);
-    return value;
-}
-
-} // namespace
-
 WidgetNode CreateButtonViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                   const FactoryToken& token) {
     const procedure::created_t<UI_KivClickViewAdapter> made = procedure::create_with<UI_KivClickViewAdapter>(
@@ -32,10 +23,11 @@ WidgetNode CreateButtonViewWidget(name_t name, const dictionary_t& parameters, c
     UI_KivClickViewAdapter& adapter = *made.adapter;
     UI_KivViewHolder& holder = *token.holder;
     tolvu::sheet_t& sheet = *token.model_sheet;
-    const name_t bind = NameUnder(parameters, "bind");
-    const ButtonState::callback_t action = MakeButtonActionBinder(
-        &HandleButtonAction, token.action_handler, &sheet, token.layout_sheet.get(), bind,
-        NameUnder(parameters, "bind_output"), NameUnder(parameters, "action"), &holder.GetRootBehavior());
+    const name_t bind = get_value_or(parameters, keys::bind, name_t());
+    const ButtonState::callback_t action =
+        MakeButtonActionBinder(&HandleButtonAction, token.action_handler, &sheet, token.layout_sheet.get(),
+                               bind, get_value_or(parameters, keys::bind_output, name_t()),
+                               get_value_or(parameters, keys::action, name_t()), &holder.GetRootBehavior());
     adapter.SetAction(action);
     if (!bind.empty()) {
         assemblage_t& assemblage = holder.GetAssemblage();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "factory/ControlCreators.hpp"
 #include "factory/ParameterBinding.hpp"
@@ -39,11 +40,11 @@ const bool unit_popup_maker_installed = [] {
 
 bool FirstPopupItemHasImage(const dictionary_t& parameters) {
     tolvu::array_t items;
-    if (auto found = parameters.find(name_t("items")); found != parameters.end()) found->second.cast(items);
+    tolvu::get_value(parameters, keys::items, items);
     if (items.empty()) return false;
     const dictionary_t& first = items.front().cast<dictionary_t>();
     std::string image;
-    if (auto found = first.find(name_t("image")); found != first.end()) found->second.cast(image);
+    tolvu::get_value(first, keys::image, image);
     return !image.empty();
 }
 

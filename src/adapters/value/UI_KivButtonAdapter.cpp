@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
@@ -17,27 +18,17 @@ using tolvu::dictionary_t;
 using tolvu::modifiers_t;
 using tolvu::name_t;
 
-namespace {
-
-bool read_flag(const dictionary_t& parameters, const char* key) {
-    bool flag = false;
-    if (auto found = parameters.find(name_t(key)); found != parameters.end()) found->second.cast(flag);
-    return flag;
-}
-
-} // namespace
-
 UI_KivButtonAdapter::UI_KivButtonAdapter(name_t, const dictionary_t& parameters, const WidgetNode& parent,
                                          const FactoryToken& token)
     : UI_KivNodeAdapterBase(parameters, token, true) {
-    is_default_m = read_flag(parameters, "default");
-    is_cancel_m = read_flag(parameters, "cancel");
-    invariant_immune_m = read_flag(parameters, "invariant_immune");
-    menu_item_m = read_flag(parameters, "menu_item");
+    is_default_m = tolvu::get_value_or(parameters, keys::default_, false);
+    is_cancel_m = tolvu::get_value_or(parameters, keys::cancel, false);
+    invariant_immune_m = tolvu::get_value_or(parameters, keys::invariant_immune, false);
+    menu_item_m = tolvu::get_value_or(parameters, keys::menu_item, false);
 
     const ButtonState widget_state = ReadButtonState(parameters, ButtonState());
     tolvu::array_t items;
-    if (auto found = parameters.find(name_t("items")); found != parameters.end()) found->second.cast(items);
+    tolvu::get_value(parameters, keys::items, items);
     for (const any_regular_t& item : items)
         states_m.push_back(ReadButtonState(item.cast<dictionary_t>(), widget_state));
     const bool from_items = !states_m.empty();
@@ -63,13 +54,9 @@ UI_KivButtonAdapter::~UI_KivButtonAdapter() {
 void UI_KivButtonAdapter::ApplyBevelStyle(const dictionary_t& parameters) {
     const boost::intrusive_ptr<qirui::ui::UI_Button> button = GetButton();
     bool flag = false;
-    auto read = [&](const char* key) {
-        auto found = parameters.find(name_t(key));
-        return found != parameters.end() && found->second.cast(flag);
-    };
-    if (read("button_inner_bevel")) button->SetDrawInnerBevelOutline(flag);
-    if (read("button_outer_bevel")) button->SetDrawOuterBevelOutline(flag);
-    if (read("inset_undrawn_space")) button->SetInsetUndrawnSpace(flag);
+    if (tolvu::get_value(parameters, keys::button_inner_bevel, flag)) button->SetDrawInnerBevelOutline(flag);
+    if (tolvu::get_value(parameters, keys::button_outer_bevel, flag)) button->SetDrawOuterBevelOutline(flag);
+    if (tolvu::get_value(parameters, keys::inset_undrawn_space, flag)) button->SetInsetUndrawnSpace(flag);
 }
 
 void UI_KivButtonAdapter::place(const tolvu::place_data_t& place) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qirui/Theme.hpp"
@@ -23,11 +24,6 @@ namespace {
 // The most zero digits a text button measures for: a script's count beyond it changes nothing visible.
 constexpr std::int32_t kMostMinCharacters = 1024;
 
-template <typename T> bool read(const dictionary_t& parameters, const char* key, T& out) {
-    auto found = parameters.find(name_t(key));
-    return found != parameters.end() && found->second.cast(out);
-}
-
 // What the toolkit shows while the modifier keys of an element of "items" are held. Only "modifiers"
 // names the keys here. An element that names none (also one with "modifier_set" alone) registers
 // nothing: a variant for no keys would replace what the button shows for its current state, so that
@@ -35,18 +31,18 @@ template <typename T> bool read(const dictionary_t& parameters, const char* key,
 void InsertModifiedVariants(qirui::ui::UI_Button& button, const dictionary_t& parameters, bool names,
                             bool tooltips, bool pictures) {
     tolvu::array_t items;
-    if (!read(parameters, "items", items)) return;
+    if (!tolvu::get_value(parameters, keys::items, items)) return;
     for (const any_regular_t& element : items) {
         const dictionary_t& item = element.cast<dictionary_t>();
         tolvu::modifiers_t modifiers = tolvu::modifiers_none;
-        if (auto found = item.find(name_t("modifiers")); found != item.end())
+        if (auto found = item.find(keys::modifiers); found != item.end())
             modifiers = read_modifiers(found->second);
         const qirui::ui::ModifierFlags flags = ConvertModifierFlags(modifiers);
         if (flags.Get() == 0) continue;
         std::string name;
         std::string alt;
-        read(item, "name", name);
-        read(item, "alt", alt);
+        tolvu::get_value(item, keys::name, name);
+        tolvu::get_value(item, keys::alt, alt);
         if (names) button.InsertModifiedName(flags, UI_KivButtonAdapter::LocalizedText(name));
         if (tooltips) button.InsertModifiedToolTip(flags, UI_KivButtonAdapter::LocalizedText(alt));
         if (pictures) button.InsertModifiedPicture(flags);
@@ -58,24 +54,25 @@ template <typename Control>
 void ApplyTextSettings(Control& control, const dictionary_t& parameters, std::int32_t themeFontSize) {
     if (themeFontSize >= 0 && themeFontSize <= 2) control.SetFontSizeId(themeFontSize);
     double size = 0;
-    if (read(parameters, "font_size", size)) control.SetCustomFontSize(static_cast<float>(size));
+    if (tolvu::get_value(parameters, keys::font_size, size))
+        control.SetCustomFontSize(static_cast<float>(size));
     bool bold = false;
-    if (read(parameters, "bold", bold) && bold) control.SetFontStyleName(u"Bold");
+    if (tolvu::get_value(parameters, keys::bold, bold) && bold) control.SetFontStyleName(u"Bold");
 }
 
 // "show_border" false hides the border of the text kinds; true keeps their toolkit default.
 void ApplyHiddenBorder(qirui::ui::UI_Button& button, const dictionary_t& parameters) {
     bool show = true;
-    if (read(parameters, "show_border", show) && !show) button.SetDisplayBorderNever(true);
+    if (tolvu::get_value(parameters, keys::show_border, show) && !show) button.SetDisplayBorderNever(true);
 }
 
 // "text_alignment": "left" 0, "center" 1, "right" 2, any other name 1.
 std::int32_t ReadImageAndTextAlignment(const dictionary_t& parameters, bool& left) {
     name_t alignment;
     left = false;
-    if (!read(parameters, "text_alignment", alignment)) return -1;
-    left = alignment == name_t("left");
-    return left ? 0 : alignment == name_t("right") ? 2 : 1;
+    if (!tolvu::get_value(parameters, keys::text_alignment, alignment)) return -1;
+    left = alignment == names::left;
+    return left ? 0 : alignment == names::right ? 2 : 1;
 }
 
 // The text a text kind shows for a state: its localized name with the mnemonic taken out, or the
@@ -107,7 +104,7 @@ UI_KivTextButtonAdapter::UI_KivTextButtonAdapter(name_t kind, const dictionary_t
     control_m->SetWantsKeyboardFocus(wants_focus_m);
     ApplyHiddenBorder(*control_m, parameters);
     double characters = 0;
-    if (read(parameters, "min_characters", characters))
+    if (tolvu::get_value(parameters, keys::min_characters, characters))
         min_characters_m = std::clamp(tolvu::double_to_int32(characters), 0, kMostMinCharacters);
 
     RegisterCancelButton(token, true);
@@ -164,7 +161,7 @@ UI_KivPictureButtonAdapter::UI_KivPictureButtonAdapter(name_t kind, const dictio
     });
     control_m->SetNotificationOnMouseUp(menu_item_m);
     bool show = false;
-    if (read(parameters, "show_border", show)) {
+    if (tolvu::get_value(parameters, keys::show_border, show)) {
         if (show)
             control_m->SetDisplayBorderAlways(true);
         else

@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -26,12 +27,6 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 
 namespace {
-
-// The value under `key` when it holds a T; another type counts as absent.
-template <typename T> bool read(const dictionary_t& parameters, const char* key, T& out) {
-    auto found = parameters.find(name_t(key));
-    return found != parameters.end() && found->second.cast(out);
-}
 
 // Pixels of `characters` characters at the control's font size, plus the menu's 30-pixel margin.
 std::uint64_t CharactersToPixels(const UI_KivNodeAdapterBase& adapter, std::int32_t characters,
@@ -56,11 +51,11 @@ UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& paramete
     if (preferred_width_m == 0) preferred_width_m = 60;
     if (preferred_height_m == 0) preferred_height_m = 21;
     bool searchable = false;
-    read(parameters, "is_searchable", searchable);
-    read(parameters, "button_view", mButtonView);
-    read(parameters, "dynamic_layout", mDynamicLayout);
+    tolvu::get_value(parameters, keys::is_searchable, searchable);
+    tolvu::get_value(parameters, keys::button_view, mButtonView);
+    tolvu::get_value(parameters, keys::dynamic_layout, mDynamicLayout);
     bool also_searchable = false;
-    if (read(parameters, "searchable", also_searchable) && also_searchable) searchable = true;
+    if (tolvu::get_value(parameters, keys::searchable, also_searchable) && also_searchable) searchable = true;
 
     MakeControl(name, parameters, parent, token, searchable);
     AddToParent(parent, mPopup, token);
@@ -74,8 +69,8 @@ UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& paramete
     HookUpHover(mPopup);
 
     std::string custom;
-    if (read(parameters, "custom_item_name", custom)) mCustomItemName = custom;
-    read(parameters, "include_custom_item", mIncludeCustomItem);
+    if (tolvu::get_value(parameters, keys::custom_item_name, custom)) mCustomItemName = custom;
+    tolvu::get_value(parameters, keys::include_custom_item, mIncludeCustomItem);
     TakeItems(parameters, token);
     WatchDisabledItems(parameters, token);
 
@@ -133,7 +128,7 @@ UI_KivPopupAdapter::~UI_KivPopupAdapter() {
 void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                      const FactoryToken& token, bool searchable) {
     bool border = false;
-    const bool has_border = read(parameters, "show_border", border);
+    const bool has_border = tolvu::get_value(parameters, keys::show_border, border);
     if (mButtonView) {
         // A popup button is always the library's own; the host is not asked.
         preferred_width_m = 11;
@@ -145,11 +140,11 @@ void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters
         mPopup =
             ChooseControl<UI_Popup>(name, parameters, parent, token, [&]() -> boost::intrusive_ptr<UI_Popup> {
                 std::string kind;
-                read(parameters, "popup_type", kind);
+                tolvu::get_value(parameters, keys::popup_type, kind);
                 if (kind == "touch_popup") return new qirui::ui::UI_TouchPopup();
                 if (kind == "touch_menu") {
                     std::string title;
-                    read(parameters, "title", title);
+                    tolvu::get_value(parameters, keys::title, title);
                     qircore::UString text = UTF8ToUTF16String(title);
                     LocalizeString(text);
                     return new qirui::ui::UI_TouchMenu(text);
@@ -161,18 +156,19 @@ void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters
             mPopup->SetDrawDivider(false);
         }
         bool select_on_key = false;
-        if (read(parameters, "select_on_key", select_on_key)) mPopup->SetSelectOnKey(select_on_key);
+        if (tolvu::get_value(parameters, keys::select_on_key, select_on_key))
+            mPopup->SetSelectOnKey(select_on_key);
     } else {
         preferred_width_m = 20;
         boost::intrusive_ptr<UI_PicturePopup> picture =
-            ChooseControl<UI_PicturePopup>(name_t("picture_popup"), parameters, parent, token, [] {
+            ChooseControl<UI_PicturePopup>(names::picture_popup, parameters, parent, token, [] {
                 return boost::intrusive_ptr<UI_PicturePopup>(new UI_PicturePopup());
             });
         picture->SetImageSupplyFunction([this, alive = mAlive](qirui::ui::UI_PictureSupplyMessage* message) {
             if (*alive) UI_KivNodeAdapterBase::GetImage(message);
         });
         bool arrow = false;
-        read(parameters, "show_popup_arrow", arrow);
+        tolvu::get_value(parameters, keys::show_popup_arrow, arrow);
         picture->SetDrawPopupArrow(arrow);
         if (has_border) {
             picture->SetDisplayBorderAlways(border);
@@ -186,46 +182,47 @@ void UI_KivPopupAdapter::MakeControl(name_t name, const dictionary_t& parameters
 void UI_KivPopupAdapter::ReadMenuParameters(const dictionary_t& parameters) {
     bool flag = false;
     double number = 0;
-    if (read(parameters, "allow_mouse_scroll", flag)) mPopup->SetAllowMouseScroll(flag);
-    if (read(parameters, "popup_max_height", number))
+    if (tolvu::get_value(parameters, keys::allow_mouse_scroll, flag)) mPopup->SetAllowMouseScroll(flag);
+    if (tolvu::get_value(parameters, keys::popup_max_height, number))
         mPopup->SetMaxMenuHeight(tolvu::convert_double<std::int16_t>(number));
     mPopup->SetShouldUseCustomDrawnMenu(true);
     const bool no_separator = false;
     mPopup->SetIconMenuParameter(6, &no_separator);
-    if (read(parameters, "always_notify", flag)) mPopup->SetAlwaysNotify(flag);
+    if (tolvu::get_value(parameters, keys::always_notify, flag)) mPopup->SetAlwaysNotify(flag);
 
     const float font_size = mPopup->GetFontSize();
-    if (read(parameters, "popup_maximum_width_chars", number) && tolvu::double_to_int32(number) != 0)
+    if (tolvu::get_value(parameters, keys::popup_maximum_width_chars, number) &&
+        tolvu::double_to_int32(number) != 0)
         mPopup->SetPopupMaximumWidth(
             static_cast<float>(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size)));
-    if (read(parameters, "popup_minimum_width_chars", number) && tolvu::double_to_int32(number) != 0)
+    if (tolvu::get_value(parameters, keys::popup_minimum_width_chars, number) &&
+        tolvu::double_to_int32(number) != 0)
         preferred_width_m =
             ClampToInt32(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size));
 
     // These must have their type when present: a wrong one raises bad_cast.
-    auto number_parameter = [&](const char* key, std::int32_t parameter) {
-        auto found = parameters.find(name_t(key));
+    auto number_parameter = [&](name_t key, std::int32_t parameter) {
+        auto found = parameters.find(key);
         if (found == parameters.end()) return;
         const std::int32_t value = tolvu::double_to_int32(found->second.cast<double>());
         mPopup->SetIconMenuParameter(parameter, &value);
     };
-    auto name_parameter = [&](const char* key, std::int32_t parameter) {
-        auto found = parameters.find(name_t(key));
+    auto name_parameter = [&](name_t key, std::int32_t parameter) {
+        auto found = parameters.find(key);
         if (found == parameters.end()) return;
         const qircore::UString value = UTF8ToUTF16String(found->second.cast<std::string>());
         mPopup->SetIconMenuParameter(parameter, &value);
     };
-    number_parameter("iconpopup_selection_column_width", 0);
-    number_parameter("iconpopup_icon_column_width", 1);
-    number_parameter("iconpopup_item_height", 2);
-    if (auto found = parameters.find(name_t("iconpopup_include_vertical_separator"));
-        found != parameters.end()) {
+    number_parameter(keys::iconpopup_selection_column_width, 0);
+    number_parameter(keys::iconpopup_icon_column_width, 1);
+    number_parameter(keys::iconpopup_item_height, 2);
+    if (auto found = parameters.find(keys::iconpopup_include_vertical_separator); found != parameters.end()) {
         const bool value = found->second.cast<bool>();
         mPopup->SetIconMenuParameter(6, &value);
     }
-    name_parameter("iconpopup_selection_icon_name", 4);
-    name_parameter("iconpopup_selection_icon_dark_name", 5);
-    number_parameter("iconpopup_font_size", 3);
+    name_parameter(keys::iconpopup_selection_icon_name, 4);
+    name_parameter(keys::iconpopup_selection_icon_dark_name, 5);
+    number_parameter(keys::iconpopup_font_size, 3);
 }
 
 void UI_KivPopupAdapter::SetUpLabel(const WidgetNode& parent, const FactoryToken& token) {

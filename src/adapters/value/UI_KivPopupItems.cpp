@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/value/ButtonStates.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -20,18 +21,6 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 
 namespace {
-
-const any_regular_t& value_of(const dictionary_t& item, const char* key) {
-    static const any_regular_t empty;
-    auto found = item.find(name_t(key));
-    return found == item.end() ? empty : found->second;
-}
-
-name_t name_of(const dictionary_t& item, const char* key) {
-    name_t name;
-    value_of(item, key).cast(name);
-    return name;
-}
 
 // A name gives its characters and a string its contents; another value gives nothing.
 std::string plain_text(const any_regular_t& value) {
@@ -62,7 +51,7 @@ PopupMenuItem::PopupMenuItem(PopupItemKind kind_, std::string name_, std::string
       bind_output(bindOutput), action_handler(std::move(handler)) {}
 
 void UI_KivPopupAdapter::TakeItems(const dictionary_t& parameters, const FactoryToken& token) {
-    auto found = parameters.find(name_t("items"));
+    auto found = parameters.find(keys::items);
     if (found == parameters.end()) return;
     assemblage_t& assemblage = token.holder->GetAssemblage();
     array_t items;
@@ -79,7 +68,7 @@ void UI_KivPopupAdapter::TakeItems(const dictionary_t& parameters, const Factory
 
 void UI_KivPopupAdapter::WatchDisabledItems(const dictionary_t& parameters, const FactoryToken& token) {
     name_t cell;
-    if (!tolvu::get_value(parameters, name_t("disabled_items"), cell)) return;
+    if (!tolvu::get_value(parameters, keys::disabled_items, cell)) return;
     tolvu::sheet_t* sheet = nullptr;
     if (mModelSheet && mModelSheet->has_monitorable_cell(cell))
         sheet = mModelSheet.get();
@@ -101,13 +90,13 @@ void UI_KivPopupAdapter::SetItems(assemblage_t& assemblage, const std::shared_pt
 
 PopupMenuItem UI_KivPopupAdapter::ReadItem(const any_regular_t& element) const {
     const dictionary_t item = element.cast<dictionary_t>();
-    const any_regular_t& name_value = value_of(item, "name");
+    const any_regular_t name_value = get_value_or(item, keys::name, any_regular_t());
     std::string name;
     if (name_value.cast(name) && name == "-") return separator_item();
     name = name_value.cast<std::string>();
 
     std::string icon;
-    if (auto found = item.find(name_t("icon")); found != item.end()) {
+    if (auto found = item.find(keys::icon); found != item.end()) {
         icon = plain_text(found->second);
         if (icon == "none") icon.clear();
         // Names from a cell's value are looked up only inside the view's resources.
@@ -117,25 +106,25 @@ PopupMenuItem UI_KivPopupAdapter::ReadItem(const any_regular_t& element) const {
     bool has_color = false;
     double red = 0, green = 0, blue = 0, alpha = 1;
     dictionary_t color;
-    if (value_of(item, "color").cast(color)) {
-        const bool r = value_of(color, "r").cast(red);
-        const bool b = value_of(color, "b").cast(blue);
-        const bool g = value_of(color, "g").cast(green);
+    if (tolvu::get_value(item, keys::color, color)) {
+        const bool r = tolvu::get_value(color, keys::r, red);
+        const bool b = tolvu::get_value(color, keys::b, blue);
+        const bool g = tolvu::get_value(color, keys::g, green);
         has_color = r && g && b;
-        if (has_color) value_of(color, "a").cast(alpha);
+        if (has_color) tolvu::get_value(color, keys::a, alpha);
     }
 
-    const name_t action = name_of(item, "action");
-    const name_t bind = name_of(item, "bind");
-    const name_t bind_output = name_of(item, "bind_output");
+    const name_t action = get_value_or(item, keys::action, name_t());
+    const name_t bind = get_value_or(item, keys::bind, name_t());
+    const name_t bind_output = get_value_or(item, keys::bind_output, name_t());
     PopupMenuItem::handler_t handler =
         MakeButtonActionBinder(&HandleButtonAction, mActionCallback, mModelSheet.get(), mLayoutSheet.get(),
                                bind, bind_output, action, mRootBehavior);
     const PopupItemKind kind = action.empty() && bind.empty() && bind_output.empty() ? ValueItem : ActionItem;
-    return PopupMenuItem(kind, std::move(name), std::move(icon), has_color, static_cast<float>(red),
-                         static_cast<float>(green), static_cast<float>(blue),
-                         has_color ? static_cast<float>(alpha) : 1.0f, value_of(item, "value"), action, bind,
-                         bind_output, std::move(handler));
+    return PopupMenuItem(
+        kind, std::move(name), std::move(icon), has_color, static_cast<float>(red), static_cast<float>(green),
+        static_cast<float>(blue), has_color ? static_cast<float>(alpha) : 1.0f,
+        get_value_or(item, keys::value, any_regular_t()), action, bind, bind_output, std::move(handler));
 }
 
 void UI_KivPopupAdapter::RebuildItems(const array_t& items) {
@@ -172,8 +161,8 @@ void UI_KivPopupAdapter::BindItems(assemblage_t&, const std::shared_ptr<tolvu::s
         const dictionary_t item = element.cast<dictionary_t>();
         const std::int32_t at = index++;
         name_t bind;
-        if (!value_of(item, "bind").cast(bind)) {
-            SetItemValue(at, value_of(item, "value"));
+        if (!tolvu::get_value(item, keys::bind, bind)) {
+            SetItemValue(at, get_value_or(item, keys::value, any_regular_t()));
             SetItemContributing(at, dictionary_t());
             continue;
         }

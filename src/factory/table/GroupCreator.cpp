@@ -3,6 +3,7 @@
 #include <sstream>
 #include <string>
 
+#include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivCheckboxAdapter.hpp"
 #include "adapters/UI_KivDisplayTextAdapter.hpp"
 #include "adapters/UI_KivGroupBoxAdapter.hpp"
@@ -31,8 +32,8 @@ placeable_ptr MakeHeader(name_t kind, const dictionary_t& parameters, const Widg
     placeable_ptr wrapper = std::make_unique<tolvu::poly<tolvu::placeable>>(adapter);
     token.holder->InsertAdapter(owned.release());
     if constexpr (Bound) {
-        if (parameters.count(binding_keys::bind_view))
-            bind_view_by_parameter(*adapter, parameters, token, binding_keys::bind_view);
+        if (parameters.count(keys::bind_view))
+            bind_view_by_parameter(*adapter, parameters, token, keys::bind_view);
         else
             bind_view_and_controller(*adapter, parameters, token);
     }
@@ -43,13 +44,13 @@ placeable_ptr MakeHeader(name_t kind, const dictionary_t& parameters, const Widg
 
 placeable_ptr MakeGroupHeader(name_t kind, const dictionary_t& parameters, const WidgetNode& group,
                               const FactoryToken& token) {
-    if (kind == name_t("checkbox"))
+    if (kind == names::checkbox)
         return MakeHeader<UI_KivCheckboxAdapter, true>(kind, parameters, group, token);
-    if (kind == name_t("radio_button"))
+    if (kind == names::radio_button)
         return MakeHeader<UI_KivRadioButtonAdapter, true>(kind, parameters, group, token);
     // Always the plain popup, even when its first item has an image.
-    if (kind == name_t("popup")) return MakeHeader<UI_KivPopupAdapter, true>(kind, parameters, group, token);
-    if (kind == name_t("display_text"))
+    if (kind == names::popup) return MakeHeader<UI_KivPopupAdapter, true>(kind, parameters, group, token);
+    if (kind == names::display_text)
         return MakeHeader<UI_KivDisplayTextAdapter, false>(kind, parameters, group, token);
     return nullptr;
 }
@@ -63,14 +64,14 @@ WidgetNode CreateGroupWidget(name_t name, const dictionary_t& parameters, const 
     UI_KivGroupBoxAdapter& group = *made.adapter;
 
     std::string header;
-    tolvu::get_value(parameters, name_t("header"), header);
+    tolvu::get_value(parameters, keys::header, header);
     if (header.empty()) {
-        const auto found = parameters.find(name_t("name"));
+        const auto found = parameters.find(keys::name);
         if (found == parameters.end()) return made.node;
         dictionary_t header_parameters;
-        header_parameters[name_t("value")] = found->second;
-        header_parameters[name_t("dialog_resize")] = any_regular_t(name_t("always"));
-        group.SetHeader(MakeGroupHeader(name_t("display_text"), header_parameters, made.node, token),
+        header_parameters[keys::value] = found->second;
+        header_parameters[keys::dialog_resize] = any_regular_t(names::always);
+        group.SetHeader(MakeGroupHeader(names::display_text, header_parameters, made.node, token),
                         header_parameters);
         return made.node;
     }
