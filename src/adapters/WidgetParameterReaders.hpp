@@ -16,17 +16,6 @@
 #include "values/modifiers.hpp"
 #include "values/name.hpp"
 
-namespace tolvu {
-enum modifiers_t : std::uint32_t {
-    modifiers_none = 0,
-    modifiers_shift = 3,
-    modifiers_option = 12,
-    modifiers_control = 48,
-    modifiers_other = 64, // no script name; the toolkit's fourth flag
-    modifiers_command = 128,
-};
-} // namespace tolvu
-
 namespace qirmirtkiv {
 
 /// The value of one of the script's modifier names ("shift" 3, "option"/"opt" 12, "control"/"ctl"
