@@ -21,7 +21,8 @@ using tolvu::name_t;
 
 template <typename T>
 UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const dictionary_t& parameters,
-                                                      const WidgetNode& parent, const FactoryToken& token)
+                                                      const WidgetNode& parent, const FactoryToken& token,
+                                                      const unit_popup_maker_t& makeUnitPopup)
     : UI_KivNodeAdapterBase(parameters, token, true) {
     control_m =
         ChooseControl<T>(name, parameters, parent, token, [] { return boost::intrusive_ptr<T>(new T(0)); });
@@ -48,11 +49,11 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     AddToParent(parent, control_m, token);
 
     ReadUnits(parameters, units_m);
-    if (units_m.size() > 1 && HasUnitPopupMaker()) {
+    if (units_m.size() > 1 && makeUnitPopup) {
         std::vector<std::string> names;
         names.reserve(units_m.size());
         for (const UnitDescription& unit : units_m) names.push_back(unit.name);
-        unit_popup_m = MakeUnitPopup(names, parent, token);
+        unit_popup_m = makeUnitPopup(names, parent, token);
         if (unit_popup_m.adapter) token.holder->InsertAdapter(unit_popup_m.adapter.release());
         if (unit_popup_m.control) {
             const auto unit_changed = MakeChangeHandler([this](MessageT<UI_Node>*) { UnitChanged(); });

@@ -31,8 +31,10 @@ namespace qirmirtkiv {
 /// alone.
 template <typename T> class QMK_EXPORT UI_KivNumericEditAdapter : public UI_KivNodeAdapterBase {
 public:
+    /// With several units, `makeUnitPopup` makes the popup that chooses among them (none when empty).
     UI_KivNumericEditAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
-                             const WidgetNode& parent, const FactoryToken& token);
+                             const WidgetNode& parent, const FactoryToken& token,
+                             const unit_popup_maker_t& makeUnitPopup = unit_popup_maker_t());
     ~UI_KivNumericEditAdapter() override;
 
     /// Shows a cell value in the current unit; the value last shown or sent changes nothing.

@@ -2,9 +2,8 @@
 
 // The unit popup of the number edits: a popup adapter over a standard popup that lists the names of
 // a widget's units, entry 0 chosen, driven by the number edit that owns it. The popup adapter
-// belongs to the value adapters, which build on this component; a number edit here reaches it
-// through the maker they install when the library is loaded, as the view manager reaches the
-// default widget factory.
+// belongs to the value adapters, which build on this component, so a number edit is handed the maker
+// of its unit popups by whoever makes it (its creator gives the popup adapter's, a test its own).
 
 #include <memory>
 #include <string>
@@ -34,19 +33,10 @@ struct QMK_EXPORT unit_popup_t {
     boost::function<void(const tolvu::place_data_t&)> place;
 };
 
-/// Makes a unit popup: the names are the units' localizable names, in order.
+/// Makes the unit popup of `names` (the units' localizable names, in order) in the parent's container,
+/// registered in the token's view holder. An empty maker makes none: the number edit then shows its
+/// first unit.
 using unit_popup_maker_t =
     boost::function<unit_popup_t(const std::vector<std::string>&, const WidgetNode&, const FactoryToken&)>;
-
-/// Installs the maker MakeUnitPopup calls (the value adapters install theirs when loaded).
-QMK_EXPORT void InstallUnitPopupMaker(const unit_popup_maker_t& maker);
-
-/// Whether a maker is installed (without one a number edit shows its first unit and no popup).
-QMK_EXPORT bool HasUnitPopupMaker();
-
-/// The unit popup of `names` in the parent's container, registered in the token's view holder.
-/// Without an installed maker raises std::logic_error "qirmirtkiv: no unit popup maker installed".
-QMK_EXPORT unit_popup_t MakeUnitPopup(const std::vector<std::string>& names, const WidgetNode& parent,
-                                      const FactoryToken& token);
 
 } // namespace qirmirtkiv

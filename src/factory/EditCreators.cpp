@@ -6,7 +6,6 @@
 #include "adapters/UI_KivDisplayNumberAdapter.hpp"
 #include "adapters/UI_KivHotTextAdapter.hpp"
 #include "adapters/UI_KivHotTextNumberAdapter.hpp"
-#include "adapters/UI_KivNumericEditAdapter.hpp"
 #include "adapters/UI_KivTextEditAdapter.hpp"
 #include "adapters/UI_KivUnitNumericEditAdapter.hpp"
 #include "factory/ParameterBinding.hpp"
@@ -41,11 +40,6 @@ WidgetNode create_edit(name_t name, const dictionary_t& parameters, const Widget
 }
 
 } // namespace
-
-WidgetNode CreateNumericEditWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                   const FactoryToken& token) {
-    return create_edit<UI_KivNumericEditAdapter<qirui::ui::UI_NumberEdit>>(name, parameters, parent, token);
-}
 
 WidgetNode CreateDisplayNumberWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                      const FactoryToken& token) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The creators of the editable text and number views: "qir_edit_number", "display_number",
+// The creators of the editable text and number views: "display_number",
 // "edit_text", "inline_edit_text", "inline_edit_number" and "unit_edit_number". Each follows the
 // standard procedure (the adapter to the view holder, the plain defaults, a placeable layout
 // item, "reverse" read); "display_number" binds only a view, on "bind", the others the view and
@@ -14,8 +14,6 @@
 
 namespace qirmirtkiv {
 
-QMK_EXPORT WidgetNode CreateNumericEditWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                              const FactoryToken&);
 QMK_EXPORT WidgetNode CreateDisplayNumberWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
                                                 const FactoryToken&);
 QMK_EXPORT WidgetNode CreateTextEditWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,

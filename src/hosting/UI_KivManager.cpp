@@ -42,8 +42,7 @@ void UI_KivManager::TerminateInstance() {
 }
 
 UI_KivManager::UI_KivManager()
-    : default_factory_m(implementation::InstalledDefaultWidgetFactory()),
-      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)),
+    : default_factory_m(&DefaultWidgetFactory), root_behavior_m(std::make_shared<tolvu::behavior_t>(false)),
       theme_m(std::make_shared<UI_LayoutTheme>(true)) {}
 
 // The holders still listed are not deleted: views the host has not released stay alive on their own

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <boost/function.hpp>
@@ -93,7 +94,10 @@ public:
     /// True while a view is being created (a view created now nests in it).
     bool IsCreatingView() const noexcept { return creating_m > 0; }
 
+    /// The factory every view of this manager is built with: the library's own (DefaultWidgetFactory)
+    /// until a host or a test gives another.
     widget_factory_t GetDefaultWidgetFactory() const { return default_factory_m; }
+    void SetDefaultWidgetFactory(widget_factory_t factory) { default_factory_m = std::move(factory); }
     SignalCallbackSuite* GetSignalCallbackSuite() const noexcept { return suite_m; }
     void SetSignalCallbackSuite(SignalCallbackSuite* suite) noexcept { suite_m = suite; }
     tolvu::virtual_machine_t& GetLayoutEngineVM() noexcept { return machine_m; }

@@ -1,8 +1,8 @@
 #pragma once
 
 // WidgetNode: what a widget creator returns and what the views nested in it receive as their parent.
-// The widget factory's function type lives here too, so that the view manager can hold the factory
-// that the layer above it provides.
+// The widget factory's function type and the library's own factory are named here too, so that the
+// view manager can hold the factory that the layer above it provides.
 
 #include <boost/function.hpp>
 
@@ -40,11 +40,12 @@ struct QMK_EXPORT WidgetNode {
 using widget_factory_t = boost::function<WidgetNode(tolvu::name_t, const tolvu::dictionary_t&,
                                                     const WidgetNode&, const FactoryToken&)>;
 
-namespace implementation {
-/// The factory the view manager takes as its default widget factory when it is made. The widget
-/// factory's own component installs it when the library is loaded.
-void InstallDefaultWidgetFactory(const widget_factory_t& factory);
-const widget_factory_t& InstalledDefaultWidgetFactory();
-} // namespace implementation
+/// The library's own widget factory, the one a new view manager starts with: a client adapter of
+/// the token's client adapter factory when it makes one, else the creator of the view name in the
+/// table of view names, else an empty node. It is a link-time seam: hosting names it, the creators
+/// define it (factory/creators/ViewNameTable.cpp), and whatever links the library gets the table.
+/// A test that wants another factory gives the manager its own (UI_KivManager::SetDefaultWidgetFactory).
+QMK_EXPORT WidgetNode DefaultWidgetFactory(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                           const WidgetNode& parent, const FactoryToken& token);
 
 } // namespace qirmirtkiv

@@ -16,6 +16,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "hosting/assemblage.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
@@ -34,12 +35,12 @@ inline dictionary_t parameters(std::initializer_list<std::pair<const char*, any_
     return d;
 }
 
-class AdapterTest : public qirui_test::QiruiTest {
+class AdapterTest : public manager_test::ViewManagerTest {
 protected:
-    explicit AdapterTest(const char* sheet = "sheet s { }") {
-        implementation::InstallDefaultWidgetFactory(
-            [](name_t, const dictionary_t&, const WidgetNode&, const FactoryToken&) { return WidgetNode(); });
-        UI_KivManager::TerminateInstance();
+    explicit AdapterTest(const char* sheet = "sheet s { }")
+        : ViewManagerTest([](name_t, const dictionary_t&, const WidgetNode&, const FactoryToken&) {
+              return WidgetNode();
+          }) {
         model = std::make_shared<tolvu::sheet_t>();
         model->machine.set_variable_lookup([s = model.get()](name_t n) { return s->lookup_variable(n); });
         std::istringstream text(sheet);
@@ -58,8 +59,6 @@ protected:
     ~AdapterTest() override {
         token.reset();
         UI_KivManager::Instance().ReleaseKivResources(u"view");
-        UI_KivManager::TerminateInstance();
-        implementation::InstallDefaultWidgetFactory(widget_factory_t());
     }
 
     /// Constructs an adapter over the view; the holder owns it.

@@ -41,35 +41,33 @@ any_regular_t scale(double factor, double offset = 0) {
 
 class NumberEdit : public AdapterTest {
 protected:
-    ~NumberEdit() override { InstallUnitPopupMaker({}); }
-
     NumberEditAdapter* Edit(const dictionary_t& p) {
-        NumberEditAdapter* edit = Make<NumberEditAdapter>(p);
+        auto* edit = new NumberEditAdapter(name_t("widget"), p, parent, *token, popup_maker);
+        holder->InsertAdapter(edit);
         edit->monitor([this](const double& v) { sent.push_back(v); });
         return edit;
     }
     /// Unit popups as the popup adapters make them: a menu popup of the unit names, item 0 chosen,
     /// in the parent's container; its layout operations are logged.
     void InstallPopups() {
-        InstallUnitPopupMaker(
-            [this](const std::vector<std::string>& names, const WidgetNode&, const FactoryToken&) {
-                boost::intrusive_ptr<ui::UI_Popup> popup = new ui::UI_Popup(0, false);
-                for (const std::string& name : names) popup->AppendItem(qircore::UTF8to16(name));
-                popup->SetValue(0);
-                popup->UI_SetLocalRectF({300, 0, 40, 21});
-                top->ChildPushBack(popup);
-                popups.push_back(popup);
-                unit_popup_t made;
-                made.control = popup;
-                made.measure = [](tolvu::extents_t& e) {
-                    e.horizontal.length = 40;
-                    e.vertical.length = 25;
-                };
-                made.place = [this](const tolvu::place_data_t& p) {
-                    placed.push_back({p.horizontal.position, p.horizontal.length});
-                };
-                return made;
-            });
+        popup_maker = [this](const std::vector<std::string>& names, const WidgetNode&, const FactoryToken&) {
+            boost::intrusive_ptr<ui::UI_Popup> popup = new ui::UI_Popup(0, false);
+            for (const std::string& name : names) popup->AppendItem(qircore::UTF8to16(name));
+            popup->SetValue(0);
+            popup->UI_SetLocalRectF({300, 0, 40, 21});
+            top->ChildPushBack(popup);
+            popups.push_back(popup);
+            unit_popup_t made;
+            made.control = popup;
+            made.measure = [](tolvu::extents_t& e) {
+                e.horizontal.length = 40;
+                e.vertical.length = 25;
+            };
+            made.place = [this](const tolvu::place_data_t& p) {
+                placed.push_back({p.horizontal.position, p.horizontal.length});
+            };
+            return made;
+        };
     }
     void ChooseUnit(std::size_t popup, std::int32_t item) {
         user.ChooseMenuItem(item + 1);
@@ -81,6 +79,7 @@ protected:
         user.PressKey(ui::kKeyReturn);
     }
 
+    unit_popup_maker_t popup_maker; ///< what the number edits make their unit popups with; none at first
     std::vector<double> sent;
     std::vector<boost::intrusive_ptr<ui::UI_Popup>> popups;
     std::vector<std::pair<int, int>> placed;

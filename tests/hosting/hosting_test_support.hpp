@@ -1,7 +1,7 @@
 #pragma once
 
 // A fixture for the hosting layer: a fresh node manager and view manager per test, and a small
-// widget factory installed through the factory slot of the view manager. The factory makes layout
+// widget factory given to the view manager. The factory makes layout
 // items of a fixed size ("width", "height" parameters) and, for the view name "dialog", a Kiv dialog
 // with its root, so views can be built, laid out and released without the library's creators.
 
@@ -20,6 +20,7 @@
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "hosting/assemblage.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "layout/layout_parameters.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
@@ -92,18 +93,12 @@ inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, cons
     return node;
 }
 
-class HostingTest : public qirui_test::QiruiTest {
+class HostingTest : public manager_test::ViewManagerTest {
 protected:
-    HostingTest() {
-        factory_log().clear();
-        implementation::InstallDefaultWidgetFactory(&test_factory);
-        UI_KivManager::TerminateInstance();
-    }
+    HostingTest() : ViewManagerTest(&test_factory) { factory_log().clear(); }
     ~HostingTest() override {
         // Each test releases the views it made.
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
-        implementation::InstallDefaultWidgetFactory(widget_factory_t());
     }
 
     /// Creates a view through the manager from Kiv text.

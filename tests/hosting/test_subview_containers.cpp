@@ -89,8 +89,7 @@ std::string SubView(int width, int height) {
 class SubViewContainers : public HostingTest {
 protected:
     SubViewContainers() {
-        implementation::InstallDefaultWidgetFactory(&subview_factory);
-        UI_KivManager::TerminateInstance();
+        UseWidgetFactory(&subview_factory);
         placements().clear();
         resources.Add("small", "kiv", SubView(200, 100));
         resources.Add("wide", "kiv", SubView(300, 80));

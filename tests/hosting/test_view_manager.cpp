@@ -134,7 +134,7 @@ TEST_F(ViewManager, AViewBuiltDuringAnotherParseLeavesTheOuterLookupsInPlace) {
     // the first one (the test factory builds it when it sees "nested").
     static std::string nested_trace;
     nested_trace.clear();
-    implementation::InstallDefaultWidgetFactory(
+    UseWidgetFactory(
         [](name_t name, const dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token) {
             if (name == name_t("nested")) {
                 UI_Kiv inner(nullptr, static_cast<ui::UI_Node*>(nullptr)); // no custom callback
@@ -145,7 +145,6 @@ TEST_F(ViewManager, AViewBuiltDuringAnotherParseLeavesTheOuterLookupsInPlace) {
             }
             return test_factory(name, parameters, parent, token);
         });
-    UI_KivManager::TerminateInstance();
     UI_KivManager& manager = UI_KivManager::Instance();
 
     NestingFront outer(&supplier, static_cast<ui::UI_Node*>(nullptr));

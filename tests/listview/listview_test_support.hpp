@@ -16,6 +16,7 @@
 #include "factory/StandardCreators.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/WidgetNode.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "listview/UI_KivSequenceListBoxAdapter.hpp"
 #include "listview/UI_ListBoxItemLayoutView.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
@@ -51,17 +52,12 @@ inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, cons
     return found == creators.end() ? WidgetNode() : found->second(name, parameters, parent, token);
 }
 
-class ListViewTest : public qirui_test::QiruiTest {
+class ListViewTest : public manager_test::ViewManagerTest {
 protected:
-    ListViewTest() {
-        implementation::InstallDefaultWidgetFactory(&test_factory);
-        UI_KivManager::TerminateInstance();
-    }
+    ListViewTest() : ViewManagerTest(&test_factory) {}
     ~ListViewTest() override {
         // Each test releases the views it made.
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
-        implementation::InstallDefaultWidgetFactory(widget_factory_t());
     }
 
     row_ptr MakeRow(const key_t& key, const std::string& layout, const std::string& sheet,

@@ -30,12 +30,6 @@ WidgetNode CreatePlainPopupWidget(name_t name, const dictionary_t& parameters, c
                           ReadReverse(parameters), defaults.create, keyboard_t::iterator());
 }
 
-// The number edits reach their unit popup through this maker.
-const bool unit_popup_maker_installed = [] {
-    InstallUnitPopupMaker(&MakePopupForUnits);
-    return true;
-}();
-
 } // namespace
 
 bool FirstPopupItemHasImage(const dictionary_t& parameters) {

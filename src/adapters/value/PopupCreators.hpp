@@ -27,8 +27,8 @@ QMK_EXPORT bool FirstPopupItemHasImage(const tolvu::dictionary_t& parameters);
 QMK_EXPORT WidgetNode CreatePopupWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                                         const WidgetNode& parent, const FactoryToken& token);
 
-/// The unit popup of the number edits, over the popup adapter's item-list constructor (what the
-/// value adapters install as the unit popup maker).
+/// The unit popup of the number edits, over the popup adapter's item-list constructor (the unit
+/// popup maker the number edit's creator hands its adapter).
 QMK_EXPORT unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
                                           const FactoryToken& token);
 

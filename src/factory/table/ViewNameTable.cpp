@@ -6,11 +6,13 @@
 #include <map>
 #include <string_view>
 
+#include "adapters/UI_KivNumericEditAdapter.hpp"
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
 #include "adapters/value/PopupCreators.hpp"
 #include "factory/ControlCreators.hpp"
+#include "factory/CreatorProcedure.hpp"
 #include "factory/EditCreators.hpp"
 #include "factory/EmbeddedLayoutScript.hpp"
 #include "factory/StandardCreators.hpp"
@@ -25,6 +27,17 @@
 namespace qirmirtkiv {
 
 namespace {
+
+// "qir_edit_number": the standard procedure, the adapter making its unit popups with the popup
+// adapter's maker.
+WidgetNode CreateNumericEditWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                   const WidgetNode& parent, const FactoryToken& token) {
+    using adapter_t = UI_KivNumericEditAdapter<qirui::ui::UI_NumberEdit>;
+    return procedure::create<adapter_t>(
+        parameters, parent, token, widget_kind_t::plain, false,
+        [&] { return std::make_unique<adapter_t>(name, parameters, parent, token, &MakePopupForUnits); },
+        procedure::standard_binding());
+}
 
 struct row_t {
     const char* name;
@@ -119,12 +132,6 @@ const table_t& widget_creator_table() {
     }();
     return table;
 }
-
-// The default widget factory is the one the view manager takes when it is made.
-const bool installed = [] {
-    implementation::InstallDefaultWidgetFactory(&DefaultWidgetFactory);
-    return true;
-}();
 
 } // namespace
 

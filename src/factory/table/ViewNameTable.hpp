@@ -1,20 +1,14 @@
 #pragma once
 
-// The default widget factory: a client-widget adapter factory first, else the creator of the view
-// name, else an empty node.
+// The table of view names behind the library's default widget factory (DefaultWidgetFactory,
+// declared with the widget node in hosting and defined here).
 
 #include <cstddef>
 
-#include "hosting/FactoryToken.hpp"
-#include "hosting/WidgetNode.hpp"
-#include "values/dictionary.hpp"
 #include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
-
-QMK_EXPORT WidgetNode DefaultWidgetFactory(tolvu::name_t name, const tolvu::dictionary_t& parameters,
-                                           const WidgetNode& parent, const FactoryToken& token);
 
 /// The rows of the table of view names (71), with or without a creator yet.
 QMK_EXPORT std::size_t ViewNameRowCount();

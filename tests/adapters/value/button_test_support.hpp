@@ -29,6 +29,7 @@
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "hosting/assemblage.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "layout/layout_parameters.hpp"
 #include "pennet/CairoSurface.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
@@ -139,13 +140,9 @@ inline std::string text_of(const any_regular_t& value) {
     return serialize_regular(value).c_str();
 }
 
-class ButtonTest : public qirui_test::QiruiTest {
+class ButtonTest : public manager_test::ViewManagerTest {
 protected:
-    ButtonTest() {
-        implementation::InstallDefaultWidgetFactory(&test_factory);
-        UI_KivManager::TerminateInstance();
-        probe().token.reset();
-    }
+    ButtonTest() : ViewManagerTest(&test_factory) { probe().token.reset(); }
     ~ButtonTest() override {
         probe().token.reset();
         for (const qircore::UString& id : views) {
@@ -156,8 +153,6 @@ protected:
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
         // Every button and dialog took its key handler with it.
         EXPECT_EQ(keyboard_t::get().handlers().size(), 0u);
-        UI_KivManager::TerminateInstance();
-        implementation::InstallDefaultWidgetFactory(widget_factory_t());
     }
 
     /// A recalculated sheet from Mirt text, its variable lookup installed.

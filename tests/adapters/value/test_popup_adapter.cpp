@@ -390,7 +390,7 @@ TEST_F(PopupAdapter, TheUnitPopupListsTheUnitsAndChoosesTheFirst) {
     EXPECT_TRUE(adapter->GetItems().empty()) << "its owner reads the control";
 
     // The same through the maker the number edits call.
-    unit_popup_t made = MakeUnitPopup({"Points", "Picas"}, parent, *token);
+    unit_popup_t made = MakePopupForUnits({"Points", "Picas"}, parent, *token);
     ASSERT_TRUE(made.adapter);
     ASSERT_TRUE(made.control);
     holder->InsertAdapter(made.adapter.release());

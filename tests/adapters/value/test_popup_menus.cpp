@@ -28,7 +28,7 @@ const char* const kModel = R"(sheet s {
 
 class PopupMenus : public ButtonTest {
 protected:
-    PopupMenus() { implementation::InstallDefaultWidgetFactory(&popup_factory); }
+    PopupMenus() { UseWidgetFactory(&popup_factory); }
 
     /// A view of one dialog holding `popup` (Kiv text of its parameters) over the model sheet.
     ui::UI_Popup& Popup(const std::string& parameters) {

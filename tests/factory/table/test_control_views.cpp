@@ -15,6 +15,7 @@
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Checkbox.hpp"
@@ -47,16 +48,14 @@ public:
     std::map<std::string, std::string> layouts;
 };
 
-class ControlViews : public qirui_test::QiruiTest {
+class ControlViews : public manager_test::ViewManagerTest {
 protected:
-    ControlViews() { UI_KivManager::TerminateInstance(); }
     ~ControlViews() override {
         if (root) {
             UI_Kiv::Release(root);
             delete root;
         }
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
         ui::UI_Swatch::SetColorChooser({});
     }
 

@@ -21,6 +21,7 @@
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
@@ -75,13 +76,9 @@ const char* const layout_text = R"(layout choices {
     }
 })";
 
-class DialogEndToEnd : public qirui_test::QiruiTest {
+class DialogEndToEnd : public manager_test::ViewManagerTest {
 protected:
-    DialogEndToEnd() { UI_KivManager::TerminateInstance(); }
-    ~DialogEndToEnd() override {
-        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
-    }
+    ~DialogEndToEnd() override { EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u); }
 
     dialog_result_t Run(std::function<void(ui::OS_Dialog&)> user, display_options_t display = show_always) {
         ui::UserSimulator simulator;

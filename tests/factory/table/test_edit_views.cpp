@@ -14,6 +14,7 @@
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_HotText.hpp"
@@ -62,10 +63,9 @@ const char* const layout_text = R"kiv(layout page {
     }
 })kiv";
 
-class EditViews : public qirui_test::QiruiTest {
+class EditViews : public manager_test::ViewManagerTest {
 protected:
     EditViews() {
-        UI_KivManager::TerminateInstance();
         sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
     }
     ~EditViews() override {
@@ -74,7 +74,6 @@ protected:
             delete root;
         }
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
     }
 
     void Build() {

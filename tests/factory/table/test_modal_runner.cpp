@@ -11,6 +11,7 @@
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/keyboard.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "property_model/stack_thread.hpp"
@@ -56,13 +57,11 @@ struct scenario_t {
     const char* error;               // standard error contains this
 };
 
-class ModalRunner : public qirui_test::QiruiTest {
+class ModalRunner : public manager_test::ViewManagerTest {
 protected:
-    ModalRunner() { UI_KivManager::TerminateInstance(); }
     ~ModalRunner() override {
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
         EXPECT_EQ(keyboard_t::get().handlers().size(), 0u);
-        UI_KivManager::TerminateInstance();
     }
 
     dialog_result_t Run(const scenario_t& s, const action_callback_t& callback, std::string& errors,

@@ -18,6 +18,7 @@
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Buttons.hpp"
@@ -40,13 +41,11 @@ using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-class StructureViews : public qirui_test::QiruiTest {
+class StructureViews : public manager_test::ViewManagerTest {
 protected:
-    StructureViews() { UI_KivManager::TerminateInstance(); }
     ~StructureViews() override {
         Release();
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
     }
 
     /// The sheet from Mirt text, recalculated; `before` runs on it before the view is built.
