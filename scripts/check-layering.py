@@ -81,9 +81,11 @@ def graph_text(components):
     """The declared graph as README.md prints it: a line a component, bottom up, with its folder
     (or "(files)" for a component of listed files) and its direct dependencies, wrapped at 100
     columns."""
-    lines = ["    component        folder                   builds on (directly)"]
+    name_width = max(len("component"), *(len(c["name"]) for c in components.values())) + 1
+    dir_width = max(len("folder"), *(len(c["dir"] or "(files)") for c in components.values())) + 1
+    lines = [f"    {'component':<{name_width}} {'folder':<{dir_width}} builds on (directly)"]
     for c in components.values():
-        head = f"    {c['name']:<16} {c['dir'] or '(files)':<24} "
+        head = f"    {c['name']:<{name_width}} {c['dir'] or '(files)':<{dir_width}} "
         words = c["deps"] or ["-"]
         line = head
         for w in words:

@@ -58,11 +58,6 @@ QMK_EXPORT void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, co
 QMK_EXPORT tolvu::layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase& adapter,
                                                    const tolvu::name_t& kindName = tolvu::name_t());
 
-/// The node a creator returns; the heap copy of `parent` is deleted with the view's clean-ups.
-QMK_EXPORT WidgetNode MakeWidgetNode(assemblage_t& assemblage, tolvu::kiv_t::iterator layoutPosition,
-                                     const qircore::UString& identifier, const WidgetNode& parent,
-                                     bool reverse, bool create, keyboard_t::iterator keyHandlerPosition);
-
 /// The "reverse" parameter (false when absent or not a bool).
 QMK_EXPORT bool ReadReverse(const tolvu::dictionary_t& parameters);
 
@@ -97,19 +92,5 @@ tolvu::kiv_t::iterator HookUpAdapter(const FactoryToken& token, const tolvu::lay
 QMK_EXPORT WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, tolvu::name_t name,
                                               const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                                               const FactoryToken& token);
-
-/// Registers `handler` in the key-handler registry under the parent's handler; its deletion and its
-/// erasure go into the view's clean-ups. Returns its position.
-QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNode& parent,
-                                                   const keyboard_t::handler_t& handler);
-/// The same under the handler at `parentPosition` (the top level for the null position).
-QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage,
-                                                   keyboard_t::iterator parentPosition,
-                                                   const keyboard_t::handler_t& handler);
-
-/// The key-handler position of the nearest node of the parent chain (`node` first) that registered a
-/// key handler; the null position when none did. Views that register none (rows, columns, groups)
-/// thus leave the handlers of the widgets inside them under the dialog's handler.
-QMK_EXPORT keyboard_t::iterator EnclosingKeyHandlerPosition(const WidgetNode& node);
 
 } // namespace qirmirtkiv

@@ -1,11 +1,13 @@
 #pragma once
 
-// WidgetNode: what a widget creator returns and what the views nested in it receive as their parent.
-// The widget factory's function type and the library's own factory are named here too, so that the
-// view manager can hold the factory that the layer above it provides.
+// WidgetNode: what a widget creator returns and what the views nested in it receive as their parent,
+// with the making of one and the registration of a view's key handler, which every view that takes
+// keys does the same way. The widget factory's function type and the library's own factory are
+// named here too, so that the view manager can hold the factory that the layer above it provides.
 
 #include <boost/function.hpp>
 
+#include "hosting/assemblage.hpp"
 #include "hosting/keyboard.hpp"
 #include "layout/kiv.hpp"
 #include "qircore/UString.hpp"
@@ -35,6 +37,25 @@ struct QMK_EXPORT WidgetNode {
     /// in an empty node.
     WidgetNode* parent = nullptr;
 };
+
+/// The node a creator returns; the heap copy of `parent` is deleted with the view's clean-ups.
+QMK_EXPORT WidgetNode MakeWidgetNode(assemblage_t& assemblage, tolvu::kiv_t::iterator layoutPosition,
+                                     const qircore::UString& identifier, const WidgetNode& parent,
+                                     bool reverse, bool create, keyboard_t::iterator keyHandlerPosition);
+
+/// Registers `handler` in the key-handler registry under the parent's handler; its deletion and its
+/// erasure go into the view's clean-ups. Returns its position.
+QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage, const WidgetNode& parent,
+                                                   const keyboard_t::handler_t& handler);
+/// The same under the handler at `parentPosition` (the top level for the null position).
+QMK_EXPORT keyboard_t::iterator RegisterKeyHandler(assemblage_t& assemblage,
+                                                   keyboard_t::iterator parentPosition,
+                                                   const keyboard_t::handler_t& handler);
+
+/// The key-handler position of the nearest node of the parent chain (`node` first) that registered a
+/// key handler; the null position when none did. Views that register none (rows, columns, groups)
+/// thus leave the handlers of the widgets inside them under the dialog's handler.
+QMK_EXPORT keyboard_t::iterator EnclosingKeyHandlerPosition(const WidgetNode& node);
 
 /// The widget factory: (view name, parameters, parent node, token) to the new view's node.
 using widget_factory_t = boost::function<WidgetNode(tolvu::name_t, const tolvu::dictionary_t&,

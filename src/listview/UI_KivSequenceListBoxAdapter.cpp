@@ -11,8 +11,7 @@
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
-#include "adapters/UI_KivSubViewAdapter.hpp"
-#include "factory/CreatorProcedure.hpp"
+#include "adapters/standard/UI_KivSubViewAdapter.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "listview/SequenceListBinding.hpp"
@@ -298,43 +297,6 @@ void UI_KivSequenceListBoxAdapter::command(const dictionary_t& command) {
         const array_t copies(100, any_regular_t(entry));
         if (model_m) model_m->insert_set(key_t(), copies);
     }
-}
-
-/**************************************************************************************************/
-
-namespace {
-
-// The four bindings of a sequence list, in this order, each on the sheet FindSheet gives its cell.
-struct sequence_list_binding {
-    void operator()(UI_KivSequenceListBoxAdapter& adapter, const dictionary_t& parameters,
-                    const FactoryToken& token) const {
-        assemblage_t& assemblage = token.holder->GetAssemblage();
-        UI_KivSequenceListBoxAdapter* list = &adapter;
-        auto cell_of = [&](name_t key) { return get_value_or(parameters, key, name_t()); };
-        if (const name_t cell = cell_of(keys::bind_view); !cell.empty())
-            attach_sequence_view_demultiplexer(assemblage, *token.FindSheet(cell), cell, adapter);
-        if (const name_t cell = cell_of(keys::bind_controller); !cell.empty())
-            attach_sequence_model_multiplexer(
-                assemblage, *token.FindSheet(cell), cell,
-                [list](tolvu::sequence_model_holder_t& m) { list->monitor_rows(m); });
-        if (const name_t cell = cell_of(keys::bind_list_controller); !cell.empty())
-            attach_function_view<dictionary_t>(assemblage, *token.FindSheet(cell), cell,
-                                               [list](const dictionary_t& d) { list->command(d); });
-        if (const name_t cell = cell_of(keys::bind_list_view); !cell.empty())
-            attach_message_line_controller(
-                assemblage, *token.FindSheet(cell), cell,
-                [list](const UI_KivSequenceListBoxAdapter::command_setter_t& setter) {
-                    list->monitor_commands(setter);
-                });
-    }
-};
-
-} // namespace
-
-WidgetNode CreateSequenceListWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                    const FactoryToken& token) {
-    return procedure::create_leaf<UI_KivSequenceListBoxAdapter>(name, parameters, parent, token,
-                                                                sequence_list_binding());
 }
 
 } // namespace qirmirtkiv

@@ -1,7 +1,7 @@
 #pragma once
 
 // The adapter of the Kiv view "sequence_list": a list box whose rows are UI_ListBoxItemLayoutView
-// rows, one per element of a sequence model. The creator binds its four roles under these keys:
+// rows, one per element of a sequence model. Its creator binds its four roles under these keys:
 //
 //   "bind_view"            the list as a sequence view: notification messages of the cell make,
 //                          update and remove rows (refresh, extend, extend_set, erase, clear);
@@ -28,7 +28,7 @@
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
 
-#include "adapters/UI_KivListBoxAdapter.hpp"
+#include "adapters/standard/UI_KivListBoxAdapter.hpp"
 #include "expression/virtual_machine.hpp"
 #include "listview/UI_ListBoxItemLayoutView.hpp"
 #include "listview/sequence_messages.hpp"
@@ -100,12 +100,5 @@ private:
     tolvu::cell_setter_t single_selection_setter_m;
     boost::function<tolvu::any_regular_t(tolvu::name_t)> variable_lookup_m;
 };
-
-/// The creator of "sequence_list": the adapter with the plain defaults, no container, then the four
-/// bindings in the order "bind_view", "bind_controller", "bind_list_controller", "bind_list_view",
-/// each on the sheet FactoryToken::FindSheet gives for its cell (a key that is absent or holds no
-/// name binds nothing).
-QMK_EXPORT WidgetNode CreateSequenceListWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
-                                               const WidgetNode& parent, const FactoryToken& token);
 
 } // namespace qirmirtkiv

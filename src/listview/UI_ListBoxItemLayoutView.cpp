@@ -4,7 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "adapters/UI_KivSubViewAdapter.hpp"
+#include "adapters/standard/UI_KivSubViewAdapter.hpp"
 #include "expression/lexer.hpp"
 #include "expression/virtual_machine.hpp"
 #include "hosting/UI_KivManager.hpp"

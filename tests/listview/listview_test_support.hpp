@@ -1,19 +1,16 @@
 #pragma once
 
-// A fixture for list rows and sequence lists: a fresh node manager and view manager per test, and a
-// default widget factory that knows the views the row layouts of the tests use.
+// A fixture for list rows and sequence lists: a fresh node manager and view manager per test, whose
+// views (the rows' layouts among them) are built by the library's own widget factory.
 
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 #include <gtest/gtest.h>
 
-#include "factory/StandardCreators.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "hosting/view_manager_fixture.hpp"
@@ -34,27 +31,8 @@ using row_t = qirui::controls::UI_ListBoxItemLayoutView;
 using row_ptr = boost::intrusive_ptr<row_t>;
 using key_t = row_t::key_t;
 
-inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                               const FactoryToken& token) {
-    using creator_t = WidgetNode (*)(name_t, const dictionary_t&, const WidgetNode&, const FactoryToken&);
-    static const std::map<std::string_view, creator_t> creators = {
-        {"subview", &CreateSubViewWidget},
-        {"subview_root", &CreateSubViewWidget},
-        {"row", &CreateRowWidget},
-        {"column", &CreateColumnWidget},
-        {"checkbox", &CreateCheckboxWidget},
-        {"static_text", &CreateStaticTextWidget},
-        {"display_text", &CreateDisplayTextWidget},
-        {"dialog", &CreateDialogWidget},
-        {"sequence_list", &CreateSequenceListWidget},
-    };
-    const auto found = creators.find(name.c_str());
-    return found == creators.end() ? WidgetNode() : found->second(name, parameters, parent, token);
-}
-
 class ListViewTest : public manager_test::ViewManagerTest {
 protected:
-    ListViewTest() : ViewManagerTest(&test_factory) {}
     ~ListViewTest() override {
         // Each test releases the views it made.
         EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);

@@ -2,7 +2,7 @@
 
 #include "listview/UI_ListBoxItemLayoutView.hpp"
 
-#include "adapters/UI_KivSubViewAdapter.hpp"
+#include "adapters/standard/UI_KivSubViewAdapter.hpp"
 #include "listview_test_support.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UserSimulator.hpp"

@@ -322,4 +322,16 @@ void UI_KivPopupAdapter::place(const tolvu::place_data_t& place) {
     mPopup->UI_SetLocalRectF(GetTransformedRect(mPopup, place, false));
 }
 
+unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    auto adapter = std::make_unique<UI_KivPopupAdapter>(names, parent, token);
+    UI_KivPopupAdapter* raw = adapter.get();
+    unit_popup_t popup;
+    popup.control = raw->GetControl();
+    popup.measure = [raw](tolvu::extents_t& extents) { raw->measure(extents); };
+    popup.place = [raw](const tolvu::place_data_t& place) { raw->place(place); };
+    popup.adapter = std::move(adapter);
+    return popup;
+}
+
 } // namespace qirmirtkiv

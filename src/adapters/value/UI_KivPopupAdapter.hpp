@@ -23,6 +23,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "adapters/UnitPopup.hpp"
 #include "adapters/WidgetParameterReaders.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/assemblage.hpp"
@@ -182,5 +183,10 @@ private:
     /// the functions it gave the control, its label and its picture then do nothing.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
+
+/// The unit popup of the number edits, over the popup adapter's item-list constructor: the unit popup
+/// maker the number edit's creator hands its adapter.
+QMK_EXPORT unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
+                                          const FactoryToken& token);
 
 } // namespace qirmirtkiv

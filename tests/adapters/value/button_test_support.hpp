@@ -1,7 +1,7 @@
 #pragma once
 
 // A fixture for the button family: a fresh node manager and view manager per test and a widget factory
-// that sends "button" and "link_button" to the library's creators and makes the views around them
+// that sends "button" and "link_button" to the library's own and makes the views around them
 // itself: "dialog" (a Kiv dialog with its root and its key handler, as the dialog view registers one),
 // "row" and "column" (layout only, no control, no key handler) and "group" (a plain node that holds
 // the controls inside it). The action handler of every view logs what it hears.
@@ -19,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/UI_KivButtonKinds.hpp"
-#include "factory/WidgetFactory.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivDialog.hpp"
 #include "hosting/UI_KivManager.hpp"
@@ -91,8 +89,8 @@ inline WidgetNode test_factory(name_t name, const dictionary_t& parameters, cons
     using placement = tolvu::layout_attributes_placement_t;
     UI_KivViewHolder& holder = *token.holder;
     assemblage_t& assemblage = holder.GetAssemblage();
-    if (name == name_t("button")) return CreateButtonWidget(name, parameters, parent, token);
-    if (name == name_t("link_button")) return CreateLinkButtonWidget(name, parameters, parent, token);
+    if (name == name_t("button") || name == name_t("link_button"))
+        return DefaultWidgetFactory(name, parameters, parent, token);
     if (name == name_t("dialog")) {
         boost::intrusive_ptr<UI_KivDialog> dialog(new UI_KivDialog(
             holder.GetDrawSupplier(), u"dialog", ui::PointT<float>{100, 100}, ui::PointT<float>{100, 50},

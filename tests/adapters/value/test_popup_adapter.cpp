@@ -12,7 +12,6 @@
 
 #include "adapters/UnitPopup.hpp"
 #include "adapters/adapter_test_support.hpp"
-#include "adapters/value/PopupCreators.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "pennet/CairoSurface.hpp"
 #include "qircore/Error.hpp"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "adapters/value/PopupCreators.hpp"
 #include "button_test_support.hpp"
 #include "qirui/UI_Popup.hpp"
 
@@ -14,7 +13,7 @@ namespace {
 
 WidgetNode popup_factory(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                          const FactoryToken& token) {
-    if (name == name_t("popup")) return CreatePopupWidget(name, parameters, parent, token);
+    if (name == name_t("popup")) return DefaultWidgetFactory(name, parameters, parent, token);
     return test_factory(name, parameters, parent, token);
 }
 

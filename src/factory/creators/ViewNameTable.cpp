@@ -1,0 +1,160 @@
+// The table of view names: the vocabulary of Kiv layouts, from view name to creator, and the default
+// widget factory that dispatches through it. The rows stand in their documented order; a row whose
+// adapter is not part of the library yet has no creator, and its name makes the empty node that any
+// unknown name makes.
+
+#include <map>
+#include <string_view>
+
+#include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/standard/UI_KivNumericEditAdapter.hpp"
+#include "adapters/value/UI_KivPopupAdapter.hpp"
+#include "factory/CreatorProcedure.hpp"
+#include "factory/WidgetFactory.hpp"
+#include "factory/creators/ButtonCreators.hpp"
+#include "factory/creators/ClickViewCreator.hpp"
+#include "factory/creators/ControlCreators.hpp"
+#include "factory/creators/EditCreators.hpp"
+#include "factory/creators/EmbeddedLayoutScript.hpp"
+#include "factory/creators/GroupCreator.hpp"
+#include "factory/creators/PopupCreators.hpp"
+#include "factory/creators/StandardCreators.hpp"
+#include "factory/creators/StructureCreators.hpp"
+#include "factory/creators/ToggleCreators.hpp"
+#include "factory/creators/ViewNameTable.hpp"
+#include "hosting/FactoryToken.hpp"
+#include "listview/UI_KivSequenceListBoxAdapter.hpp"
+
+namespace qirmirtkiv {
+
+namespace {
+
+// "qir_edit_number": the standard procedure, the adapter making its unit popups with the popup
+// adapter's maker.
+WidgetNode CreateNumericEditWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                   const WidgetNode& parent, const FactoryToken& token) {
+    using adapter_t = UI_KivNumericEditAdapter<qirui::ui::UI_NumberEdit>;
+    return procedure::create<adapter_t>(
+        parameters, parent, token, widget_kind_t::plain, false,
+        [&] { return std::make_unique<adapter_t>(name, parameters, parent, token, &MakePopupForUnits); },
+        procedure::standard_binding());
+}
+
+struct row_t {
+    const char* name;
+    widget_creator_t::result_type (*creator)(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
+                                             const FactoryToken&);
+};
+
+// clang-format off
+const row_t view_name_rows[] = {
+    {"angle_altitude_picker", &CreateAngleAltitudePickerWidget},
+    {"edit_number", nullptr},
+    {"brush_shape", nullptr},
+    {"brush_shape_preview", nullptr},
+    {"button_view", &CreateButtonViewWidget},
+    {"button", &CreateButtonWidget},
+    {"checkbox", &CreateCheckboxWidget},
+    {"color_ramp", &CreateColorRampWidget},
+    {"column", &CreateColumnWidget},
+    {"combobox", nullptr},
+    {"controllink", &CreateControlLinkWidget},
+    {"curveplot", nullptr},
+    {"dialog", &CreateDialogWidget},
+    {"reveal", &CreateDisclosureTriangleWidget},
+    {"display_number", &CreateDisplayNumberWidget},
+    {"display_text", &CreateDisplayTextWidget},
+    {"separator", &CreateSeparatorWidget},
+    {"file_picker", nullptr},
+    {"flyout_subview", nullptr},
+    {"flyout_menu", nullptr},
+    {"swatch_pair", nullptr},
+    {"group", &CreateGroupWidget},
+    {"radiogroup", &CreateRadioGroupWidget},
+    {"buttongroup", &CreateButtonGroupWidget},
+    {"guide_consumer", &CreateGuideConsumerWidget},
+    {"histogram", nullptr},
+    {"inline_edit_text", &CreateHotTextWidget},
+    {"link_button", &CreateLinkButtonWidget},
+    {"inline_edit_number", &CreateHotTextNumberWidget},
+    {"qir_layout_script", &CreateEmbeddedLayoutScript},
+    {"link", &CreateLinkWidget},
+    {"list", &CreateListBoxWidget},
+    {"qir_lock_button", &CreateLockButtonWidget},
+    {"mode_switcher", nullptr},
+    {"qir_edit_number", &CreateNumericEditWidget},
+    {"optional", &CreateOptionalWidget},
+    {"overlay", &CreateOverlayWidget},
+    {"placeholder", &CreatePlaceHolderWidget},
+    {"popup_window", &CreatePopupWindowWidget},
+    {"popup", &CreatePopupWidget},
+    {"preset", nullptr},
+    {"preview", nullptr},
+    {"progress_bar", &CreateProgressBarWidget},
+    {"radio_button", &CreateRadioButtonWidget},
+    {"ref_point", nullptr},
+    {"row", &CreateRowWidget},
+    {"qir_scroll_bar", &CreateScrollBarWidget},
+    {"spin_button", &CreateScrollBarWidget},
+    {"sequence_list", &CreateSequenceListWidget},
+    {"slider", nullptr},
+    {"combo_slider", nullptr},
+    {"image", &CreateStaticImageWidget},
+    {"static_text", &CreateStaticTextWidget},
+    {"subview", &CreateSubViewWidget},
+    {"subview_root", &CreateSubViewWidget},
+    {"swatch", &CreateSwatchWidget},
+    {"tab_group", &CreateTabGroupWidget},
+    {"panel", &CreatePanelWidget},
+    {"qir_text_crawl", &CreateTextCrawlWidget},
+    {"edit_text", &CreateTextEditWidget},
+    {"toggle_button", &CreateToggleButtonWidget},
+    {"tool_stack", nullptr},
+    {"unit_edit_number", &CreateUnitNumericEditWidget},
+    {"angle_picker", nullptr},
+    {"pin_selector", nullptr},
+    {"multicolumn_tree", nullptr},
+    {"list_box", nullptr},
+    {"list_control", nullptr},
+    {"sft_tree", nullptr},
+    {"button_bar", nullptr},
+    {"toggler", nullptr},
+};
+// clang-format on
+
+using table_t = std::map<std::string_view, widget_creator_t>;
+
+const table_t& widget_creator_table() {
+    static const table_t table = [] {
+        table_t t;
+        for (const row_t& row : view_name_rows)
+            if (row.creator) t.emplace(row.name, widget_creator_t(row.creator));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+WidgetNode DefaultWidgetFactory(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                const WidgetNode& parent, const FactoryToken& token) {
+    if (token.client_adapter_factory) {
+        if (UI_QIRClientWidgetKivAdapter* adapter =
+                token.client_adapter_factory(name, parameters, parent, token))
+            return WrapClientWidgetAdapter(adapter, name, parameters, parent, token);
+    }
+    const table_t& table = widget_creator_table();
+    auto found = table.find(std::string_view(name.c_str()));
+    if (found == table.end()) return WidgetNode();
+    return found->second(name, parameters, parent, token);
+}
+
+std::size_t ViewNameRowCount() {
+    return std::size(view_name_rows);
+}
+
+bool HasViewNameCreator(tolvu::name_t name) {
+    return widget_creator_table().count(std::string_view(name.c_str())) != 0;
+}
+
+} // namespace qirmirtkiv

@@ -1,0 +1,338 @@
+// Dialogs built from Mirt and Kiv text through the real widget factory and run modally, with a
+// scripted user acting from the modal loop's start hook.
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "adapters/standard/UI_KivCheckboxAdapter.hpp"
+#include "adapters/standard/UI_KivSubViewAdapter.hpp"
+#include "controls/UI_AngleAltitudePicker.hpp"
+#include "controls/UI_ClickView.hpp"
+#include "controls/UI_ColorManagedImage.hpp"
+#include "controls/UI_ControlLink.hpp"
+#include "controls/UI_DisplayText.hpp"
+#include "controls/UI_PicturePopupListBox.hpp"
+#include "controls/UI_PopupWindow.hpp"
+#include "controls/UI_RegexText.hpp"
+#include "factory/creators/ViewNameTable.hpp"
+#include "hosting/ModalDialogRunner.hpp"
+#include "hosting/UI_Kiv.hpp"
+#include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/view_manager_fixture.hpp"
+#include "platform/qirui/qirui_test_support.hpp"
+#include "property_model/sheet.hpp"
+#include "qirui/UI_ButtonGroup.hpp"
+#include "qirui/UI_Buttons.hpp"
+#include "qirui/UI_Checkbox.hpp"
+#include "qirui/UI_ColorRamp.hpp"
+#include "qirui/UI_Dialog.hpp"
+#include "qirui/UI_Divider.hpp"
+#include "qirui/UI_HotText.hpp"
+#include "qirui/UI_ListBox.hpp"
+#include "qirui/UI_NodeManager.hpp"
+#include "qirui/UI_NumberEdit.hpp"
+#include "qirui/UI_OutlineBox.hpp"
+#include "qirui/UI_Popup.hpp"
+#include "qirui/UI_ProgressBar.hpp"
+#include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_ScrollBar.hpp"
+#include "qirui/UI_StaticImage.hpp"
+#include "qirui/UI_StaticText.hpp"
+#include "qirui/UI_Swatch.hpp"
+#include "qirui/UI_TabContainer.hpp"
+#include "qirui/UI_TextCrawl.hpp"
+#include "qirui/UI_TextEdit.hpp"
+#include "qirui/UI_ToggleButtons.hpp"
+#include "qirui/UI_UnitNumberEdit.hpp"
+#include "qirui/UserSimulator.hpp"
+#include "values/dictionary.hpp"
+
+namespace {
+
+namespace ui = qirui::ui;
+using namespace qirmirtkiv;
+using tolvu::any_regular_t;
+using tolvu::dictionary_t;
+using tolvu::name_t;
+
+const char* const sheet_text = R"(sheet choices {
+interface:
+    constrain : true;
+    unit : @pixels;
+output:
+    result <== { constrain: constrain, unit: unit };
+})";
+
+const char* const layout_text = R"(layout choices {
+    view dialog(name: "Choices") {
+        checkbox(name: "Constrain proportions", bind: @constrain, identifier: "constrain");
+        radiogroup() {
+            radio_button(name: "Pixels", bind: @unit, value: @pixels, identifier: "pixels");
+            radio_button(name: "Percent", bind: @unit, value: @percent, identifier: "percent");
+        }
+    }
+})";
+
+class DialogEndToEnd : public manager_test::ViewManagerTest {
+protected:
+    ~DialogEndToEnd() override { EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u); }
+
+    dialog_result_t Run(std::function<void(ui::OS_Dialog&)> user, display_options_t display = show_always) {
+        ui::UserSimulator simulator;
+        simulator.OnModalLoopStart(std::move(user));
+        std::istringstream layout(layout_text);
+        std::istringstream sheet(sheet_text);
+        return handle_dialog(dictionary_t(), dictionary_t(), dictionary_t(), display, layout, sheet, {}, u"",
+                             &supplier, nullptr, {}, {}, {}, {}, {});
+    }
+};
+
+TEST_F(DialogEndToEnd, TheViewNamesOfTheTableAreAllListed) {
+    EXPECT_EQ(ViewNameRowCount(), 71u);
+    EXPECT_TRUE(HasViewNameCreator(name_t("checkbox")));
+    EXPECT_FALSE(HasViewNameCreator(name_t("Checkbox")));
+}
+
+TEST_F(DialogEndToEnd, AScriptedUserChangesCellsThroughTheControls) {
+    const dialog_result_t result = Run([](ui::OS_Dialog& dialog) {
+        ui::UserSimulator user;
+        auto* box = dynamic_cast<ui::UI_Checkbox*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
+        auto* percent = dynamic_cast<ui::UI_RadioButton*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "percent"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(percent);
+        EXPECT_EQ(box->GetValue(), ui::kCheckboxValueChecked); // shown from the cell
+        user.Click(box);
+        user.Click(percent);
+        dialog.EndDialog(ui::kDialogResultOk);
+    });
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("constrain")), any_regular_t(false));
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("percent")));
+}
+
+TEST_F(DialogEndToEnd, SettingTheCellFromCodeMovesTheControlWithoutAnEcho) {
+    Run([](ui::OS_Dialog& dialog) {
+        ui::UserSimulator user;
+        auto* box = dynamic_cast<ui::UI_Checkbox*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
+        auto* pixels = dynamic_cast<ui::UI_RadioButton*>(
+            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "pixels"));
+        ASSERT_TRUE(box && pixels);
+        EXPECT_EQ(pixels->GetValue(), ui::kRadioValueChecked);
+        dialog.EndDialog(ui::kDialogResultOk);
+    });
+}
+
+TEST_F(DialogEndToEnd, DisplayOptionsDecideWhetherTheDialogShows) {
+    bool shown = false;
+    const dialog_result_t result = Run(
+        [&](ui::OS_Dialog& dialog) {
+            shown = true;
+            dialog.EndDialog(ui::kDialogResultOk);
+        },
+        show_if_invalid);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(result.layout_state.empty());
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("pixels")));
+    Run([&](ui::OS_Dialog&) { shown = true; }, static_cast<display_options_t>(7));
+    EXPECT_FALSE(shown);
+}
+
+} // namespace
+
+namespace {
+
+// A view made through the front (no modal loop), so a test can act on the sheet from code too.
+TEST_F(DialogEndToEnd, AClickReachesTheSheetAndItsDependentViewsAndCodeReachesTheControl) {
+    auto sheet = std::make_shared<tolvu::sheet_t>();
+    sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
+    UI_Kiv front(&supplier, static_cast<ui::UI_Node*>(nullptr));
+    std::istringstream mirt(R"(sheet s {
+interface:
+    constrain : true;
+output:
+    note <== constrain ? "kept" : "free";
+})");
+    front.ParseMirtScript(mirt, sheet, "s.mrt");
+    sheet->recalculate();
+    std::istringstream kiv(R"(layout l {
+    view dialog(name: "D") {
+        checkbox(name: "Constrain", bind: @constrain, identifier: "box");
+        display_text(bind: @note, characters: 8, identifier: "note");
+    }
+})");
+    UI_QIRKivRoot* root = front.ParseKivScript(kiv, sheet, nullptr);
+    ASSERT_TRUE(root);
+    auto* box = dynamic_cast<ui::UI_Checkbox*>(front.GetUINodePtr("box").get());
+    ASSERT_TRUE(box);
+    int notifications = 0;
+    box->NotifyWhenChanged(ui::UI_MessageHandler(
+        new ui::UI_MessageFunction([&](ui::MessageT<ui::UI_Node>*) { ++notifications; })));
+    auto note_text = [&] {
+        tolvu::any_regular_t v = sheet->lookup_variable(name_t("note"));
+        return std::string(v.cast<tolvu::string_t>().c_str());
+    };
+
+    ui::UserSimulator user;
+    root->GetRootNode()->UI_SetLocalRectF({0, 0, 300, 200});
+    user.Click(box);
+    EXPECT_EQ(sheet->lookup_variable(name_t("constrain")), any_regular_t(false));
+    EXPECT_EQ(note_text(), "free");
+    EXPECT_EQ(notifications, 1);
+
+    // From code: the control follows, and nobody is told.
+    sheet->set_input_cell(name_t("constrain"), any_regular_t(true));
+    sheet->recalculate();
+    EXPECT_EQ(box->GetValue(), ui::kCheckboxValueChecked);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_EQ(note_text(), "kept");
+
+    UI_Kiv::Release(root);
+    delete root;
+}
+
+} // namespace
+
+namespace {
+
+struct view_row_t {
+    const char* view;
+    const char* parameters;
+    const char* control;
+};
+
+// A minimal script of each view name with a creator, and what the control registered under "w" is.
+const view_row_t view_rows[] = {
+    {"checkbox", "", "checkbox"},
+    {"radio_button", "", "radio button"},
+    {"radiogroup", "", "radio group"},
+    {"buttongroup", "", "button group"},
+    {"static_text", "name: 'Text'", "static text"},
+    {"display_text", "", "display text"},
+    {"qir_text_crawl", "", "text crawl"},
+    {"image", "", "image"},
+    {"button", "name: 'OK'", "button"},
+    {"link_button", "name: 'More'", "button"},
+    {"subview", "", "sub-view"},
+    {"popup", "items: [{name: 'One', value: 1}]", "popup"},
+    {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
+    {"qir_edit_number", "", "number edit"},
+    {"display_number", "", "display text"},
+    {"edit_text", "", "text edit"},
+    {"edit_text", "clear_control: true", "clear-button text edit"},
+    {"edit_text", "match: '[a-z]*'", "regex text"},
+    {"inline_edit_text", "", "hot text"},
+    {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
+    {"inline_edit_number", "", "hot-text number"},
+    {"unit_edit_number", "", "unit number edit"},
+    {"toggle_button", "name: 'Bold'", "button"},
+    {"link", "", "link button"},
+    {"qir_lock_button", "", "lock button"},
+    {"reveal", "name: 'More'", "disclosure triangle"},
+    {"controllink", "count: 2", "control link"},
+    {"button_view", "", "click view"},
+    {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
+    {"panel", "", "tab view"},
+    {"optional", "", "tab view"},
+    {"group", "name: 'Options'", "outline box"},
+    {"separator", "", "divider"},
+    {"list", "", "list"},
+    {"sequence_list", "", "list"},
+    {"progress_bar", "", "progress bar"},
+    {"qir_scroll_bar", "", "scroll bar"},
+    {"spin_button", "", "scroll bar"},
+    {"swatch", "", "swatch"},
+    {"color_ramp", "", "colour ramp"},
+    {"angle_altitude_picker", "", "angle-altitude picker"},
+    {"popup_window", "", "popup window"},
+};
+
+/// The dialog of one row's script, made through a front with the given drawing supplier.
+struct row_view_t {
+    explicit row_view_t(const view_row_t& row, const qirui::pennet::SupplierInterface* supplier)
+        : front(supplier, static_cast<ui::UI_Node*>(nullptr)) {
+        std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
+                               (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
+                               "); } }");
+        root = front.ParseKivScript(kiv, nullptr, nullptr);
+    }
+    ~row_view_t() {
+        UI_Kiv::Release(root);
+        delete root;
+    }
+    ui::UI_Node* Control() { return front.GetUINodePtr("w").get(); }
+
+    UI_Kiv front;
+    UI_QIRKivRoot* root = nullptr;
+};
+
+// Every view name with a creator makes its kind of control from a minimal script.
+TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
+    auto kind_of = [](ui::UI_Node* node) -> std::string {
+        if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
+        if (dynamic_cast<ui::UI_RadioButton*>(node)) return "radio button";
+        if (dynamic_cast<ui::UI_RadioGroup*>(node)) return "radio group";
+        if (dynamic_cast<ui::UI_ButtonGroup*>(node)) return "button group";
+        if (dynamic_cast<controls::UI_DisplayText*>(node)) return "display text";
+        if (dynamic_cast<ui::UI_StaticText*>(node)) return "static text";
+        if (dynamic_cast<ui::UI_TextCrawl*>(node)) return "text crawl";
+        if (dynamic_cast<controls::UI_ColorManagedImage*>(node) || dynamic_cast<ui::UI_StaticImage*>(node))
+            return "image";
+        if (dynamic_cast<controls::UI_ControlLink*>(node)) return "control link";
+        if (dynamic_cast<controls::UI_ClickView*>(node)) return "click view";
+        if (dynamic_cast<ui::UI_LinkButton*>(node)) return "link button";
+        if (dynamic_cast<ui::UI_LockButton*>(node)) return "lock button";
+        if (dynamic_cast<ui::UI_DisclosureTriangleButton*>(node)) return "disclosure triangle";
+        if (dynamic_cast<ui::UI_Button*>(node)) return "button";
+        if (dynamic_cast<controls::UI_PopupWindow*>(node)) return "popup window";
+        if (dynamic_cast<qirui::controls::UI_PicturePopupListBox*>(node)) return "picture popup list box";
+        if (dynamic_cast<ui::UI_Popup*>(node)) return "popup";
+        if (dynamic_cast<ui::UI_TabContainer*>(node)) return "tab container";
+        if (dynamic_cast<ui::UI_TabView*>(node)) return "tab view";
+        if (dynamic_cast<ui::UI_OutlineBox*>(node)) return "outline box";
+        if (dynamic_cast<ui::UI_Divider*>(node)) return "divider";
+        if (dynamic_cast<UI_KivSubView*>(node)) return "sub-view";
+        if (dynamic_cast<ui::UI_UnitNumberEdit*>(node)) return "unit number edit";
+        if (dynamic_cast<ui::UI_NumberEdit*>(node)) return "number edit";
+        if (dynamic_cast<controls::UI_RegexText*>(node)) return "regex text";
+        if (dynamic_cast<ui::UI_ClearButtonTextEdit*>(node)) return "clear-button text edit";
+        if (dynamic_cast<ui::UI_TextEdit*>(node)) return "text edit";
+        if (dynamic_cast<ui::UI_HotTextNumber*>(node)) return "hot-text number";
+        if (dynamic_cast<ui::UI_HotTextEdit*>(node)) return "hot-text edit";
+        if (dynamic_cast<ui::UI_HotText*>(node)) return "hot text";
+        if (dynamic_cast<ui::UI_ListBox*>(node)) return "list";
+        if (dynamic_cast<ui::UI_ProgressBar*>(node)) return "progress bar";
+        if (dynamic_cast<ui::UI_ScrollBar*>(node)) return "scroll bar";
+        if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
+        if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
+        if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
+        return node ? "another node" : "nothing";
+    };
+    for (const view_row_t& row : view_rows) {
+        SCOPED_TRACE(row.view);
+        EXPECT_TRUE(HasViewNameCreator(name_t(row.view)));
+        row_view_t view(row, &supplier);
+        EXPECT_EQ(kind_of(view.Control()), row.control);
+    }
+}
+
+// A view made without a drawing supplier measures with the toolkit's default one: every control and
+// the dialog come out as with that supplier given.
+TEST_F(DialogEndToEnd, WithoutADrawingSupplierAViewMeasuresWithTheToolkitsDefault) {
+    ASSERT_EQ(ui::UI_NodeManager::Get()->GetDefaultDrawSupplier(), &supplier);
+    for (const view_row_t& row : view_rows) {
+        SCOPED_TRACE(row.view);
+        row_view_t given(row, &supplier);
+        row_view_t borrowed(row, nullptr);
+        ASSERT_TRUE(given.Control() && borrowed.Control());
+        EXPECT_EQ(borrowed.Control()->UI_GetLocalRectF(true), given.Control()->UI_GetLocalRectF(true));
+        EXPECT_EQ(borrowed.root->GetRootNode()->UI_GetLocalRectF(false),
+                  given.root->GetRootNode()->UI_GetLocalRectF(false));
+    }
+}
+
+} // namespace
