@@ -4,11 +4,9 @@
 
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
-#include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "hosting/HostingConstants.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
 #include "qirui/ResourceManager.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
@@ -157,28 +155,6 @@ bool ReadReverse(const tolvu::dictionary_t& parameters) {
     bool reverse = false;
     tolvu::get_value(parameters, keys::reverse, reverse);
     return reverse;
-}
-
-WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, name_t name,
-                                   const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                                   const FactoryToken& token) {
-    UI_KivViewHolder& holder = *token.holder;
-    if (!holder.GetControl(adapter->GetIdentifier()))
-        holder.InsertControl(adapter->GetIdentifier(), adapter->GetContainer());
-    adapter->SetElementName(name);
-    if (!holder.GetQIRKivRoot()) {
-        // A client adapter without a root leaves the view rootless (and its layout theme as it is).
-        if (UI_QIRKivRoot* root = adapter->GetQIRKivRoot()) holder.SetQIRKivRoot(root);
-    }
-    holder.InsertAdapter(adapter);
-    const layout_attributes_t defaults = KindDefaults(widget_kind_t::client_widget, *adapter, name);
-    const tolvu::kiv_t::iterator position =
-        HookUpAdapter(token, defaults, adapter->GetIsContainer(), parameters, adapter, parent);
-    const keyboard_t::iterator handler =
-        RegisterKeyHandler(holder.GetAssemblage(), EnclosingKeyHandlerPosition(parent),
-                           keyboard_t::handler_t(boost::ref(*adapter)));
-    return MakeWidgetNode(holder.GetAssemblage(), position, adapter->GetIdentifier(), parent,
-                          ReadReverse(parameters), defaults.create, handler);
 }
 
 } // namespace qirmirtkiv

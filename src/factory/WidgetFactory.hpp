@@ -1,9 +1,8 @@
 #pragma once
 
-// The widget factory's common procedure: the default layout attributes of each widget kind, the
-// hook-up of an adapter into its view's layout engine, and the node a creator returns. Every creator
-// constructs its adapter, hands it to the view holder, builds the kind's defaults, hooks the adapter
-// into the layout, binds it to its cells and returns MakeWidgetNode's node.
+// The widget factory's layout steps: the default layout attributes of each widget kind and the hook-up
+// of an adapter into its view's layout engine. The procedure that every creator follows with them is
+// CreatorProcedure.hpp.
 
 #include <boost/function.hpp>
 
@@ -24,7 +23,6 @@
 namespace qirmirtkiv {
 
 class UI_KivNodeAdapterBase;
-class UI_QIRClientWidgetKivAdapter;
 
 /// A creator: (view name, parameters, parent node, token) to the new view's node.
 using widget_creator_t = widget_factory_t;
@@ -61,10 +59,18 @@ QMK_EXPORT tolvu::layout_attributes_t KindDefaults(widget_kind_t kind, const UI_
 /// The "reverse" parameter (false when absent or not a bool).
 QMK_EXPORT bool ReadReverse(const tolvu::dictionary_t& parameters);
 
-/// Makes `adapter` a layout item of its view: a placeable wrapper (two-pass when `TwoPass`) deleted
-/// with the view's clean-ups, the defaults with the view's layout parameters applied, inserted under the
-/// parent. Returns the item's position.
-template <typename Adapter, bool TwoPass = false>
+/// An adapter that measures its height for a width it is given (static and display text) joins the
+/// layout as a two-pass placeable.
+template <typename Adapter>
+concept two_pass_placeable = requires(Adapter& adapter, tolvu::extents_t& extents,
+                                      const tolvu::place_data_t& place) {
+    adapter.measure_vertical(extents, place);
+};
+
+/// Makes `adapter` a layout item of its view: a placeable wrapper (two-pass for a two_pass_placeable)
+/// deleted with the view's clean-ups, the defaults with the view's layout parameters applied, inserted
+/// under the parent. Returns the item's position.
+template <typename Adapter, bool TwoPass = two_pass_placeable<Adapter>>
 tolvu::kiv_t::iterator HookUpAdapter(const FactoryToken& token, const tolvu::layout_attributes_t& defaults,
                                      bool container, const tolvu::dictionary_t& parameters, Adapter* adapter,
                                      const WidgetNode& parent) {
@@ -85,12 +91,5 @@ tolvu::kiv_t::iterator HookUpAdapter(const FactoryToken& token, const tolvu::lay
                                                  parent.reverse);
     }
 }
-
-/// The creator of a host's client adapter: its container registered under its identifier (unless one
-/// is), its element name the view name, its root the view's root when the view has none, owned by the
-/// view holder, a layout item with its own container flag, and a key handler of the view.
-QMK_EXPORT WidgetNode WrapClientWidgetAdapter(UI_QIRClientWidgetKivAdapter* adapter, tolvu::name_t name,
-                                              const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                                              const FactoryToken& token);
 
 } // namespace qirmirtkiv

@@ -4,13 +4,19 @@
 // part in the layout only through their items' attributes.
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "hosting/FactoryToken.hpp"
+#include "hosting/WidgetNode.hpp"
+#include "values/dictionary.hpp"
 #include "values/export.hpp"
+#include "values/layout_records.hpp"
+#include "values/name.hpp"
 
 namespace qirmirtkiv {
 
 class QMK_EXPORT UI_KivLayoutContainerAdapter : public UI_KivNodeAdapterBase {
 public:
-    UI_KivLayoutContainerAdapter(const tolvu::dictionary_t& parameters, const FactoryToken& token)
+    UI_KivLayoutContainerAdapter(tolvu::name_t, const tolvu::dictionary_t& parameters, const WidgetNode&,
+                                 const FactoryToken& token)
         : UI_KivNodeAdapterBase(parameters, token, true) {}
     void measure(tolvu::extents_t&) {}
     void place(const tolvu::place_data_t&) {}

@@ -69,6 +69,8 @@ public:
     /// shown): a disabled or hidden button is pressed by no key, and the key passes on. What the
     /// callback throws is reported, not raised.
     bool handle_key(long key, bool pressed, tolvu::modifiers_t modifiers);
+    /// What receives the keys the button takes: its control (a UI_Button pointer).
+    tolvu::any_regular_t underlying_handler() { return tolvu::any_regular_t(GetButton().get()); }
     /// The invariant state of a bound cell: the control is disabled while it is not valid.
     void enable(bool valid);
     /// The value of a bound cell, for the state selected by `modifierSet`: replaces the state's value
@@ -131,17 +133,6 @@ protected:
 private:
     qirui::ui::UI_MessageHandler click_handler_m;
     boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> picture_supplier_m;
-};
-
-/// The key handler of a button in the view's key-handler registry: forwards its keys to the adapter;
-/// its underlying handler is the adapter's control (a UI_Button pointer).
-struct QMK_EXPORT button_key_handler_t {
-    UI_KivButtonAdapter* adapter;
-
-    bool handle_key(long key, bool pressed, tolvu::modifiers_t modifiers) {
-        return adapter->handle_key(key, pressed, modifiers);
-    }
-    tolvu::any_regular_t underlying_handler() { return tolvu::any_regular_t(adapter->GetButton().get()); }
 };
 
 } // namespace qirmirtkiv

@@ -31,12 +31,7 @@ placeable_ptr MakeHeader(name_t kind, const dictionary_t& parameters, const Widg
     Adapter* adapter = owned.get();
     placeable_ptr wrapper = std::make_unique<tolvu::poly<tolvu::placeable>>(adapter);
     token.holder->InsertAdapter(owned.release());
-    if constexpr (Bound) {
-        if (parameters.count(keys::bind_view))
-            bind_view_by_parameter(*adapter, parameters, token, keys::bind_view);
-        else
-            bind_view_and_controller(*adapter, parameters, token);
-    }
+    if constexpr (Bound) procedure::view_or_standard_binding()(*adapter, parameters, token);
     return wrapper;
 }
 
@@ -57,10 +52,10 @@ placeable_ptr MakeGroupHeader(name_t kind, const dictionary_t& parameters, const
 
 WidgetNode CreateGroupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                              const FactoryToken& token) {
-    const procedure::created_t<UI_KivGroupBoxAdapter> made = procedure::create_with<UI_KivGroupBoxAdapter>(
-        parameters, parent, token, widget_kind_t::group, true,
-        [&] { return std::make_unique<UI_KivGroupBoxAdapter>(name, parameters, parent, token); },
-        procedure::no_binding());
+    const procedure::created_t<UI_KivGroupBoxAdapter> made = procedure::create_with(
+        procedure::recipe_t<UI_KivGroupBoxAdapter>{
+            .kind = widget_kind_t::group, .container = true, .bind = procedure::no_binding()},
+        name, parameters, parent, token);
     UI_KivGroupBoxAdapter& group = *made.adapter;
 
     std::string header;

@@ -1,9 +1,9 @@
 #include "factory/creators/StructureCreators.hpp"
 
-#include <memory>
+#include <string>
 
 #include "adapters/ParameterKeys.hpp"
-#include "adapters/standard/UI_KivStructureAdapters.hpp"
+#include "adapters/standard/UI_KivSubViewAdapter.hpp"
 #include "adapters/standard/UI_KivTabAdapters.hpp"
 #include "factory/CreatorProcedure.hpp"
 
@@ -12,30 +12,23 @@ namespace qirmirtkiv {
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-using namespace procedure;
-
 namespace {
 
-// A tab view with its show and hide callbacks, then bound as a view to the cell under "bind".
+// A tab view with its show and hide callbacks, then bound as a view to the cell under "bind" (the
+// callbacks are in place when the view's first value arrives).
 template <typename Install>
 WidgetNode CreateTabView(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                          const FactoryToken& token, Install install) {
-    const created_t<UI_KivTabViewAdapter> made = create_with<UI_KivTabViewAdapter>(
-        parameters, parent, token, widget_kind_t::panel, true,
-        [&] { return std::make_unique<UI_KivTabViewAdapter>(name, parameters, parent, token); },
-        no_binding());
+    const procedure::created_t<UI_KivTabViewAdapter> made = procedure::create_with(
+        procedure::recipe_t<UI_KivTabViewAdapter>{
+            .kind = widget_kind_t::panel, .container = true, .bind = procedure::no_binding()},
+        name, parameters, parent, token);
     install(*made.adapter, made.position);
-    view_binding{keys::bind}(*made.adapter, parameters, token);
+    procedure::view_binding{keys::bind}(*made.adapter, parameters, token);
     return made.node;
 }
 
 } // namespace
-
-WidgetNode CreateTabGroupWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                const FactoryToken& token) {
-    return create_standard<UI_KivTabContainerAdapter, true>(name, parameters, parent, token,
-                                                            widget_kind_t::tab_group, true);
-}
 
 WidgetNode CreatePanelWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                              const FactoryToken& token) {
@@ -59,35 +52,19 @@ WidgetNode CreateOptionalWidget(name_t name, const dictionary_t& parameters, con
                          });
 }
 
-WidgetNode CreateSeparatorWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                 const FactoryToken& token) {
-    auto owned = std::make_unique<UI_KivDividerAdapter>(name, parameters, parent, token);
-    UI_KivDividerAdapter* adapter = owned.get();
-    token.holder->InsertAdapter(owned.release());
-    tolvu::layout_attributes_t defaults = KindDefaults(widget_kind_t::separator, *adapter);
-    name_t orientation;
-    tolvu::get_value(parameters, keys::orientation, orientation);
-    if (orientation == names::vertical) {
-        defaults.horizontal.alignment = tolvu::layout_attributes_alignment_t::align_default;
-        defaults.vertical.alignment = tolvu::layout_attributes_alignment_t::align_fill;
-    }
-    const tolvu::kiv_t::iterator position =
-        HookUpAdapter(token, defaults, false, parameters, adapter, parent);
-    return MakeWidgetNode(token.holder->GetAssemblage(), position, adapter->GetIdentifier(), parent,
-                          ReadReverse(parameters), defaults.create, keyboard_t::iterator());
+void SeparatorDefaults(tolvu::layout_attributes_t& defaults, const dictionary_t& parameters) {
+    if (get_value_or(parameters, keys::orientation, name_t()) != names::vertical) return;
+    defaults.horizontal.alignment = tolvu::layout_attributes_alignment_t::align_default;
+    defaults.vertical.alignment = tolvu::layout_attributes_alignment_t::align_fill;
 }
 
-WidgetNode CreatePlaceHolderWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                   const FactoryToken& token) {
-    return create_leaf<UI_KivPlaceHolderAdapter>(name, parameters, parent, token, no_binding());
-}
-
-WidgetNode CreateGuideConsumerWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
-                                     const FactoryToken& token) {
-    return create<UI_KivGuideConsumerAdapter>(
-        parameters, parent, token, widget_kind_t::guide_consumer, true,
-        [&] { return std::make_unique<UI_KivGuideConsumerAdapter>(name, parameters, parent, token); },
-        no_binding(), false);
+WidgetNode CreateSubViewWidget(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
+                               const FactoryToken& token) {
+    const bool labelled = !get_value_or(parameters, keys::label, std::string()).empty();
+    return procedure::create(procedure::recipe_t<UI_KivSubViewAdapter>{.kind = widget_kind_t::subview,
+                                                                       .container = !labelled,
+                                                                       .bind = procedure::no_binding()},
+                             name, parameters, parent, token);
 }
 
 } // namespace qirmirtkiv

@@ -1,8 +1,8 @@
 #pragma once
 
-// The creators of the structure views: "tab_group" (standard), "panel" and "optional" (a tab view
-// whose show and hide run at once, or wait in the view's visible-change queue), "separator" (its
-// orientation decides which way it fills), "placeholder" and "guide_consumer".
+// What the structure views add to the creation procedure: "panel" and "optional" are tab views whose
+// show and hide run at once or wait in the view's visible-change queue, "separator" fills along its
+// orientation, and a "subview" with a label holds the views nested in it in its own frame.
 
 #include <boost/function.hpp>
 
@@ -11,7 +11,7 @@
 #include "hosting/WidgetNode.hpp"
 #include "layout/kiv.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
+#include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
@@ -36,23 +36,22 @@ template <bool Show> struct TabViewPanelCallback {
     }
 };
 
-QMK_EXPORT WidgetNode CreateTabGroupWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                           const FactoryToken&);
-/// The panel shows and hides at once (the verb runs when it is given; the flag is ignored); its
-/// layout item stays as it is. An empty verb raises boost::bad_function_call.
-QMK_EXPORT WidgetNode CreatePanelWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                        const FactoryToken&);
-/// The panel's show and hide wait in the visible-change queue (TabViewPanelCallback).
-QMK_EXPORT WidgetNode CreateOptionalWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                           const FactoryToken&);
-/// "orientation" vertical: the separator fills the height and leaves the horizontal alignment unset;
-/// otherwise it fills the width.
-QMK_EXPORT WidgetNode CreateSeparatorWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                            const FactoryToken&);
-QMK_EXPORT WidgetNode CreatePlaceHolderWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                              const FactoryToken&);
-/// A container that makes no control: its node carries an empty identifier.
-QMK_EXPORT WidgetNode CreateGuideConsumerWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                                const FactoryToken&);
+/// "panel": a tab view that shows and hides at once (the verb runs when it is given; the flag is
+/// ignored); its layout item stays as it is. An empty verb raises boost::bad_function_call. Bound as
+/// a view to the cell under "bind".
+WidgetNode CreatePanelWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                             const WidgetNode& parent, const FactoryToken& token);
+/// "optional": a tab view whose show and hide wait in the visible-change queue (TabViewPanelCallback).
+/// Bound as a view to the cell under "bind".
+WidgetNode CreateOptionalWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                const WidgetNode& parent, const FactoryToken& token);
+
+/// The defaults of a "separator": with "orientation" vertical it fills the height and leaves the
+/// horizontal alignment unset; otherwise it fills the width (the kind's defaults).
+void SeparatorDefaults(tolvu::layout_attributes_t& defaults, const tolvu::dictionary_t& parameters);
+
+/// "subview" and "subview_root": a container of the views nested in it unless it has a "label".
+WidgetNode CreateSubViewWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                               const WidgetNode& parent, const FactoryToken& token);
 
 } // namespace qirmirtkiv

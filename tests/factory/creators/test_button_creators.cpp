@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "adapters/value/button_test_support.hpp"
-#include "factory/creators/ButtonCreators.hpp"
 
 namespace button_test {
 namespace {
@@ -79,7 +78,8 @@ TEST_F(ButtonCreators, TheNodeOfAButton) {
     const dictionary_t parameters =
         evaluate_serialization(tolvu::string_t("{identifier: 'b', name: 'B', reverse: true}"))
             .cast<dictionary_t>();
-    const WidgetNode node = CreateButtonWidget(name_t("button"), parameters, probe().parent, *probe().token);
+    const WidgetNode node =
+        DefaultWidgetFactory(name_t("button"), parameters, probe().parent, *probe().token);
     EXPECT_TRUE(node.reverse);
     EXPECT_TRUE(node.create);
     EXPECT_EQ(qircore::UTF16to8(node.identifier), "b");
@@ -91,7 +91,7 @@ TEST_F(ButtonCreators, TheNodeOfAButton) {
     EXPECT_EQ(above->underlying_handler(), any_regular_t(Dialog()));
     EXPECT_EQ(node.key_handler_position->underlying_handler(), any_regular_t(Control("b")));
     const WidgetNode link =
-        CreateLinkButtonWidget(name_t("link_button"), dictionary_t(), probe().parent, *probe().token);
+        DefaultWidgetFactory(name_t("link_button"), dictionary_t(), probe().parent, *probe().token);
     EXPECT_FALSE(link.reverse);
 }
 
