@@ -7,7 +7,10 @@
 #include <boost/ref.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ImageSet.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
+#include "adapters/ScaleMatrix.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
@@ -35,10 +38,6 @@ qircore::UString new_identifier() {
 }
 
 } // namespace
-
-qircore::UString UTF8ToUTF16String(const std::string& text) {
-    return qircore::UTF8to16(text);
-}
 
 UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, const FactoryToken& token,
                                              bool fitImageSize)
@@ -223,65 +222,6 @@ void UI_KivNodeAdapterBase::WidgetStateChanged() {
     UI_Node* label = is_image_label_m ? static_cast<UI_Node*>(image_label_m.get())
                                       : static_cast<UI_Node*>(text_label_m.get());
     if (label && labelled_control_m) label->UI_SetEnabled(labelled_control_m->UI_IsEnabled());
-}
-
-void ScaleMatrixScale(qirui::ui::ScaleMatrixT<float>& matrix, float sx, float sy, float cx, float cy) {
-    if (sx == 1 && sy == 1) return;
-    if (cx != 0 || cy != 0) {
-        matrix.xOffset = sx * matrix.xOffset + static_cast<float>(1.0 - static_cast<double>(sx)) * cx;
-        matrix.yOffset = sy * matrix.yOffset + static_cast<float>(1.0 - static_cast<double>(sy)) * cy;
-    }
-    matrix.xScale *= sx;
-    matrix.yScale *= sy;
-}
-
-bool LocalizeString(qircore::UString& text) {
-    qircore::config::Localizer* localizer = qircore::config::Localizer::Get();
-    if (!localizer) return false;
-    qircore::UString answer = localizer->GetLocalizedString(qircore::UTF16to8(text));
-    if (answer.empty()) return false;
-    text = std::move(answer);
-    return true;
-}
-
-bool LocalizeString(qircore::UTF8String& text) {
-    qircore::UString wide = qircore::UTF8to16(text);
-    if (!LocalizeString(wide)) return false;
-    text.clear();
-    qircore::UTF16to8(wide, text);
-    return true;
-}
-
-void ThrowLocalizedRuntimeError(const char* text) {
-    qircore::UString wide = qircore::UTF8to16(text);
-    LocalizeString(wide);
-    throw std::runtime_error(qircore::UTF16to8(wide));
-}
-
-int ReadTextAlignment(const dictionary_t& parameters) {
-    std::string text;
-    if (!get_value(parameters, keys::textAlignment, text)) return 0;
-    return text == "center" ? 1 : text == "right" ? 2 : 0;
-}
-
-int ReadTextAlignmentName(const dictionary_t& parameters) {
-    const name_t alignment = get_value_or(parameters, keys::text_alignment, names::left);
-    return alignment == names::center ? 1 : alignment == names::right ? 2 : 0;
-}
-
-std::uint32_t ReadTextEditFlags(const dictionary_t& parameters) {
-    const struct {
-        name_t key;
-        std::uint32_t bit;
-    } flags[] = {{keys::multiLine, 1},
-                 {keys::horizontal_scroll, 2},
-                 {keys::vertical_scroll, 4},
-                 {keys::allowTab, 8},
-                 {keys::dont_advance_on_tab, 16}};
-    std::uint32_t result = 0;
-    for (const auto& f : flags)
-        if (get_value_or(parameters, f.key, false)) result |= f.bit;
-    return result;
 }
 
 } // namespace qirmirtkiv

@@ -18,6 +18,9 @@
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "adapters/ImageSet.hpp"
+#include "adapters/Localization.hpp"
+#include "hosting/UI_KivOwnedAdapter.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qircore/UString.hpp"
 #include "qirui/UI_ControlView.hpp"
@@ -52,54 +55,6 @@ namespace qirmirtkiv {
 struct FactoryToken;
 struct WidgetNode;
 struct ThemeEntry;
-
-/// A widget's pictures by state: "normal", "rollover", "down", "down_rollover" and the same four with
-/// "dark_" for the dark icon type; each an image name.
-using ImageSet = tolvu::dictionary_t;
-
-/// Text parameters are UTF-8; stored texts are UTF-16.
-QMK_EXPORT qircore::UString UTF8ToUTF16String(const std::string& text);
-
-/// Replaces `text` by the localizer's answer when it is not empty; true then.
-QMK_EXPORT bool LocalizeString(qircore::UString& text);
-QMK_EXPORT bool LocalizeString(qircore::UTF8String& text);
-
-/// Raises std::runtime_error with the localized text (in UTF-8).
-[[noreturn]] QMK_EXPORT void ThrowLocalizedRuntimeError(const char* text);
-
-/// Reads "image": a dictionary replaces the set, another value becomes its "normal" entry; then the
-/// set is completed. False, and the set unchanged, without "image".
-QMK_EXPORT bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set);
-/// Fills the states a set leaves out from the ones it has; false, and nothing changed, when
-/// "normal" holds no string.
-QMK_EXPORT bool CompleteImageSet(ImageSet& set);
-/// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
-/// the dark keys).
-QMK_EXPORT tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
-
-/// True for a resource name that stays inside the resource folder: relative, without drive or UNC
-/// forms and without ".." segments. Names that come from cell values must pass it.
-QMK_EXPORT bool IsConfinedResourceName(const std::string& name);
-
-/// The bytes of a named resource: the file under the folder when the folder exists and the file
-/// has content, else the provider's answer when it has one; otherwise raises the localized error
-/// "No way of finding a resource.".
-QMK_EXPORT tolvu::vector<unsigned char>
-ProvisionResource(const std::string& name,
-                  const boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>& provider,
-                  const qircore::filesupport::Dir& folder);
-
-/// "textAlignment" (a string): "left" 0, "center" 1, "right" 2; else 0.
-QMK_EXPORT int ReadTextAlignment(const tolvu::dictionary_t& parameters);
-/// "text_alignment" (a name, default "left"): "left" 0, "center" 1, "right" 2; else 0.
-QMK_EXPORT int ReadTextAlignmentName(const tolvu::dictionary_t& parameters);
-/// The flags "multiLine" 1, "horizontal_scroll" 2, "vertical_scroll" 4, "allowTab" 8,
-/// "dont_advance_on_tab" 16.
-QMK_EXPORT std::uint32_t ReadTextEditFlags(const tolvu::dictionary_t& parameters);
-
-/// Scales a scale matrix by (sx, sy) about the centre (cx, cy).
-QMK_EXPORT void ScaleMatrixScale(qirui::ui::ScaleMatrixT<float>& matrix, float sx, float sy, float cx,
-                                 float cy);
 
 class QMK_EXPORT UI_KivNodeAdapterBase : public UI_KivOwnedAdapter {
 public:
@@ -215,7 +170,17 @@ public:
                                         const tolvu::name_t& item) const;
     /// Places the label; the width of the label column.
     long PlaceLabel(const tolvu::place_data_t& place);
-    /// Places the label and answers the control's rectangle, right of the label column.
+    /// How PlaceBesideLabel takes the place's positions.
+    enum class positions_t {
+        clamped,  ///< a negative position counts as 0 (every adapter but two)
+        as_given, ///< the positions as they stand (the toggle button and the text edit)
+    };
+    /// Places the label and answers the control's rectangle: the place's rectangle less the label
+    /// column on the left.
+    qirui::ui::RectT<float> PlaceBesideLabel(const tolvu::place_data_t& place,
+                                             positions_t positions = positions_t::clamped);
+    /// What an adapter's place gives its control: PlaceBesideLabel, and with `transform` the result
+    /// in the coordinates of the control's parent when that is not the root container.
     qirui::ui::RectT<float> GetTransformedRect(boost::intrusive_ptr<qirui::ui::UI_Node> control,
                                                const tolvu::place_data_t& place, bool transform);
     float MeasureStringWidth(const qircore::UString& text, const qircore::UString& fontName,

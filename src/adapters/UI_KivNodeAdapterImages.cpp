@@ -1,5 +1,5 @@
-// Images of a widget: image sets by state, the picture-supply answers, the lookup of an image by
-// name, and the resources of a view's folder and host.
+// The images of an adapter: the picture-supply answers from its image set, the lookup of an image by
+// name, and the resolution of a resource name in the view's folder.
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,8 @@
 
 #include <boost/numeric/conversion/cast.hpp>
 
-#include "adapters/ParameterKeys.hpp"
+#include "adapters/ImageSet.hpp"
+#include "adapters/Resources.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "pennet/Types.hpp"
 #include "qircore/Dir.hpp"
@@ -26,78 +27,6 @@ namespace qirmirtkiv {
 using tolvu::any_regular_t;
 using tolvu::name_t;
 using tolvu::string_t;
-
-namespace {
-
-// Gives the state its picture `value` unless the set has one for it.
-void fill(ImageSet& set, name_t key, const string_t& value) {
-    string_t present;
-    if (!get_value(set, key, present)) set[key] = any_regular_t(value);
-}
-
-string_t at(const ImageSet& set, name_t key) {
-    return get_value_or(set, key, string_t());
-}
-
-std::vector<std::string> split_path(const std::string& path) {
-    std::vector<std::string> segments(1);
-    for (char c : path) {
-        if (c == '/' || c == '\\')
-            segments.emplace_back();
-        else
-            segments.back() += c;
-    }
-    return segments;
-}
-
-} // namespace
-
-bool CompleteImageSet(ImageSet& set) {
-    string_t normal;
-    if (!get_value(set, keys::normal, normal)) return false;
-    fill(set, keys::rollover, normal);
-    fill(set, keys::down, normal);
-    fill(set, keys::down_rollover, at(set, keys::down));
-    string_t dark;
-    if (get_value(set, keys::dark_normal, dark)) {
-        fill(set, keys::dark_rollover, dark);
-        fill(set, keys::dark_down, dark);
-    } else {
-        set[keys::dark_normal] = any_regular_t(normal);
-        fill(set, keys::dark_rollover, at(set, keys::rollover));
-        fill(set, keys::dark_down, at(set, keys::down));
-    }
-    fill(set, keys::dark_down_rollover, at(set, keys::dark_down));
-    return true;
-}
-
-bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set) {
-    auto found = parameters.find(keys::image);
-    if (found == parameters.end()) return false;
-    if (found->second.holds<tolvu::dictionary_t>())
-        set = found->second.cast<tolvu::dictionary_t>();
-    else
-        set[keys::normal] = found->second;
-    return CompleteImageSet(set);
-}
-
-name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType) {
-    // By the state bits: bit 0 down, bit 1 rollover.
-    static constexpr name_t light[] = {keys::normal, keys::down, keys::rollover, keys::down_rollover};
-    static constexpr name_t dark[] = {keys::dark_normal, keys::dark_down, keys::dark_rollover,
-                                      keys::dark_down_rollover};
-    const unsigned bits = state.Get() & 3u;
-    return iconType == qirui::ui::kIconTypeDark ? dark[bits] : light[bits];
-}
-
-bool IsConfinedResourceName(const std::string& name) {
-    if (name.empty() || name.find('\0') != std::string::npos) return false;
-    if (name[0] == '/' || name[0] == '\\') return false; // absolute, UNC
-    if (name.size() > 1 && name[1] == ':') return false; // drive
-    for (const std::string& segment : split_path(name))
-        if (segment == "..") return false;
-    return true;
-}
 
 void UI_KivNodeAdapterBase::GetImage(qirui::ui::UI_PictureSupplyMessage* message) {
     const name_t key = SelectStateImageName(message->GetStateFlags(), qirui::ui::GetIconType());
@@ -180,7 +109,7 @@ std::unique_ptr<qircore::filesupport::File>
 UI_KivNodeAdapterBase::ResolveResourcePath(const std::string& path) const {
     if (!resource_folder_m || !resource_folder_m->IsValid()) return nullptr;
     qircore::filesupport::Dir folder(resource_folder_m);
-    std::vector<std::string> segments = split_path(path);
+    std::vector<std::string> segments = SplitResourcePath(path);
     for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
         folder = segments[i] == ".." ? folder.Parent()
                                      : qircore::filesupport::Dir(folder, qircore::UTF8to16(segments[i]));
@@ -193,29 +122,6 @@ std::unique_ptr<qircore::filesupport::File>
 UI_KivNodeAdapterBase::ResolveResourceFile(const std::string& name, bool confined) const {
     if (name.empty() || (confined && !IsConfinedResourceName(name))) return nullptr;
     return ResolveResourcePath(name);
-}
-
-tolvu::vector<unsigned char>
-ProvisionResource(const std::string& name,
-                  const boost::function<tolvu::vector<unsigned char>(name_t)>& provider,
-                  const qircore::filesupport::Dir& folder) {
-    if (name.empty()) return {};
-    if (folder.Exists()) {
-        const std::string path = folder.NativePath() + "/" + name;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw std::runtime_error("file slurp: failed to open file");
-        tolvu::vector<unsigned char> bytes;
-        char chunk[65536];
-        while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
-            bytes.insert(bytes.end(), chunk, chunk + in.gcount());
-        if (!bytes.empty()) return bytes;
-    }
-    if (provider) {
-        tolvu::vector<unsigned char> bytes = provider(name_t(name.c_str()));
-        if (!bytes.empty()) return bytes;
-    }
-    ThrowLocalizedRuntimeError(
-        "$$$/qirmirtkiv/ProvisionResource/NoResourceSupply=No way of finding a resource.");
 }
 
 } // namespace qirmirtkiv

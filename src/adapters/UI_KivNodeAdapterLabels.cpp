@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "adapters/Localization.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
@@ -209,13 +210,21 @@ long UI_KivNodeAdapterBase::PlaceLabel(const tolvu::place_data_t& place) {
     return place.horizontal.guide_set[0];
 }
 
+RectT<float> UI_KivNodeAdapterBase::PlaceBesideLabel(const tolvu::place_data_t& place,
+                                                     positions_t positions) {
+    const bool clamped = positions == positions_t::clamped;
+    const float x =
+        static_cast<float>(clamped ? std::max(place.horizontal.position, 0) : place.horizontal.position);
+    const float y =
+        static_cast<float>(clamped ? std::max(place.vertical.position, 0) : place.vertical.position);
+    const long w = PlaceLabel(place);
+    return {x + static_cast<float>(w), y, static_cast<float>(place.horizontal.length - w),
+            static_cast<float>(place.vertical.length)};
+}
+
 RectT<float> UI_KivNodeAdapterBase::GetTransformedRect(boost::intrusive_ptr<UI_Node> control,
                                                        const tolvu::place_data_t& place, bool transform) {
-    const float x = static_cast<float>(std::max(place.horizontal.position, 0));
-    const float y = static_cast<float>(std::max(place.vertical.position, 0));
-    const long w = PlaceLabel(place);
-    RectT<float> rect{x + static_cast<float>(w), y, static_cast<float>(place.horizontal.length - w),
-                      static_cast<float>(place.vertical.length)};
+    RectT<float> rect = PlaceBesideLabel(place);
     if (transform && control) {
         UI_Node* parent = control->UI_GetParentNode();
         if (view_holder_m->GetQIRKivRoot() && parent && parent != view_holder_m->GetRootContainer().get()) {

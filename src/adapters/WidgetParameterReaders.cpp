@@ -3,11 +3,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "adapters/ImageSet.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 
 namespace qirmirtkiv {
 
+using tolvu::dictionary_t;
 using tolvu::modifiers_t;
 using tolvu::name_t;
 
@@ -113,6 +115,32 @@ button_states_t::const_iterator FindButtonStateForModifiers(const button_states_
 button_states_t::iterator FindButtonStateForModifiers(button_states_t& states, modifiers_t held,
                                                       modifiers_t mask) {
     return find_for_modifiers(states.begin(), states.end(), held & mask);
+}
+
+int ReadTextAlignment(const dictionary_t& parameters) {
+    std::string text;
+    if (!get_value(parameters, keys::textAlignment, text)) return 0;
+    return text == "center" ? 1 : text == "right" ? 2 : 0;
+}
+
+int ReadTextAlignmentName(const dictionary_t& parameters) {
+    const name_t alignment = get_value_or(parameters, keys::text_alignment, names::left);
+    return alignment == names::center ? 1 : alignment == names::right ? 2 : 0;
+}
+
+std::uint32_t ReadTextEditFlags(const dictionary_t& parameters) {
+    const struct {
+        name_t key;
+        std::uint32_t bit;
+    } flags[] = {{keys::multiLine, 1},
+                 {keys::horizontal_scroll, 2},
+                 {keys::vertical_scroll, 4},
+                 {keys::allowTab, 8},
+                 {keys::dont_advance_on_tab, 16}};
+    std::uint32_t result = 0;
+    for (const auto& f : flags)
+        if (get_value_or(parameters, f.key, false)) result |= f.bit;
+    return result;
 }
 
 } // namespace qirmirtkiv

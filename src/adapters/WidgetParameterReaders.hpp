@@ -1,7 +1,8 @@
 #pragma once
 
-// Readers of the widget parameters whose values have a small vocabulary or a structure: modifier-key
-// sets, the touch set of a bound controller, and the states of a multi-state button.
+// Readers of the widget parameters whose values have a small vocabulary or a structure: text
+// alignments and edit flags, modifier-key sets, the touch set of a bound controller, and the states
+// of a multi-state button.
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,14 @@
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
+
+/// "textAlignment" (a string): "left" 0, "center" 1, "right" 2; else 0.
+QMK_EXPORT int ReadTextAlignment(const tolvu::dictionary_t& parameters);
+/// "text_alignment" (a name, default "left"): "left" 0, "center" 1, "right" 2; else 0.
+QMK_EXPORT int ReadTextAlignmentName(const tolvu::dictionary_t& parameters);
+/// The flags "multiLine" 1, "horizontal_scroll" 2, "vertical_scroll" 4, "allowTab" 8,
+/// "dont_advance_on_tab" 16.
+QMK_EXPORT std::uint32_t ReadTextEditFlags(const tolvu::dictionary_t& parameters);
 
 /// The value of one of the script's modifier names ("shift" 3, "option"/"opt" 12, "control"/"ctl"
 /// 48, "command"/"cmd" 128, "ctlcmd" 176, "optcmd" 140, "optctl" 60, "optctlcmd" 188); case

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "hosting/SharedFunctionList.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "pennet/Supplier.hpp"
 #include "qirui/OS_Window.hpp"

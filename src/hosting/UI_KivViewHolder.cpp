@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "hosting/UI_KivOwnedAdapter.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
@@ -17,30 +18,6 @@
 namespace qirmirtkiv {
 
 using qirui::ui::UI_Node;
-
-UI_KivOwnedAdapter::~UI_KivOwnedAdapter() = default;
-
-visible_change_queue_t::visible_change_queue_t(tolvu::kiv_t& engine) {
-    hide = behavior.insert_behavior(true);
-    update = behavior.insert_verb([&engine] { engine.evaluate(0, 0, 0); });
-    show = behavior.insert_behavior(true);
-}
-
-shared_function_list_t::~shared_function_list_t() {
-    if (clear_m) Release();
-}
-
-void shared_function_list_t::Release() noexcept {
-    for (auto& f : functions_m) f->clear();
-    functions_m.clear();
-}
-
-boost::shared_ptr<shared_function_list_t::function_t>
-shared_function_list_t::Add(const function_t& function) {
-    std::erase_if(functions_m, [](const boost::shared_ptr<function_t>& f) { return !*f; });
-    functions_m.push_back(boost::shared_ptr<function_t>(new function_t(function)));
-    return functions_m.back();
-}
 
 UI_KivViewHolder::UI_KivViewHolder(const qircore::UString& identifier,
                                    std::shared_ptr<tolvu::sheet_t> modelSheet,

@@ -3,8 +3,8 @@
 // UI_KivViewHolder: the owner of everything that belongs to one live view: its two sheets, its layout
 // engine, its adapters, its controls by identifier, the clean-up list of its bindings, the initial
 // focus choice, the view root and the theme and font it was laid out with. It also applies the view's
-// pending show and hide changes in one relayout (visible_change_queue_t), and follows the toolkit's
-// theme changes.
+// pending show and hide changes in one relayout (VisibleChangeQueue.hpp), and follows the toolkit's
+// theme changes (SharedFunctionList.hpp). Its adapters are UI_KivOwnedAdapter (UI_KivOwnedAdapter.hpp).
 
 #include <cstdint>
 #include <map>
@@ -15,6 +15,8 @@
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 
+#include "hosting/SharedFunctionList.hpp"
+#include "hosting/VisibleChangeQueue.hpp"
 #include "layout/kiv.hpp"
 #include "property_model/behavior.hpp"
 #include "qircore/ImmutableString.hpp"
@@ -43,49 +45,10 @@ class UI_Dialog;
 namespace qirmirtkiv {
 
 class assemblage_t;
+class UI_KivOwnedAdapter;
 class UI_LayoutTheme;
 class UI_QIRKivRoot;
 struct WidgetNode;
-
-/// What a view holder knows of the adapters it owns: it deletes them through this destructor.
-class QMK_EXPORT UI_KivOwnedAdapter {
-public:
-    virtual ~UI_KivOwnedAdapter();
-};
-
-/// The pending visibility changes of a view: running `behavior` runs every queued hide action, then
-/// measures and solves the layout again, then runs every queued show action, and empties both queues.
-struct QMK_EXPORT visible_change_queue_t {
-    explicit visible_change_queue_t(tolvu::kiv_t& engine);
-
-    tolvu::behavior_t behavior{false};         ///< keeps its three items
-    tolvu::behavior_t::behavior_position hide; ///< run-once queue of hide actions, first
-    tolvu::behavior_t::verb_position update;   ///< evaluates the layout (0, 0, 0), second
-    tolvu::behavior_t::behavior_position show; ///< run-once queue of show actions, last
-    bool force = false;                        ///< run at the next turn even with both queues empty
-};
-
-/// Functions handed to the toolkit's theme-change notification through shared holders. Adding first
-/// drops holders whose function is empty; with clear-on-destruction, destroying the list empties
-/// every function it still holds, so the toolkit's copies of the holders call nothing afterwards.
-class QMK_EXPORT shared_function_list_t {
-public:
-    using function_t = boost::function<void()>;
-
-    explicit shared_function_list_t(bool clear_on_destruction) : clear_m(clear_on_destruction) {}
-    shared_function_list_t(const shared_function_list_t&) = delete;
-    shared_function_list_t& operator=(const shared_function_list_t&) = delete;
-    ~shared_function_list_t();
-
-    boost::shared_ptr<function_t> Add(const function_t& function);
-    /// Empties every function held and forgets them.
-    void Release() noexcept;
-    std::size_t size() const noexcept { return functions_m.size(); }
-
-private:
-    std::vector<boost::shared_ptr<function_t>> functions_m;
-    bool clear_m;
-};
 
 class QMK_EXPORT UI_KivViewHolder {
 public:

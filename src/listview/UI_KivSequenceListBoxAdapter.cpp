@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/standard/UI_KivSubViewAdapter.hpp"

@@ -11,6 +11,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/ViewSheet.hpp"
+#include "hosting/VisibleChangeQueue.hpp"
 #include "layout/layout_parameters.hpp"
 #include "property_model/sheet.hpp"
 #include "values/scope_exit.hpp"

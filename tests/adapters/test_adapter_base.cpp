@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "adapter_test_support.hpp"
+#include "adapters/ImageSet.hpp"
+#include "adapters/Localization.hpp"
+#include "adapters/Resources.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
+#include "adapters/WidgetParameterReaders.hpp"
 #include "qircore/Localizer.hpp"
 #include "values/type_info.hpp"
 

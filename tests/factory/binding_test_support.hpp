@@ -17,6 +17,7 @@
 
 #include "factory/ParameterBinding.hpp"
 #include "hosting/FactoryToken.hpp"
+#include "hosting/UI_KivOwnedAdapter.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/assemblage.hpp"
 #include "platform/qirui/qirui_test_support.hpp"

@@ -2,6 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "hosting/SharedFunctionList.hpp"
+#include "hosting/UI_KivOwnedAdapter.hpp"
+#include "hosting/VisibleChangeQueue.hpp"
 #include "hosting_test_support.hpp"
 #include "qirui/Theme.hpp"
 

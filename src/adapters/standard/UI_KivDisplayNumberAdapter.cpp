@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "expression/locale_format.hpp"
 #include "hosting/FactoryToken.hpp"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "values/double_conversion.hpp"
 

@@ -4,6 +4,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/UnitDescription.hpp"
 #include "controls/ControlSupport.hpp"
@@ -78,11 +79,7 @@ void UI_KivHotTextAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivHotTextAdapter::place(const tolvu::place_data_t& place) {
-    const long w = PlaceLabel(place);
-    control_m->UI_SetLocalRectF({static_cast<float>(w + std::max(0, place.horizontal.position)),
-                                 static_cast<float>(std::max(0, place.vertical.position)),
-                                 static_cast<float>(place.horizontal.length - w),
-                                 static_cast<float>(place.vertical.length)});
+    control_m->UI_SetLocalRectF(GetTransformedRect(control_m, place, false));
 }
 
 } // namespace qirmirtkiv

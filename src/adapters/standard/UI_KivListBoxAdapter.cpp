@@ -7,6 +7,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"

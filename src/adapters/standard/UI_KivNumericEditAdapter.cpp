@@ -160,15 +160,15 @@ template <typename T> void UI_KivNumericEditAdapter<T>::measure(tolvu::extents_t
 template <typename T> void UI_KivNumericEditAdapter<T>::place(const tolvu::place_data_t& place) {
     const bool popup = unit_popup_m.control && unit_popup_m.place;
     const std::int32_t gap = popup ? 10 : 0;
-    const long w = PlaceLabel(place);
-    const float x = static_cast<float>(w + std::max(0, place.horizontal.position));
-    const long edit_width = place.horizontal.length - w - gap - (popup ? unit_popup_width_m : 0);
-    control_m->UI_SetLocalRectF({x, static_cast<float>(std::max(0, place.vertical.position)),
-                                 static_cast<float>(edit_width), static_cast<float>(place.vertical.length)});
+    // The popup takes its width and the gap off the right of the field.
+    qirui::ui::RectT<float> field = GetTransformedRect(control_m, place, false);
+    field.width -= static_cast<float>(gap + (popup ? unit_popup_width_m : 0));
+    control_m->UI_SetLocalRectF(field);
     if (!popup) return;
     tolvu::place_data_t popup_place = place;
     popup_place.horizontal.length = unit_popup_width_m;
-    popup_place.horizontal.position = static_cast<std::int32_t>(x + static_cast<float>(edit_width + gap));
+    popup_place.horizontal.position =
+        static_cast<std::int32_t>(field.x + field.width + static_cast<float>(gap));
     unit_popup_m.place(popup_place);
 }
 

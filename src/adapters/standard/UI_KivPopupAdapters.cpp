@@ -7,6 +7,8 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ImageSet.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"
@@ -37,14 +39,6 @@ void MeasureButton(UI_KivNodeAdapterBase& adapter, Control& control, tolvu::exte
     extents.horizontal.length = tolvu::double_to_int32(std::ceil(r.width));
     extents.vertical.length = tolvu::double_to_int32(std::ceil(r.height));
     adapter.CalculateBaselines(extents, r, control.GetFontSize());
-}
-
-// And both stand right of their label's column.
-qirui::ui::RectT<float> BesideLabel(UI_KivNodeAdapterBase& adapter, const tolvu::place_data_t& place) {
-    const long w = adapter.PlaceLabel(place);
-    return {static_cast<float>(w + std::max(place.horizontal.position, 0)),
-            static_cast<float>(std::max(place.vertical.position, 0)),
-            static_cast<float>(place.horizontal.length - w), static_cast<float>(place.vertical.length)};
 }
 
 } // namespace
@@ -125,7 +119,7 @@ void UI_KivPicturePopupListboxAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivPicturePopupListboxAdapter::place(const tolvu::place_data_t& place) {
-    control_m->UI_SetLocalRectF(BesideLabel(*this, place));
+    control_m->UI_SetLocalRectF(GetTransformedRect(control_m, place, false));
 }
 
 // UI_KivPopupWindowAdapter ---------------------------------------------------------------------
@@ -235,7 +229,7 @@ void UI_KivPopupWindowAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivPopupWindowAdapter::place(const tolvu::place_data_t& place) {
-    control_m->UI_SetLocalRectF(BesideLabel(*this, place));
+    control_m->UI_SetLocalRectF(GetTransformedRect(control_m, place, false));
 }
 
 } // namespace qirmirtkiv

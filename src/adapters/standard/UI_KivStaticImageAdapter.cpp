@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/ImageSet.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/RegularImage.hpp"
 #include "hosting/FactoryToken.hpp"

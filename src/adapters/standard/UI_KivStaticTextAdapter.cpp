@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
+#include "adapters/WidgetParameterReaders.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"

@@ -2,6 +2,7 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/ParameterKeys.hpp"
+#include "adapters/Resources.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "pennet/Surface.hpp"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "adapters/RegularImage.hpp"
 #include "hosting/CellAttachment.hpp"
@@ -122,11 +123,7 @@ void UI_KivSwatchAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivSwatchAdapter::place(const tolvu::place_data_t& place) {
-    const long w = PlaceLabel(place);
-    const auto at = [](std::int32_t position) { return static_cast<float>(position < 1 ? 0 : position); };
-    control_m->UI_SetLocalRectF({static_cast<float>(w) + at(place.horizontal.position),
-                                 at(place.vertical.position), static_cast<float>(place.horizontal.length - w),
-                                 static_cast<float>(place.vertical.length)});
+    control_m->UI_SetLocalRectF(GetTransformedRect(control_m, place, false));
 }
 
 } // namespace qirmirtkiv

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "values/dictionary.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "qirui/UI_ControlParts.hpp"

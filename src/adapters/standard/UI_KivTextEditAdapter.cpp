@@ -209,10 +209,7 @@ void UI_KivTextEditAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivTextEditAdapter::place(const tolvu::place_data_t& place) {
-    const long w = PlaceLabel(place);
-    control_m->UI_SetLocalRectF(
-        {static_cast<float>(w + place.horizontal.position), static_cast<float>(place.vertical.position),
-         static_cast<float>(place.horizontal.length - w), static_cast<float>(place.vertical.length)});
+    control_m->UI_SetLocalRectF(PlaceBesideLabel(place, positions_t::as_given));
 }
 
 } // namespace qirmirtkiv

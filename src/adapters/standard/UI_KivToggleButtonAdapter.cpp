@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "qirui/Theme.hpp"
@@ -152,10 +153,7 @@ void UI_KivToggleButtonAdapter::measure(tolvu::extents_t& extents) {
 }
 
 void UI_KivToggleButtonAdapter::place(const tolvu::place_data_t& place) {
-    const long w = PlaceLabel(place);
-    control_m->UI_SetLocalRectF(
-        {static_cast<float>(place.horizontal.position + w), static_cast<float>(place.vertical.position),
-         static_cast<float>(place.horizontal.length - w), static_cast<float>(place.vertical.length)});
+    control_m->UI_SetLocalRectF(PlaceBesideLabel(place, positions_t::as_given));
 }
 
 } // namespace qirmirtkiv

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -60,12 +61,8 @@ void UI_KivButtonAdapter::ApplyBevelStyle(const dictionary_t& parameters) {
 }
 
 void UI_KivButtonAdapter::place(const tolvu::place_data_t& place) {
-    const float left = static_cast<float>(std::max(place.horizontal.position, 0));
-    const float top = static_cast<float>(std::max(place.vertical.position, 0));
-    const long label_width = PlaceLabel(place);
-    GetButton()->UI_SetLocalRectF({left + static_cast<float>(label_width), top,
-                                   static_cast<float>(place.horizontal.length - label_width),
-                                   static_cast<float>(place.vertical.length)});
+    const boost::intrusive_ptr<qirui::ui::UI_Button> button = GetButton();
+    button->UI_SetLocalRectF(GetTransformedRect(button, place, false));
 }
 
 ButtonState& UI_KivButtonAdapter::SelectState(modifiers_t held) {

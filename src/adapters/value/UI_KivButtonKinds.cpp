@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"

@@ -8,6 +8,7 @@
 #include <boost/make_shared.hpp>
 
 #include "adapters/AdapterSupport.hpp"
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"

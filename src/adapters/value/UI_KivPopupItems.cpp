@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
+#include "adapters/Resources.hpp"
 #include "adapters/value/ButtonStates.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "hosting/CellAttachment.hpp"

@@ -8,6 +8,7 @@
 
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
+#include "hosting/VisibleChangeQueue.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "layout/kiv.hpp"
 #include "values/dictionary.hpp"

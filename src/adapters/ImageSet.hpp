@@ -1,0 +1,29 @@
+#pragma once
+
+// The pictures of a widget by state, as the "image" parameter gives them: read, completed from the
+// states it has, and chosen for a picture-supply message.
+
+#include <cstdint>
+
+#include "qirui/UI_Types.hpp"
+#include "values/dictionary.hpp"
+#include "values/export.hpp"
+#include "values/name.hpp"
+
+namespace qirmirtkiv {
+
+/// A widget's pictures by state: "normal", "rollover", "down", "down_rollover" and the same four with
+/// "dark_" for the dark icon type; each an image name.
+using ImageSet = tolvu::dictionary_t;
+
+/// Reads "image": a dictionary replaces the set, another value becomes its "normal" entry; then the
+/// set is completed. False, and the set unchanged, without "image".
+QMK_EXPORT bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set);
+/// Fills the states a set leaves out from the ones it has; false, and nothing changed, when
+/// "normal" holds no string.
+QMK_EXPORT bool CompleteImageSet(ImageSet& set);
+/// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
+/// the dark keys).
+QMK_EXPORT tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
+
+} // namespace qirmirtkiv
