@@ -16,7 +16,6 @@
 #include "hosting/WidgetNode.hpp"
 #include "qirui/UI_Messages.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
@@ -24,12 +23,11 @@ namespace qirmirtkiv {
 /// Reports the error as "qirmirtkiv: " and its text (with the script lines a script error passed)
 /// through ReportCaughtError, by default to the standard error stream: what a change handler does
 /// with an error of the binding, since nothing may unwind through a toolkit notification.
-QMK_EXPORT void ReportHandlerError(std::exception_ptr error) noexcept;
+void ReportHandlerError(std::exception_ptr error) noexcept;
 
 /// A name change re-lays the view out when the policy asks: always (0), or when the new name has
 /// more characters than the old one (2). Declared with the checkbox adapter, which defines it.
-QMK_EXPORT bool NameChangeNeedsLayout(std::int32_t dialogResize, std::size_t oldLength,
-                                      std::size_t newLength);
+bool NameChangeNeedsLayout(std::int32_t dialogResize, std::size_t oldLength, std::size_t newLength);
 
 /// The control of an adapter: the host's client node factory's node for (name, parameters, parent,
 /// token) when it is of class Control, else `make()`.

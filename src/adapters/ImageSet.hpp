@@ -7,7 +7,6 @@
 
 #include "qirui/UI_Types.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
@@ -18,12 +17,12 @@ using ImageSet = tolvu::dictionary_t;
 
 /// Reads "image": a dictionary replaces the set, another value becomes its "normal" entry; then the
 /// set is completed. False, and the set unchanged, without "image".
-QMK_EXPORT bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set);
+bool ReadImageSet(const tolvu::dictionary_t& parameters, ImageSet& set);
 /// Fills the states a set leaves out from the ones it has; false, and nothing changed, when
 /// "normal" holds no string.
-QMK_EXPORT bool CompleteImageSet(ImageSet& set);
+bool CompleteImageSet(ImageSet& set);
 /// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
 /// the dark keys).
-QMK_EXPORT tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
+tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
 
 } // namespace qirmirtkiv

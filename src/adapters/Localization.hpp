@@ -12,13 +12,13 @@
 namespace qirmirtkiv {
 
 /// Text parameters are UTF-8; stored texts are UTF-16.
-QMK_EXPORT qircore::UString UTF8ToUTF16String(const std::string& text);
+qircore::UString UTF8ToUTF16String(const std::string& text);
 
 /// Replaces `text` by the localizer's answer when it is not empty; true then.
 QMK_EXPORT bool LocalizeString(qircore::UString& text);
 QMK_EXPORT bool LocalizeString(qircore::UTF8String& text);
 
 /// Raises std::runtime_error with the localized text (in UTF-8).
-[[noreturn]] QMK_EXPORT void ThrowLocalizedRuntimeError(const char* text);
+[[noreturn]] void ThrowLocalizedRuntimeError(const char* text);
 
 } // namespace qirmirtkiv

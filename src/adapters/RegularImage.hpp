@@ -7,12 +7,11 @@
 
 #include "pennet/ColorManagement.hpp"
 #include "values/any_regular.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
 /// The application data that carries a copy of a regular value to the colour-management callback.
-struct QMK_EXPORT RegularApplicationData : qirui::pennet::OpaqueApplicationData {
+struct RegularApplicationData : qirui::pennet::OpaqueApplicationData {
     explicit RegularApplicationData(tolvu::any_regular_t value) : value(std::move(value)) {}
     ~RegularApplicationData() override;
 
@@ -20,7 +19,7 @@ struct QMK_EXPORT RegularApplicationData : qirui::pennet::OpaqueApplicationData 
 };
 
 /// A managed image made from a value; counted by intrusive_ptr.
-class QMK_EXPORT RegularImage : public qirui::pennet::AbstractImage {
+class RegularImage : public qirui::pennet::AbstractImage {
 public:
     explicit RegularImage(tolvu::any_regular_t value) : value_m(std::move(value)) {}
     ~RegularImage() override;
@@ -37,7 +36,7 @@ private:
 };
 
 /// A managed colour made from a value; counted by intrusive_ptr.
-class QMK_EXPORT RegularColor : public qirui::pennet::AbstractColor {
+class RegularColor : public qirui::pennet::AbstractColor {
 public:
     explicit RegularColor(tolvu::any_regular_t value) : value_m(std::move(value)) {}
     ~RegularColor() override;

@@ -8,7 +8,6 @@
 
 #include <boost/function.hpp>
 
-#include "values/export.hpp"
 #include "values/name.hpp"
 #include "values/vector.hpp"
 
@@ -23,12 +22,12 @@ std::vector<std::string> SplitResourcePath(const std::string& path);
 
 /// True for a resource name that stays inside the resource folder: relative, without drive or UNC
 /// forms and without ".." segments. Names that come from cell values must pass it.
-QMK_EXPORT bool IsConfinedResourceName(const std::string& name);
+bool IsConfinedResourceName(const std::string& name);
 
 /// The bytes of a named resource: the file under the folder when the folder exists and the file
 /// has content, else the provider's answer when it has one; otherwise raises the localized error
 /// "No way of finding a resource.".
-QMK_EXPORT tolvu::vector<unsigned char>
+tolvu::vector<unsigned char>
 ProvisionResource(const std::string& name,
                   const boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>& provider,
                   const qircore::filesupport::Dir& folder);

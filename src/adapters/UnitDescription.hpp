@@ -11,7 +11,6 @@
 
 #include "qircore/UString.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
@@ -20,7 +19,7 @@ namespace qirmirtkiv {
 /// (read_unit_description); the relation between the cell's value and the shown value is the
 /// reader's business (the number edit shows v x scale + offset, the display number
 /// (v - offset) / scale).
-struct QMK_EXPORT UnitDescription {
+struct UnitDescription {
     std::uint32_t unit_number = 0;   ///< position in the widget's list, from 0 (no key)
     std::string name;                ///< "name": localizable display name (UTF-8)
     std::string short_name;          ///< "short_name": short unit text
@@ -46,28 +45,26 @@ struct QMK_EXPORT UnitDescription {
 /// is not finite, and an offset that is not finite, are refused: the field keeps the value of
 /// `base`, so the relation between cell and shown value can always be inverted.
 /// unit_number and bind_group are those of `base`.
-QMK_EXPORT UnitDescription read_unit_description(const tolvu::dictionary_t& parameters,
-                                                 const UnitDescription& base);
+UnitDescription read_unit_description(const tolvu::dictionary_t& parameters, const UnitDescription& base);
 
 /// Appends the widget's units to `units`: the widget's own parameters read over a default record
 /// give its unit W; without "units", or with an empty "units" array, W is the only unit. Otherwise
 /// each element of "units" (a dictionary) is read over W, numbered from 0 and given the bind group
 /// of the first unit already appended with the same "bind" (its own number when none has).
 /// "units" that is not an array, or an element that is not a dictionary, raises bad_cast.
-QMK_EXPORT void ReadUnits(const tolvu::dictionary_t& parameters, std::vector<UnitDescription>& units);
+void ReadUnits(const tolvu::dictionary_t& parameters, std::vector<UnitDescription>& units);
 
 /// The double written with printf's "%1.*lg" at `precision` significant digits.
-QMK_EXPORT std::string DoubleToString(double value, int precision);
+std::string DoubleToString(double value, int precision);
 /// DoubleToString at precision 17, as UTF-16.
-QMK_EXPORT qircore::UString DoubleToUString(double value);
+qircore::UString DoubleToUString(double value);
 
 /// The integer of a number parameter: truncated toward zero to 64 bits and the low 32 bits kept
 /// (2^32 + 2 gives 2, -1 gives -1); a number beyond the 64-bit range, or NaN, gives 0. `fallback`
 /// when the key is missing or holds no number.
-QMK_EXPORT std::int32_t ReadInteger32(const tolvu::dictionary_t& parameters, tolvu::name_t key,
-                                      std::int32_t fallback);
+std::int32_t ReadInteger32(const tolvu::dictionary_t& parameters, tolvu::name_t key, std::int32_t fallback);
 /// The same bits as an unsigned number (-1 gives 4294967295).
-QMK_EXPORT std::uint32_t ReadUnsigned32(const tolvu::dictionary_t& parameters, tolvu::name_t key,
-                                        std::uint32_t fallback);
+std::uint32_t ReadUnsigned32(const tolvu::dictionary_t& parameters, tolvu::name_t key,
+                             std::uint32_t fallback);
 
 } // namespace qirmirtkiv

@@ -16,13 +16,12 @@
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "qirui/UI_Popup.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 
 namespace qirmirtkiv {
 
 /// What a number edit holds of its unit popup.
-struct QMK_EXPORT unit_popup_t {
+struct unit_popup_t {
     /// The popup adapter; its owner hands it to the view holder (InsertAdapter), which deletes it.
     /// A maker that makes the control alone leaves it null.
     std::unique_ptr<UI_KivNodeAdapterBase> adapter;

@@ -13,39 +13,38 @@
 #include "qirui/UI_Types.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/modifiers.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
 /// "textAlignment" (a string): "left" 0, "center" 1, "right" 2; else 0.
-QMK_EXPORT int ReadTextAlignment(const tolvu::dictionary_t& parameters);
+int ReadTextAlignment(const tolvu::dictionary_t& parameters);
 /// "text_alignment" (a name, default "left"): "left" 0, "center" 1, "right" 2; else 0.
-QMK_EXPORT int ReadTextAlignmentName(const tolvu::dictionary_t& parameters);
+int ReadTextAlignmentName(const tolvu::dictionary_t& parameters);
 /// The flags "multiLine" 1, "horizontal_scroll" 2, "vertical_scroll" 4, "allowTab" 8,
 /// "dont_advance_on_tab" 16.
-QMK_EXPORT std::uint32_t ReadTextEditFlags(const tolvu::dictionary_t& parameters);
+std::uint32_t ReadTextEditFlags(const tolvu::dictionary_t& parameters);
 
 /// The value of one of the script's modifier names ("shift" 3, "option"/"opt" 12, "control"/"ctl"
 /// 48, "command"/"cmd" 128, "ctlcmd" 176, "optcmd" 140, "optctl" 60, "optctlcmd" 188); case
 /// matters. Another name raises std::invalid_argument "unknown modifier: " and the name.
-QMK_EXPORT tolvu::modifiers_t modifier_from_name(tolvu::name_t name);
+tolvu::modifiers_t modifier_from_name(tolvu::name_t name);
 /// A name, or the OR over an array of names (0 for an empty array); another type raises bad_cast.
-QMK_EXPORT tolvu::modifiers_t read_modifiers(const tolvu::any_regular_t& value);
+tolvu::modifiers_t read_modifiers(const tolvu::any_regular_t& value);
 /// The toolkit's modifier flags of a modifier set: command 4, shift 2, option 16, control 1, bit 6 8.
-QMK_EXPORT qirui::ui::ModifierFlags ConvertModifierFlags(tolvu::modifiers_t modifiers);
+qirui::ui::ModifierFlags ConvertModifierFlags(tolvu::modifiers_t modifiers);
 /// The modifier set of the toolkit's modifier flags: control 1 gives 48, shift 2 gives 3, command 4
 /// gives 128, 8 gives 64, option 16 gives 12; other flags add nothing.
-QMK_EXPORT tolvu::modifiers_t ModifiersFromFlags(qirui::ui::ModifierFlags flags);
+tolvu::modifiers_t ModifiersFromFlags(qirui::ui::ModifierFlags flags);
 
 /// The names of the array under "touch", in order, duplicates kept; empty when the key is absent or
 /// holds no array. An element that is no name raises bad_cast.
-QMK_EXPORT std::vector<tolvu::name_t> read_touch_set(const tolvu::dictionary_t& parameters);
+std::vector<tolvu::name_t> read_touch_set(const tolvu::dictionary_t& parameters);
 
 /// One state of a multi-state button or of a menu entry: what the button shows and what a press does
 /// while the state's modifier keys are held.
-struct QMK_EXPORT ButtonState {
+struct ButtonState {
     /// What a press runs, with the state's value and its contributing values.
     using callback_t = boost::function<void(const tolvu::any_regular_t&, const tolvu::dictionary_t&)>;
 
@@ -68,17 +67,17 @@ using button_states_t = std::vector<ButtonState>;
 /// type keeps the default. The modifier mask is the default's ORed with read_modifiers of
 /// "modifiers", or of "modifier_set" when "modifiers" is absent (its errors pass). The callback and the
 /// contributing values always come from `defaults`.
-QMK_EXPORT ButtonState ReadButtonState(const tolvu::dictionary_t& item, const ButtonState& defaults);
+ButtonState ReadButtonState(const tolvu::dictionary_t& item, const ButtonState& defaults);
 
 /// The first state; an empty list raises std::runtime_error "No default state specified for button".
-QMK_EXPORT button_states_t::const_iterator FindDefaultButtonState(const button_states_t& states);
-QMK_EXPORT button_states_t::iterator FindDefaultButtonState(button_states_t& states);
+button_states_t::const_iterator FindDefaultButtonState(const button_states_t& states);
+button_states_t::iterator FindDefaultButtonState(button_states_t& states);
 
 /// The first state whose modifier mask holds every bit of (held AND mask), or the end; with no such bit
 /// the first state.
-QMK_EXPORT button_states_t::const_iterator
-FindButtonStateForModifiers(const button_states_t& states, tolvu::modifiers_t held, tolvu::modifiers_t mask);
-QMK_EXPORT button_states_t::iterator
-FindButtonStateForModifiers(button_states_t& states, tolvu::modifiers_t held, tolvu::modifiers_t mask);
+button_states_t::const_iterator FindButtonStateForModifiers(const button_states_t& states,
+                                                            tolvu::modifiers_t held, tolvu::modifiers_t mask);
+button_states_t::iterator FindButtonStateForModifiers(button_states_t& states, tolvu::modifiers_t held,
+                                                      tolvu::modifiers_t mask);
 
 } // namespace qirmirtkiv

@@ -15,7 +15,6 @@
 #include "layout/layout_parameters.hpp"
 #include "values/cleanup.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_placeable.hpp"
@@ -49,15 +48,15 @@ enum class widget_kind_t {
 /// The theme's spacing (and, for kinds that create a control, margins) of `kind` under the adapter's
 /// layout theme, then the adapter's spacing override. Kinds that create no control take nothing unless
 /// the toolkit's custom setting asks for it, and then only the spacing.
-QMK_EXPORT void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, const tolvu::name_t& kind,
-                                        tolvu::layout_attributes_t& attributes);
+void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, const tolvu::name_t& kind,
+                             tolvu::layout_attributes_t& attributes);
 
 /// The starting attributes of a kind (for a client widget, under `kindName`, its element name).
-QMK_EXPORT tolvu::layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase& adapter,
-                                                   const tolvu::name_t& kindName = tolvu::name_t());
+tolvu::layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase& adapter,
+                                        const tolvu::name_t& kindName = tolvu::name_t());
 
 /// The "reverse" parameter (false when absent or not a bool).
-QMK_EXPORT bool ReadReverse(const tolvu::dictionary_t& parameters);
+bool ReadReverse(const tolvu::dictionary_t& parameters);
 
 /// An adapter that measures its height for a width it is given (static and display text) joins the
 /// layout as a two-pass placeable.

@@ -27,7 +27,6 @@
 #include "values/any_regular.hpp"
 #include "values/cleanup.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 #include "values/poly.hpp"
 #include "values/poly_view.hpp"
@@ -36,7 +35,7 @@ namespace qirmirtkiv {
 
 /// Turns model calls into command messages for its setter; calls made before a setter arrives
 /// are dropped. It is its own model: `model()` is the holder a list is handed as its model.
-class QMK_EXPORT sequence_model_multiplexer {
+class sequence_model_multiplexer {
 public:
     using setter_t = boost::function<void(const tolvu::dictionary_t&)>;
 
@@ -64,7 +63,7 @@ private:
 };
 
 /// Dispatches notification messages to a list with refresh, extend, extend_set, erase and clear.
-class QMK_EXPORT sequence_view_demultiplexer_t {
+class sequence_view_demultiplexer_t {
 public:
     /// The five entries, bound to `list` (held by reference; it must outlive the demultiplexer).
     template <typename List> explicit sequence_view_demultiplexer_t(List& list) {

@@ -34,12 +34,11 @@
 #include "listview/sequence_messages.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivSequenceListBoxAdapter : public UI_KivListBoxAdapter {
+class UI_KivSequenceListBoxAdapter : public UI_KivListBoxAdapter {
 public:
     using row_t = qirui::controls::UI_ListBoxItemLayoutView;
     using key_t = tolvu::sequence_value_key_t;

@@ -22,7 +22,6 @@
 #include "values/any_regular.hpp"
 #include "values/closed_hash.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -31,14 +30,14 @@ using named_function_t = boost::function<any_regular_t(const dictionary_t&)>;
 using named_function_table_t = closed_hash_map<name_t, named_function_t, name_hash_t>;
 
 /// The entry of `name`; raises the two find_named errors.
-QMK_EXPORT const named_function_t& find_named(const named_function_table_t& table, name_t name);
+const named_function_t& find_named(const named_function_table_t& table, name_t name);
 
 /// The value under `name`; raises "No value for named argument '" + name + "'".
-QMK_EXPORT const any_regular_t& get_named_argument(const dictionary_t& arguments, name_t name);
+const any_regular_t& get_named_argument(const dictionary_t& arguments, name_t name);
 
 /// Reads "command" as a name (missing or of another type: the empty name), finds its entry and
 /// calls it with the whole message; the result is dropped.
-QMK_EXPORT void send_sequence_command(const named_function_table_t& table, const dictionary_t& message);
+void send_sequence_command(const named_function_table_t& table, const dictionary_t& message);
 
 /// The argument converted to the parameter type: any_regular_t as it stands, any other type cast
 /// (bad_cast for another held type).

@@ -24,6 +24,9 @@
 // requested recalculation right after the running pass ends; the line then holds back any further
 // message until that pass has shown the cell's watchers the one before, so every message is seen,
 // one pass each, in order, before the outermost recalculation returns.
+//
+// The model's side is exported: a host that gives a list its model attaches it (the example dialog
+// host does), while the list's side (SequenceListBinding.hpp) stays inside the library.
 
 #include <array>
 #include <deque>

@@ -8,13 +8,12 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_AngleAltitudePicker.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivAngleAltitudePickerAdapter : public UI_KivNodeAdapterBase {
+class UI_KivAngleAltitudePickerAdapter : public UI_KivNodeAdapterBase {
 public:
     /// "diameter" (8: the dial is as wide and as high as that many "0" in the default font),
     /// "range_median" (truncated), "symmetric", "range_median_location" (the names left, down,

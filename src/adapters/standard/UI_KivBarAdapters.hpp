@@ -13,7 +13,6 @@
 #include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_ScrollBar.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
@@ -21,7 +20,7 @@ namespace qirmirtkiv {
 
 /// The progress bar: a view only. Without a range (the "min_max_filter" cell) its range is 0 to 0
 /// and its total 0.
-class QMK_EXPORT UI_KivProgressBarAdapter : public UI_KivNodeAdapterBase {
+class UI_KivProgressBarAdapter : public UI_KivNodeAdapterBase {
 public:
     /// "width" and "height" (60 and 21 unless given as numbers) are the bar's first size; a
     /// "min_max_filter" cell name binds the range view, which takes the cell's value at once (its
@@ -52,7 +51,7 @@ private:
 };
 
 /// The scroll bar, in both directions.
-class QMK_EXPORT UI_KivScrollBarAdapter : public UI_KivNodeAdapterBase {
+class UI_KivScrollBarAdapter : public UI_KivNodeAdapterBase {
 public:
     using value_type = std::pair<float, float>;
 

@@ -6,11 +6,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivButtonGroupAdapter : public UI_KivNodeAdapterBase {
+class UI_KivButtonGroupAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivButtonGroupAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                              const WidgetNode& parent, const FactoryToken& token);

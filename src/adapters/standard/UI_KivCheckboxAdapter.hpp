@@ -7,11 +7,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_Checkbox.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivCheckboxAdapter : public UI_KivNodeAdapterBase {
+class UI_KivCheckboxAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivCheckboxAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                           const FactoryToken& token);
@@ -42,7 +41,6 @@ private:
 
 /// Re-lays the view out after a name change when the policy asks: always, or when the new name has
 /// more characters than the old one.
-QMK_EXPORT bool NameChangeNeedsLayout(std::int32_t dialogResize, std::size_t oldLength,
-                                      std::size_t newLength);
+bool NameChangeNeedsLayout(std::int32_t dialogResize, std::size_t oldLength, std::size_t newLength);
 
 } // namespace qirmirtkiv

@@ -12,11 +12,10 @@
 #include "controls/UI_ClickView.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivClickViewAdapter : public UI_KivNodeAdapterBase {
+class UI_KivClickViewAdapter : public UI_KivNodeAdapterBase {
 public:
     using action_t = boost::function<void(const tolvu::any_regular_t& value, const tolvu::dictionary_t&)>;
 

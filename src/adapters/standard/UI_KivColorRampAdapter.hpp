@@ -11,13 +11,12 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_ColorRamp.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivColorRampAdapter : public UI_KivNodeAdapterBase {
+class UI_KivColorRampAdapter : public UI_KivNodeAdapterBase {
 public:
     /// The range a "format" gives.
     struct range_t {

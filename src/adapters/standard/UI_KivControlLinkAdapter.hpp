@@ -11,12 +11,11 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_ControlLink.hpp"
-#include "values/export.hpp"
 #include "values/poly_view.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivControlLinkAdapter : public UI_KivNodeAdapterBase {
+class UI_KivControlLinkAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "bind" (its presence: the link is bound and listens to clicks), "value_on" and
     /// "value_off" (any values, empty by default) and "count" (the number of controls spanned).

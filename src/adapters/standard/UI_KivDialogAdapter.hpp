@@ -7,11 +7,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "hosting/UI_KivDialog.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivDialogAdapter : public UI_KivNodeAdapterBase {
+class UI_KivDialogAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivDialogAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                         const FactoryToken& token);

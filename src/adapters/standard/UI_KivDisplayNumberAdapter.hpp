@@ -14,13 +14,12 @@
 #include "adapters/UnitDescription.hpp"
 #include "controls/UI_DisplayText.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivDisplayNumberAdapter : public UI_KivNodeAdapterBase {
+class UI_KivDisplayNumberAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivDisplayNumberAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                                const WidgetNode& parent, const FactoryToken& token);

@@ -13,15 +13,14 @@
 #include "controls/UI_DisplayText.hpp"
 #include "layout/kiv.hpp"
 #include "pennet/Types.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
 /// "text_truncation" (a name, default "end_ellipsis"): "none" 0, "end" 1, "end_ellipsis" 2,
 /// "path_ellipsis" 3; any other name 2.
-QMK_EXPORT qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters);
+qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters);
 
-class QMK_EXPORT UI_KivDisplayTextAdapter : public UI_KivNodeAdapterBase {
+class UI_KivDisplayTextAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "characters", "text_truncation" and "value": a name binds the value to that cell (on
     /// the layout sheet when it has the cell, else on the model sheet) and shows it at once; a

@@ -16,14 +16,13 @@
 #include "qirui/UI_OutlineBox.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_placeable.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivGroupBoxAdapter : public UI_KivNodeAdapterBase {
+class UI_KivGroupBoxAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads the layout theme entry "group" (label spacing and the left and right margins; all 0
     /// without a layout theme; a theme without that entry raises its error), "leftFrame",

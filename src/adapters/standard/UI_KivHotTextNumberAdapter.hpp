@@ -12,14 +12,13 @@
 #include "qirui/UI_HotText.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_view.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivHotTextNumberAdapter : public UI_KivNodeAdapterBase {
+class UI_KivHotTextNumberAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivHotTextNumberAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                                const WidgetNode& parent, const FactoryToken& token);

@@ -7,13 +7,12 @@
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivLayoutContainerAdapter : public UI_KivNodeAdapterBase {
+class UI_KivLayoutContainerAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivLayoutContainerAdapter(tolvu::name_t, const tolvu::dictionary_t& parameters, const WidgetNode&,
                                  const FactoryToken& token)
@@ -22,15 +21,15 @@ public:
     void place(const tolvu::place_data_t&) {}
 };
 
-class QMK_EXPORT UI_KivColumnAdapter : public UI_KivLayoutContainerAdapter {
+class UI_KivColumnAdapter : public UI_KivLayoutContainerAdapter {
 public:
     using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
 };
-class QMK_EXPORT UI_KivRowAdapter : public UI_KivLayoutContainerAdapter {
+class UI_KivRowAdapter : public UI_KivLayoutContainerAdapter {
 public:
     using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
 };
-class QMK_EXPORT UI_KivOverlayAdapter : public UI_KivLayoutContainerAdapter {
+class UI_KivOverlayAdapter : public UI_KivLayoutContainerAdapter {
 public:
     using UI_KivLayoutContainerAdapter::UI_KivLayoutContainerAdapter;
 };

@@ -13,7 +13,6 @@
 #include "qirui/UI_ListBox.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
@@ -22,7 +21,7 @@ namespace qirmirtkiv {
 /// The list. Its members stay open to the list adapters built on it (the sequence list keeps the
 /// control and replaces the selection handler); the invariant that row i of the control shows the
 /// item whose value is item value i holds for every row made by the items reader.
-class QMK_EXPORT UI_KivListBoxAdapter : public UI_KivNodeAdapterBase {
+class UI_KivListBoxAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "width" and "height" (the preferred size, 50 by 20 by default, kept as given),
     /// "orientation" ("horizontal" makes a horizontal list), "useCheckboxes", "wrap_items",

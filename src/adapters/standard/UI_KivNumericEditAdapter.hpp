@@ -17,7 +17,6 @@
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_view.hpp"
@@ -29,7 +28,7 @@ namespace qirmirtkiv {
 /// (s - offset) / scale. The limits, increment, decimal places and format flags of the current
 /// unit apply to the field; choosing another unit re-scales the shown number and leaves the cell
 /// alone.
-template <typename T> class QMK_EXPORT UI_KivNumericEditAdapter : public UI_KivNodeAdapterBase {
+template <typename T> class UI_KivNumericEditAdapter : public UI_KivNodeAdapterBase {
 public:
     /// With several units, `makeUnitPopup` makes the popup that chooses among them (none when empty).
     UI_KivNumericEditAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,

@@ -17,13 +17,12 @@
 #include "controls/UI_PopupWindow.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivPicturePopupListboxAdapter : public UI_KivNodeAdapterBase {
+class UI_KivPicturePopupListboxAdapter : public UI_KivNodeAdapterBase {
 public:
     /// One row per element of "items" (an array; another value gives none): each must be a
     /// dictionary (bad_cast otherwise; the rows before it stay) with "value" (empty when absent),
@@ -56,7 +55,7 @@ private:
     boost::intrusive_ptr<qirui::controls::UI_PicturePopupListBox> control_m;
 };
 
-class QMK_EXPORT UI_KivPopupWindowAdapter : public UI_KivNodeAdapterBase {
+class UI_KivPopupWindowAdapter : public UI_KivNodeAdapterBase {
 public:
     /*
         "show_border" (true: border always and a divider; false: border never, no divider, the arrow),

@@ -7,11 +7,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_RadioButton.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivRadioButtonAdapter : public UI_KivNodeAdapterBase {
+class UI_KivRadioButtonAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivRadioButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                              const WidgetNode& parent, const FactoryToken& token);
@@ -36,7 +35,7 @@ private:
     boost::intrusive_ptr<qirui::ui::UI_RadioButton> control_m;
 };
 
-class QMK_EXPORT UI_KivRadioGroupAdapter : public UI_KivNodeAdapterBase {
+class UI_KivRadioGroupAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivRadioGroupAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                             const WidgetNode& parent, const FactoryToken& token);

@@ -18,7 +18,6 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_ToggleButtons.hpp"
-#include "values/export.hpp"
 #include "values/poly_view.hpp"
 
 namespace qirmirtkiv {
@@ -27,7 +26,7 @@ namespace qirmirtkiv {
 /// destructor, so a control that outlives the view calls nothing), enabling, the measure of a fixed
 /// control rectangle and the common place. Construction runs Attach, the adapter's own steps,
 /// Connect, its own steps again, and Finish.
-template <typename Control> class QMK_EXPORT UI_KivStateButtonAdapter : public UI_KivNodeAdapterBase {
+template <typename Control> class UI_KivStateButtonAdapter : public UI_KivNodeAdapterBase {
 public:
     ~UI_KivStateButtonAdapter() override {
         if (change_handler_m) change_handler_m->clear();
@@ -61,7 +60,7 @@ private:
     qirui::ui::UI_MessageHandler change_handler_m;
 };
 
-class QMK_EXPORT UI_KivLinkButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LinkButton> {
+class UI_KivLinkButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LinkButton> {
 public:
     /// Reads "value_on" and "value_off" (any values, empty by default).
     UI_KivLinkButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
@@ -82,7 +81,7 @@ private:
     tolvu::cell_setter_t setter_m;
 };
 
-class QMK_EXPORT UI_KivLockButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LockButton> {
+class UI_KivLockButtonAdapter : public UI_KivStateButtonAdapter<qirui::ui::UI_LockButton> {
 public:
     /// Reads no parameters of its own.
     UI_KivLockButtonAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
@@ -102,7 +101,7 @@ private:
     tolvu::typed_setter_t<qirui::ui::ButtonValue> setter_m;
 };
 
-class QMK_EXPORT UI_KivDisclosureTriangleAdapter
+class UI_KivDisclosureTriangleAdapter
     : public UI_KivStateButtonAdapter<qirui::ui::UI_DisclosureTriangleButton> {
 public:
     /// Reads "value_on" (any value, empty by default) and "text_placement" ("left" puts the text on

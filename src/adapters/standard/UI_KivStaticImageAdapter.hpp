@@ -11,11 +11,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivStaticImageAdapter : public UI_KivNodeAdapterBase {
+class UI_KivStaticImageAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "width" and "height" (50 by default; the control's first size), "color_managed",
     /// "display_disable" (the picture at the theme's disabled alpha), "border" and "use_padding";

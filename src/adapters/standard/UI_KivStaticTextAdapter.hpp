@@ -10,11 +10,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_StaticText.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivStaticTextAdapter : public UI_KivNodeAdapterBase {
+class UI_KivStaticTextAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "characters", "use_shadow", "display_disable", "bold", "font_size", "textAlignment"
     /// and "adjust_baseline_for_single_line_text"; shows the name (its mnemonic marker processed).

@@ -11,12 +11,11 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_PlaceHolder.hpp"
 #include "qirui/UI_Divider.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivDividerAdapter : public UI_KivNodeAdapterBase {
+class UI_KivDividerAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "orientation" ("vertical" makes a vertical divider, anything else a horizontal one),
     /// "minLength" and "minThickness" (default 2 each).
@@ -40,7 +39,7 @@ private:
     float min_thickness_m = 2;
 };
 
-class QMK_EXPORT UI_KivPlaceHolderAdapter : public UI_KivNodeAdapterBase {
+class UI_KivPlaceHolderAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "width" and "height" (the box's size, 0 by default; a negative size counts as 0) and
     /// makes the place holder with the name and the alt text. The place holder gets no node
@@ -61,7 +60,7 @@ private:
     std::int32_t height_box_m = 0;
 };
 
-class QMK_EXPORT UI_KivGuideConsumerAdapter : public UI_KivNodeAdapterBase {
+class UI_KivGuideConsumerAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "consume_horizontal" and "consume_vertical" (0 by default).
     UI_KivGuideConsumerAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,

@@ -8,11 +8,10 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_FramedSubView.hpp"
 #include "qirui/UI_Node.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivSubView : public controls::UI_FramedSubView {
+class UI_KivSubView : public controls::UI_FramedSubView {
 public:
     explicit UI_KivSubView(const qirui::pennet::SupplierInterface* supplier);
     ~UI_KivSubView() override;
@@ -30,7 +29,7 @@ private:
     bool wants_focus_m = true;
 };
 
-class QMK_EXPORT UI_KivSubViewAdapter : public UI_KivNodeAdapterBase {
+class UI_KivSubViewAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivSubViewAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                          const FactoryToken& token);
@@ -48,9 +47,8 @@ private:
 };
 
 /// The bytes of a resource, through the adapter base's lookup: under `folder` when one is given.
-QMK_EXPORT void
-ProvisionResourceFrom(tolvu::vector<unsigned char>& result, const std::string& name,
-                      const boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>& provider,
-                      const qircore::filesupport::Dir* folder);
+void ProvisionResourceFrom(tolvu::vector<unsigned char>& result, const std::string& name,
+                           const boost::function<tolvu::vector<unsigned char>(tolvu::name_t)>& provider,
+                           const qircore::filesupport::Dir* folder);
 
 } // namespace qirmirtkiv

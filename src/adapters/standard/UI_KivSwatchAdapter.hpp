@@ -12,13 +12,12 @@
 #include "qirui/UI_Swatch.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivSwatchAdapter : public UI_KivNodeAdapterBase {
+class UI_KivSwatchAdapter : public UI_KivNodeAdapterBase {
 public:
     /// "width" and "height" (21 each), "wants_focus" (false unless given), "use_padding",
     /// "color_managed", "action" (kept), "value" (the first colour value) and "border": a name,

@@ -17,17 +17,16 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "values/any_regular.hpp"
-#include "values/export.hpp"
 #include "values/poly_view.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivTabContainerAdapter : public UI_KivNodeAdapterBase {
+class UI_KivTabContainerAdapter : public UI_KivNodeAdapterBase {
 public:
     /// The container: after the toolkit brings a tab to front (a user's pick, or code calling
     /// BringTabToFront) it calls its tab-change function, when one is set, with a message on itself.
     /// UI_TabWell::SetFrontmost goes around it and calls nothing.
-    class QMK_EXPORT UI_KivTabContainer : public qirui::ui::UI_TabContainer {
+    class UI_KivTabContainer : public qirui::ui::UI_TabContainer {
     public:
         using tab_change_t = boost::function<void(qirui::ui::MessageT<qirui::ui::UI_Node>*)>;
 
@@ -82,10 +81,10 @@ private:
     boost::shared_ptr<UI_KivTabContainer::tab_change_t> tab_change_m;
 };
 
-class QMK_EXPORT UI_KivTabViewAdapter : public UI_KivNodeAdapterBase {
+class UI_KivTabViewAdapter : public UI_KivNodeAdapterBase {
 public:
     /// A page that carries the value for which it shows, and whether it wants the keyboard focus.
-    class QMK_EXPORT UI_KivTabView : public qirui::ui::UI_TabView {
+    class UI_KivTabView : public qirui::ui::UI_TabView {
     public:
         UI_KivTabView();
         ~UI_KivTabView() override;

@@ -7,11 +7,10 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_TextCrawl.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivTextCrawlAdapter : public UI_KivNodeAdapterBase {
+class UI_KivTextCrawlAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "text" (not localized) and the floats "font_size", "lineSpacing", "crawlRatePPS",
     /// "fadeInOutDist", "initialOffset", "pauseBeforeStart", "pauseBeforeRestart" (0 by default),

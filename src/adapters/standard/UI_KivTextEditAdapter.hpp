@@ -13,7 +13,6 @@
 #include "controls/UI_RegexText.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_view.hpp"
@@ -22,10 +21,9 @@ namespace qirmirtkiv {
 
 /// The control flags of "lines", "scrollable", "password" and "readonly": 1 for several lines
 /// (5 when scrollable), else 2 when scrollable; password adds 32, read-only 64.
-QMK_EXPORT std::uint32_t TextEditControlFlags(std::int32_t lines, bool scrollable, bool password,
-                                              bool readonly);
+std::uint32_t TextEditControlFlags(std::int32_t lines, bool scrollable, bool password, bool readonly);
 
-class QMK_EXPORT UI_KivTextEditAdapter : public UI_KivNodeAdapterBase {
+class UI_KivTextEditAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivTextEditAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                           const FactoryToken& token);

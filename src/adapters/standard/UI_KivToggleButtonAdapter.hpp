@@ -10,12 +10,11 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "qirui/UI_Buttons.hpp"
-#include "values/export.hpp"
 #include "values/poly_view.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivToggleButtonAdapter : public UI_KivNodeAdapterBase {
+class UI_KivToggleButtonAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "value_on" (default true), "value_off" (default false), "toolbox_style", "on_text" and
     /// "off_text" (each a string, localized; default the name; another value raises bad_cast),

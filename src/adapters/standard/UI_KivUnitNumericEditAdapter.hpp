@@ -14,7 +14,6 @@
 #include "qirui/UI_UnitNumberEdit.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_view.hpp"
@@ -23,13 +22,13 @@ namespace qirmirtkiv {
 
 /// The unit of a "unit" name ("NumberEditUnit_NoUnit" to "NumberEditUnit_Time", compared exactly);
 /// NumberEditUnit_NoUnit for any other text.
-QMK_EXPORT qirui::ui::NumberEditUnit NumberEditUnitFromName(std::string_view name);
+qirui::ui::NumberEditUnit NumberEditUnitFromName(std::string_view name);
 
 /// The field's buttons from "stepper" (1), "slider" (2) and, without a slider, "popuplist" or the
 /// presence of "items" (4).
-QMK_EXPORT std::uint32_t UnitNumberEditFlags(bool stepper, bool slider, bool popuplist, bool items);
+std::uint32_t UnitNumberEditFlags(bool stepper, bool slider, bool popuplist, bool items);
 
-class QMK_EXPORT UI_KivUnitNumericEditAdapter : public UI_KivNodeAdapterBase {
+class UI_KivUnitNumericEditAdapter : public UI_KivNodeAdapterBase {
 public:
     UI_KivUnitNumericEditAdapter(tolvu::name_t name, const tolvu::dictionary_t& parameters,
                                  const WidgetNode& parent, const FactoryToken& token);

@@ -12,7 +12,6 @@
 #include "property_model/behavior.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace tolvu {
@@ -26,7 +25,7 @@ class UI_KivViewHolder;
 
 /// The view through which a state's "bind" cell reaches the button: the adapter and the state's own
 /// modifier mask, which selects the state that the value goes to.
-struct QMK_EXPORT display_compositor_t {
+struct display_compositor_t {
     UI_KivButtonAdapter* adapter;
     tolvu::modifiers_t modifier_set;
 
@@ -42,10 +41,10 @@ struct QMK_EXPORT display_compositor_t {
 ///   callback(action, {"value": value, "contributing": contributing, "layout_state": the layout
 ///   sheet's contributing_to_outputs}).
 /// A cell neither sheet can set raises the sheet's std::logic_error "input cell ... does not exist.".
-QMK_EXPORT void HandleButtonAction(action_handler_t callback, tolvu::sheet_t* modelSheet,
-                                   tolvu::sheet_t* layoutSheet, tolvu::name_t bind, tolvu::name_t bindOutput,
-                                   tolvu::name_t action, const tolvu::any_regular_t& value,
-                                   const tolvu::dictionary_t& contributing, tolvu::behavior_t* rootBehavior);
+void HandleButtonAction(action_handler_t callback, tolvu::sheet_t* modelSheet, tolvu::sheet_t* layoutSheet,
+                        tolvu::name_t bind, tolvu::name_t bindOutput, tolvu::name_t action,
+                        const tolvu::any_regular_t& value, const tolvu::dictionary_t& contributing,
+                        tolvu::behavior_t* rootBehavior);
 
 /// The shape of HandleButtonAction, the function a bound action calls.
 using button_action_function_t = boost::function<void(
@@ -55,17 +54,18 @@ using button_action_function_t = boost::function<void(
 /// A state's callback: calls `function` with copies of the action handler (taken now: a handler set
 /// later does not reach it), the two sheets and the root behaviour (not owned; they outlive the view's
 /// widgets), the three names, and the value and contributing values it is called with.
-QMK_EXPORT ButtonState::callback_t
-MakeButtonActionBinder(const button_action_function_t& function, const action_handler_t& callback,
-                       tolvu::sheet_t* modelSheet, tolvu::sheet_t* layoutSheet, tolvu::name_t bind,
-                       tolvu::name_t bindOutput, tolvu::name_t action, tolvu::behavior_t* rootBehavior);
+ButtonState::callback_t MakeButtonActionBinder(const button_action_function_t& function,
+                                               const action_handler_t& callback, tolvu::sheet_t* modelSheet,
+                                               tolvu::sheet_t* layoutSheet, tolvu::name_t bind,
+                                               tolvu::name_t bindOutput, tolvu::name_t action,
+                                               tolvu::behavior_t* rootBehavior);
 
 /// Binds `state` to its "bind" cell of the model sheet; nothing without "bind". The state selected by
 /// the state's modifier mask then carries the cell's value and its contributing values, and unless the
 /// adapter is invariant immune the control is disabled while the cell's invariants fail. Everything
 /// made goes into the view's clean-ups. A cell the model sheet cannot monitor raises
 /// "Attempt to monitor nonexistent cell: " and the name.
-QMK_EXPORT void BindButtonState(UI_KivButtonAdapter& adapter, tolvu::sheet_t& modelSheet,
-                                UI_KivViewHolder& holder, const ButtonState& state);
+void BindButtonState(UI_KivButtonAdapter& adapter, tolvu::sheet_t& modelSheet, UI_KivViewHolder& holder,
+                     const ButtonState& state);
 
 } // namespace qirmirtkiv

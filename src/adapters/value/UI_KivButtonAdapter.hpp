@@ -20,7 +20,6 @@
 #include "qirui/UI_Messages.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 
@@ -35,7 +34,7 @@ inline constexpr long kButtonReturnKey = 13;
 inline constexpr long kButtonEnterKey = -13;
 inline constexpr long kButtonEscapeKey = 27;
 
-class QMK_EXPORT UI_KivButtonAdapter : public UI_KivNodeAdapterBase {
+class UI_KivButtonAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Reads "default", "cancel", "invariant_immune" and "menu_item", the widget-level state
     /// (ReadButtonState over an empty state) and one state per element of "items" over the

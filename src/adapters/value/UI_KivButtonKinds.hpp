@@ -12,11 +12,10 @@
 
 #include "adapters/value/UI_KivButtonAdapter.hpp"
 #include "qirui/UI_Buttons.hpp"
-#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
-class QMK_EXPORT UI_KivTextButtonAdapter : public UI_KivButtonAdapter {
+class UI_KivTextButtonAdapter : public UI_KivButtonAdapter {
 public:
     /// `kind` is the name the host's client node factory is asked with ("text_button").
     UI_KivTextButtonAdapter(tolvu::name_t kind, const tolvu::dictionary_t& parameters,
@@ -40,7 +39,7 @@ private:
     std::int32_t min_characters_m = 8;
 };
 
-class QMK_EXPORT UI_KivPictureButtonAdapter : public UI_KivButtonAdapter {
+class UI_KivPictureButtonAdapter : public UI_KivButtonAdapter {
 public:
     /// `kind`: "picture_button". The control is as large as its first picture and 8 pixels.
     UI_KivPictureButtonAdapter(tolvu::name_t kind, const tolvu::dictionary_t& parameters,
@@ -61,7 +60,7 @@ private:
     boost::intrusive_ptr<qirui::ui::UI_PictureButton> control_m;
 };
 
-class QMK_EXPORT UI_KivPictureTextButtonAdapter : public UI_KivButtonAdapter {
+class UI_KivPictureTextButtonAdapter : public UI_KivButtonAdapter {
 public:
     /// `kind`: "picture_text_button".
     UI_KivPictureTextButtonAdapter(tolvu::name_t kind, const tolvu::dictionary_t& parameters,
@@ -84,7 +83,7 @@ private:
     boost::intrusive_ptr<qirui::ui::UI_PictureTextButton> control_m;
 };
 
-class QMK_EXPORT UI_KivHotTextButtonAdapter : public UI_KivButtonAdapter {
+class UI_KivHotTextButtonAdapter : public UI_KivButtonAdapter {
 public:
     /// `kind`: the view name, "link_button".
     UI_KivHotTextButtonAdapter(tolvu::name_t kind, const tolvu::dictionary_t& parameters,

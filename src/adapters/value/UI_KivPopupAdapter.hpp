@@ -30,7 +30,6 @@
 #include "qirui/UI_Popup.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/layout_records.hpp"
 #include "values/name.hpp"
 #include "values/poly_view.hpp"
@@ -51,7 +50,7 @@ enum PopupItemKind : std::uint32_t {
 };
 
 /// One entry of the menu, at the same position as its entry in the toolkit popup.
-struct QMK_EXPORT PopupMenuItem {
+struct PopupMenuItem {
     /// The bound button action, called with the entry's current value and contributing values.
     using handler_t = ButtonState::callback_t;
 
@@ -73,7 +72,7 @@ struct QMK_EXPORT PopupMenuItem {
     tolvu::dictionary_t contributing; ///< the "bind" cell's contributing values, else empty
 };
 
-class QMK_EXPORT UI_KivPopupAdapter : public UI_KivNodeAdapterBase {
+class UI_KivPopupAdapter : public UI_KivNodeAdapterBase {
 public:
     /// Builds the control and the menu from the view's parameters. Creates a UI_PopupButton with
     /// "button_view"; a UI_PicturePopup when the widget has an image (the host's "picture_popup" node
@@ -186,7 +185,7 @@ private:
 
 /// The unit popup of the number edits, over the popup adapter's item-list constructor: the unit popup
 /// maker the number edit's creator hands its adapter.
-QMK_EXPORT unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
-                                          const FactoryToken& token);
+unit_popup_t MakePopupForUnits(const std::vector<std::string>& names, const WidgetNode& parent,
+                               const FactoryToken& token);
 
 } // namespace qirmirtkiv

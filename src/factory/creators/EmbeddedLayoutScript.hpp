@@ -7,7 +7,6 @@
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
@@ -25,7 +24,7 @@ namespace qirmirtkiv {
     empty callback raises boost::bad_function_call. Errors of the embedded text are the Kiv parser's
     stream errors, positioned in that text, which has no file name; nothing is left allocated.
 */
-QMK_EXPORT WidgetNode CreateEmbeddedLayoutScript(tolvu::name_t name, const tolvu::dictionary_t& parameters,
-                                                 const WidgetNode& parent, const FactoryToken& token);
+WidgetNode CreateEmbeddedLayoutScript(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                                      const WidgetNode& parent, const FactoryToken& token);
 
 } // namespace qirmirtkiv

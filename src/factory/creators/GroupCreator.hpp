@@ -11,7 +11,6 @@
 #include "hosting/FactoryToken.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 #include "values/poly_placeable.hpp"
 
@@ -21,14 +20,15 @@ namespace qirmirtkiv {
 /// node, owned by the view holder and bound: with "bind_view" in the parameters a view of that cell
 /// only, else the standard binding; a display text binds nothing. Another kind makes nothing (null).
 /// The popup and button-bar headers come with those adapters.
-QMK_EXPORT std::unique_ptr<tolvu::poly<tolvu::placeable>>
-MakeGroupHeader(tolvu::name_t kind, const tolvu::dictionary_t& parameters, const WidgetNode& group,
-                const FactoryToken& token);
+std::unique_ptr<tolvu::poly<tolvu::placeable>> MakeGroupHeader(tolvu::name_t kind,
+                                                               const tolvu::dictionary_t& parameters,
+                                                               const WidgetNode& group,
+                                                               const FactoryToken& token);
 
 /// The group: the standard procedure (group defaults, a container, no binding), then the header. A
 /// "header" text that is no expression raises the parser's stream error, with the group already
 /// registered; an expression that names no header kind gives no header.
-QMK_EXPORT WidgetNode CreateGroupWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
-                                        const WidgetNode& parent, const FactoryToken& token);
+WidgetNode CreateGroupWidget(tolvu::name_t name, const tolvu::dictionary_t& parameters,
+                             const WidgetNode& parent, const FactoryToken& token);
 
 } // namespace qirmirtkiv

@@ -5,14 +5,13 @@
 
 #include <cstddef>
 
-#include "values/export.hpp"
 #include "values/name.hpp"
 
 namespace qirmirtkiv {
 
 /// The rows of the table of view names (71), with or without a creator yet.
-QMK_EXPORT std::size_t ViewNameRowCount();
+std::size_t ViewNameRowCount();
 /// Whether the table has a creator for the view name (compared by text, case matters).
-QMK_EXPORT bool HasViewNameCreator(tolvu::name_t name);
+bool HasViewNameCreator(tolvu::name_t name);
 
 } // namespace qirmirtkiv
