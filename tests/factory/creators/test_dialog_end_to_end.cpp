@@ -1,8 +1,10 @@
 // Dialogs built from Mirt and Kiv text through the real widget factory and run modally, with a
 // scripted user acting from the modal loop's start hook.
 
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
@@ -80,21 +83,16 @@ class DialogEndToEnd : public manager_test::ViewManagerTest {
 protected:
     ~DialogEndToEnd() override { EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u); }
 
-    dialog_result_t Run(std::function<void(ui::OS_Dialog&)> user, display_options_t display = show_always) {
+    dialog_result_t Run(std::function<void(ui::OS_Dialog&)> user, display_options_t display = show_always,
+                        const sheet_variable_lookup_t& sheetVariables = sheet_variable_lookup_t()) {
         ui::UserSimulator simulator;
         simulator.OnModalLoopStart(std::move(user));
         std::istringstream layout(layout_text);
         std::istringstream sheet(sheet_text);
         return handle_dialog(dictionary_t(), dictionary_t(), dictionary_t(), display, layout, sheet, {}, u"",
-                             &supplier, nullptr, {}, {}, {}, {}, {});
+                             &supplier, nullptr, {}, {}, {}, sheetVariables, {});
     }
 };
-
-TEST_F(DialogEndToEnd, TheViewNamesOfTheTableAreAllListed) {
-    EXPECT_EQ(ViewNameRowCount(), 71u);
-    EXPECT_TRUE(HasViewNameCreator(name_t("checkbox")));
-    EXPECT_FALSE(HasViewNameCreator(name_t("Checkbox")));
-}
 
 TEST_F(DialogEndToEnd, AScriptedUserChangesCellsThroughTheControls) {
     const dialog_result_t result = Run([](ui::OS_Dialog& dialog) {
@@ -115,16 +113,44 @@ TEST_F(DialogEndToEnd, AScriptedUserChangesCellsThroughTheControls) {
 }
 
 TEST_F(DialogEndToEnd, SettingTheCellFromCodeMovesTheControlWithoutAnEcho) {
-    Run([](ui::OS_Dialog& dialog) {
-        ui::UserSimulator user;
-        auto* box = dynamic_cast<ui::UI_Checkbox*>(
-            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
-        auto* pixels = dynamic_cast<ui::UI_RadioButton*>(
-            user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "pixels"));
-        ASSERT_TRUE(box && pixels);
-        EXPECT_EQ(pixels->GetValue(), ui::kRadioValueChecked);
-        dialog.EndDialog(ui::kDialogResultOk);
-    });
+    // The dialog's sheet, as the host's variable lookup is asked with it.
+    tolvu::sheet_t* sheet = nullptr;
+    const sheet_variable_lookup_t lookup = [&sheet](name_t name, tolvu::sheet_t* asked) {
+        sheet = asked;
+        return asked->lookup_variable(name);
+    };
+    const dialog_result_t result = Run(
+        [&sheet](ui::OS_Dialog& dialog) {
+            ui::UserSimulator user;
+            auto* box = dynamic_cast<ui::UI_Checkbox*>(
+                user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "constrain"));
+            auto* pixels = dynamic_cast<ui::UI_RadioButton*>(
+                user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "pixels"));
+            auto* percent = dynamic_cast<ui::UI_RadioButton*>(
+                user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), "percent"));
+            ASSERT_TRUE(box && pixels && percent && sheet);
+            EXPECT_EQ(pixels->GetValue(), ui::kRadioValueChecked);
+            int notifications = 0;
+            const ui::UI_MessageHandler count(new ui::UI_MessageFunction(
+                [&notifications](ui::MessageT<ui::UI_Node>*) { ++notifications; }));
+            for (ui::UI_ControlView* control :
+                 {static_cast<ui::UI_ControlView*>(box), static_cast<ui::UI_ControlView*>(pixels),
+                  static_cast<ui::UI_ControlView*>(percent)})
+                control->NotifyWhenChanged(count);
+
+            sheet->set_input_cell(name_t("constrain"), any_regular_t(false));
+            sheet->set_input_cell(name_t("unit"), any_regular_t(name_t("percent")));
+            sheet->recalculate();
+            EXPECT_EQ(box->GetValue(), ui::kCheckboxValueUnchecked);
+            EXPECT_EQ(pixels->GetValue(), ui::kRadioValueUnchecked);
+            EXPECT_EQ(percent->GetValue(), ui::kRadioValueChecked);
+            EXPECT_EQ(notifications, 0) << "a control set from code tells nobody, so nothing echoes";
+            dialog.EndDialog(ui::kDialogResultOk);
+        },
+        show_always, lookup);
+    // The cells hold what code set: no control sent its own value back.
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("constrain")), any_regular_t(false));
+    EXPECT_EQ(tolvu::get_value(result.result, name_t("unit")), any_regular_t(name_t("percent")));
 }
 
 TEST_F(DialogEndToEnd, DisplayOptionsDecideWhetherTheDialogShows) {
@@ -205,51 +231,109 @@ struct view_row_t {
     const char* control;
 };
 
-// A minimal script of each view name with a creator, and what the control registered under "w" is.
+// Every name of the table of view names, in the table's order (variants of a name follow it), with
+// the parameters of a minimal script and the control that registers under "w": "nothing" for a view
+// that registers none (the layout-only views, the place holder, an embedded layout), "not built" for
+// a name whose adapter is not part of the library yet (it makes the empty node an unknown name makes).
 const view_row_t view_rows[] = {
+    {"angle_altitude_picker", "", "angle-altitude picker"},
+    {"edit_number", "", "not built"},
+    {"brush_shape", "", "not built"},
+    {"brush_shape_preview", "", "not built"},
+    {"button_view", "", "click view"},
+    {"button", "name: 'OK'", "button"},
     {"checkbox", "", "checkbox"},
-    {"radio_button", "", "radio button"},
+    {"color_ramp", "", "colour ramp"},
+    {"column", "", "nothing"},
+    {"combobox", "", "not built"},
+    {"controllink", "count: 2", "control link"},
+    {"curveplot", "", "not built"},
+    {"dialog", "", "dialog content"},
+    {"reveal", "name: 'More'", "disclosure triangle"},
+    {"display_number", "", "display text"},
+    {"display_text", "", "display text"},
+    {"separator", "", "divider"},
+    {"file_picker", "", "not built"},
+    {"flyout_subview", "", "not built"},
+    {"flyout_menu", "", "not built"},
+    {"swatch_pair", "", "not built"},
+    {"group", "name: 'Options'", "outline box"},
     {"radiogroup", "", "radio group"},
     {"buttongroup", "", "button group"},
-    {"static_text", "name: 'Text'", "static text"},
-    {"display_text", "", "display text"},
-    {"qir_text_crawl", "", "text crawl"},
-    {"image", "", "image"},
-    {"button", "name: 'OK'", "button"},
+    {"guide_consumer", "", "nothing"},
+    {"histogram", "", "not built"},
+    {"inline_edit_text", "", "hot text"},
+    {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
     {"link_button", "name: 'More'", "button"},
-    {"subview", "", "sub-view"},
+    {"inline_edit_number", "", "hot-text number"},
+    {"qir_layout_script", "identifier: 'empty'", "nothing"},
+    {"link", "", "link button"},
+    {"list", "", "list"},
+    {"qir_lock_button", "", "lock button"},
+    {"mode_switcher", "", "not built"},
+    {"qir_edit_number", "", "number edit"},
+    {"optional", "", "tab view"},
+    {"overlay", "", "nothing"},
+    {"placeholder", "", "nothing"},
+    {"popup_window", "", "popup window"},
     {"popup", "items: [{name: 'One', value: 1}]", "popup"},
     {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
-    {"qir_edit_number", "", "number edit"},
-    {"display_number", "", "display text"},
+    {"preset", "", "not built"},
+    {"preview", "", "not built"},
+    {"progress_bar", "", "progress bar"},
+    {"radio_button", "", "radio button"},
+    {"ref_point", "", "not built"},
+    {"row", "", "nothing"},
+    {"qir_scroll_bar", "", "scroll bar"},
+    {"spin_button", "", "scroll bar"},
+    {"sequence_list", "", "list"},
+    {"slider", "", "not built"},
+    {"combo_slider", "", "not built"},
+    {"image", "", "image"},
+    {"static_text", "name: 'Text'", "static text"},
+    {"subview", "", "sub-view"},
+    {"subview_root", "", "sub-view"},
+    {"swatch", "", "swatch"},
+    {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
+    {"panel", "", "tab view"},
+    {"qir_text_crawl", "", "text crawl"},
     {"edit_text", "", "text edit"},
     {"edit_text", "clear_control: true", "clear-button text edit"},
     {"edit_text", "match: '[a-z]*'", "regex text"},
-    {"inline_edit_text", "", "hot text"},
-    {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
-    {"inline_edit_number", "", "hot-text number"},
-    {"unit_edit_number", "", "unit number edit"},
     {"toggle_button", "name: 'Bold'", "button"},
-    {"link", "", "link button"},
-    {"qir_lock_button", "", "lock button"},
-    {"reveal", "name: 'More'", "disclosure triangle"},
-    {"controllink", "count: 2", "control link"},
-    {"button_view", "", "click view"},
-    {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
-    {"panel", "", "tab view"},
-    {"optional", "", "tab view"},
-    {"group", "name: 'Options'", "outline box"},
-    {"separator", "", "divider"},
-    {"list", "", "list"},
-    {"sequence_list", "", "list"},
-    {"progress_bar", "", "progress bar"},
-    {"qir_scroll_bar", "", "scroll bar"},
-    {"spin_button", "", "scroll bar"},
-    {"swatch", "", "swatch"},
-    {"color_ramp", "", "colour ramp"},
-    {"angle_altitude_picker", "", "angle-altitude picker"},
-    {"popup_window", "", "popup window"},
+    {"tool_stack", "", "not built"},
+    {"unit_edit_number", "", "unit number edit"},
+    {"angle_picker", "", "not built"},
+    {"pin_selector", "", "not built"},
+    {"multicolumn_tree", "", "not built"},
+    {"list_box", "", "not built"},
+    {"list_control", "", "not built"},
+    {"sft_tree", "", "not built"},
+    {"button_bar", "", "not built"},
+    {"toggler", "", "not built"},
 };
+
+bool Built(const view_row_t& row) {
+    return std::string_view(row.control) != "not built";
+}
+
+// What a row's script registers under "w".
+std::string ControlOf(const view_row_t& row) {
+    return Built(row) ? row.control : "nothing";
+}
+
+// The names of the table and whether each has a creator: every name the table lists and no other,
+// compared by text.
+TEST_F(DialogEndToEnd, TheViewNamesOfTheTableAreAllListed) {
+    std::set<std::string_view> names;
+    for (const view_row_t& row : view_rows) names.insert(row.view);
+    EXPECT_EQ(names.size(), 71u);
+    EXPECT_EQ(ViewNameRowCount(), names.size());
+    for (const view_row_t& row : view_rows)
+        EXPECT_EQ(HasViewNameCreator(name_t(row.view)), Built(row)) << row.view;
+    EXPECT_TRUE(HasViewNameCreator(name_t("checkbox")));
+    EXPECT_FALSE(HasViewNameCreator(name_t("Checkbox")));
+}
 
 /// The dialog of one row's script, made through a front with the given drawing supplier.
 struct row_view_t {
@@ -266,11 +350,17 @@ struct row_view_t {
     }
     ui::UI_Node* Control() { return front.GetUINodePtr("w").get(); }
 
-    UI_Kiv front;
+    // A front whose host gives an embedded layout an empty column.
+    struct front_t : UI_Kiv {
+        using UI_Kiv::UI_Kiv;
+        std::string GetLayoutStream(const qircore::UString&) override {
+            return "layout e { view column() { } }";
+        }
+    } front;
     UI_QIRKivRoot* root = nullptr;
 };
 
-// Every view name with a creator makes its kind of control from a minimal script.
+// Every view name makes its kind of control from a minimal script (one not built yet, nothing).
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
@@ -310,13 +400,15 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
         if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
+        if (node && dynamic_cast<ui::UI_DialogViewContainer*>(node->UI_GetParentNode()))
+            return "dialog content";
         return node ? "another node" : "nothing";
     };
     for (const view_row_t& row : view_rows) {
         SCOPED_TRACE(row.view);
-        EXPECT_TRUE(HasViewNameCreator(name_t(row.view)));
+        EXPECT_EQ(HasViewNameCreator(name_t(row.view)), Built(row));
         row_view_t view(row, &supplier);
-        EXPECT_EQ(kind_of(view.Control()), row.control);
+        EXPECT_EQ(kind_of(view.Control()), ControlOf(row));
     }
 }
 
@@ -325,6 +417,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
 TEST_F(DialogEndToEnd, WithoutADrawingSupplierAViewMeasuresWithTheToolkitsDefault) {
     ASSERT_EQ(ui::UI_NodeManager::Get()->GetDefaultDrawSupplier(), &supplier);
     for (const view_row_t& row : view_rows) {
+        if (ControlOf(row) == "nothing") continue;
         SCOPED_TRACE(row.view);
         row_view_t given(row, &supplier);
         row_view_t borrowed(row, nullptr);
