@@ -1,12 +1,19 @@
 #pragma once
 
-// What the text and number edit adapters share: the default size a skin gives a control type.
+// What the text and number edit adapters share: the default size a skin gives a control type, the
+// width of a field of so many digits and the cap "max_digits" puts on a number field.
 
+#include <cmath>
 #include <cstdint>
 
+#include "adapters/ParameterKeys.hpp"
+#include "adapters/UnitDescription.hpp"
+#include "pennet/Supplier.hpp"
+#include "qircore/UString.hpp"
 #include "qirui/Skins.hpp"
 #include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_Node.hpp"
+#include "values/dictionary.hpp"
 
 namespace qirmirtkiv {
 
@@ -19,6 +26,22 @@ template <typename SkinControl> qirui::ui::PointT<float> DefaultSkinSize(const q
                 qircore::ImmutableString::CreateStatic(skin_t::kControlTypeName), control.GetCustomSkins())))
             return skin->GetDefaultSize();
     return {21, 21};
+}
+
+/// The width of `count` zeros in the field's font and style, as `supplier` measures them, plus the 6
+/// pixels a field keeps around its text: what a field of `count` digits needs.
+template <typename Field>
+double DigitsWidth(const qirui::pennet::SupplierInterface& supplier, const Field& field, std::int64_t count) {
+    const qircore::UString style = field.GetFontStyleName();
+    const auto font =
+        supplier.MakeFont(field.GetFontName(), style.empty() ? nullptr : &style, field.GetFontSize());
+    return qirui::ui::UI_MeasureZeros(*font, count) + 6.0;
+}
+
+/// "max_digits" from 1 to 11 caps the number field at that many nines; another value changes nothing.
+template <typename Field> void ApplyMaxDigits(Field& field, const tolvu::dictionary_t& parameters) {
+    const std::uint32_t max_digits = ReadUnsigned32(parameters, keys::max_digits, 0);
+    if (max_digits >= 1 && max_digits <= 11) field.SetMaxValue(std::pow(10.0, max_digits) - 1);
 }
 
 /// A preferred width or height still 0 takes the default size's.

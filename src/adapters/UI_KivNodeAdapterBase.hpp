@@ -20,6 +20,7 @@
 
 #include "adapters/ImageSet.hpp"
 #include "adapters/Localization.hpp"
+#include "adapters/ParameterKeys.hpp"
 #include "hosting/UI_KivOwnedAdapter.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qircore/UString.hpp"
@@ -204,6 +205,21 @@ public:
     /// manager, the toolkit's own images, in that order; null when none has it. A name from a cell
     /// value (`confined`) must stay inside the resource folder, else none is found.
     const qirui::pennet::ImageInterface* GetImage(const std::string& name, bool confined);
+
+    /// Gives a control that draws this adapter's image set (an image checkbox or radio button) its
+    /// pictures and its look: with "button_style" true it draws like a button, 40 x 20, else it is
+    /// 18 x 18; the picture fits the control as "fit_image_size" says.
+    template <typename Control>
+    void PrepareImageControl(Control& control, const tolvu::dictionary_t& parameters) {
+        const bool button_style = tolvu::get_value_or(parameters, keys::button_style, false);
+        preferred_width_m = button_style ? 40 : 18;
+        preferred_height_m = button_style ? 20 : 18;
+        control.SetImageSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
+            UI_KivNodeAdapterBase::GetImage(message);
+        });
+        control.SetDrawsLikeAButton(button_style);
+        control.SetFitImageSize(fit_image_size_m);
+    }
 
     // The hook-ups of a control: tooltip, scale and hover.
     template <typename Control>

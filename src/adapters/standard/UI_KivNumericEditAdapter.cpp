@@ -29,16 +29,11 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     TakeDefaultSize(preferred_width_m, preferred_height_m,
                     DefaultSkinSize<qirui::ui::UI_TextEdit>(*control_m));
 
-    const std::uint32_t digits = ReadUnsigned32(parameters, keys::digits, 10);
-    const std::uint32_t max_digits = ReadUnsigned32(parameters, keys::max_digits, 0);
-    if (digits != 0) {
-        const qircore::UString style = control_m->GetFontStyleName();
-        const auto font = DrawSupplier().MakeFont(control_m->GetFontName(), style.empty() ? nullptr : &style,
-                                                  control_m->GetFontSize());
-        const double width = qirui::ui::UI_MeasureZeros(*font, digits) + 6.0;
+    if (const std::uint32_t digits = ReadUnsigned32(parameters, keys::digits, 10); digits != 0) {
+        const double width = DigitsWidth(DrawSupplier(), *control_m, digits);
         preferred_width_m = qirui::ui::UI_CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
     }
-    if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
+    ApplyMaxDigits(*control_m, parameters);
 
     PrepareField(control_m);
     control_m->SetDecimalPlaces(6);

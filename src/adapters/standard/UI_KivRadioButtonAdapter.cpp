@@ -35,15 +35,7 @@ UI_KivRadioButtonAdapter::UI_KivRadioButtonAdapter(name_t name, const tolvu::dic
             ChooseControl<UI_ImageRadioButton>(names::image_radio_button, parameters, parent, token, [] {
                 return boost::intrusive_ptr<UI_ImageRadioButton>(new UI_ImageRadioButton());
             });
-        bool button_style = false;
-        tolvu::get_value(parameters, keys::button_style, button_style);
-        preferred_width_m = button_style ? 40 : 18;
-        preferred_height_m = button_style ? 20 : 18;
-        image->SetImageSupplyFunction([this](qirui::ui::UI_PictureSupplyMessage* message) {
-            UI_KivNodeAdapterBase::GetImage(message);
-        });
-        image->SetDrawsLikeAButton(button_style);
-        image->SetFitImageSize(fit_image_size_m);
+        PrepareImageControl(*image, parameters);
         control_m = image;
     }
     control_m->UI_SetLocalRectF(

@@ -76,18 +76,14 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
     tolvu::get_value(parameters, keys::unit, unit);
     control_m->SetUnits(NumberEditUnitFromName(unit));
     if (digits != 0) {
-        const qircore::UString style = control_m->GetFontStyleName();
-        const auto font = DrawSupplier().MakeFont(control_m->GetFontName(), style.empty() ? nullptr : &style,
-                                                  control_m->GetFontSize());
         const std::int64_t count = static_cast<std::int64_t>(digits) +
                                    (control_m->GetUnits() != qirui::ui::NumberEditUnit_NoUnit ? 2 : 0);
-        const double width = qirui::ui::UI_MeasureZeros(*font, count) + 6.0;
+        const double width = DigitsWidth(DrawSupplier(), *control_m, count);
         preferred_width_m = qirui::ui::UI_CeilLength(static_cast<double>(qirui::ui::UI_CeilLength(std::max(
                                                          width, static_cast<double>(preferred_width_m)))) +
                                                      extra);
     }
-    const std::uint32_t max_digits = ReadUnsigned32(parameters, keys::max_digits, 0);
-    if (max_digits >= 1 && max_digits <= 11) control_m->SetMaxValue(std::pow(10.0, max_digits) - 1);
+    ApplyMaxDigits(*control_m, parameters);
 
     PrepareField(control_m);
     control_m->SetDecimalPlaces(6);
