@@ -35,12 +35,8 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     }
     ApplyMaxDigits(*control_m, parameters);
 
-    PrepareField(control_m);
-    control_m->SetDecimalPlaces(6);
-    control_m->SetFormatFlags(qirui::ui::kNumberFormatDropTrailingZeros);
-    const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
-    handlers_m.messages.push_back(changed);
-    control_m->NotifyWhenChangedInteractively(changed);
+    PrepareNumberField(*this, control_m, handlers_m.messages,
+                       [this](MessageT<UI_Node>* message) { Changed(message); });
     AddToParent(parent, control_m, token);
 
     ReadUnits(parameters, units_m);

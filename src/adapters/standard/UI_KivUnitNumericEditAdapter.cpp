@@ -85,12 +85,8 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
     }
     ApplyMaxDigits(*control_m, parameters);
 
-    PrepareField(control_m);
-    control_m->SetDecimalPlaces(6);
-    control_m->SetFormatFlags(qirui::ui::kNumberFormatDropTrailingZeros);
-    const auto changed = MakeChangeHandler([this](MessageT<UI_Node>* message) { Changed(message); });
-    handlers_m.messages.push_back(changed);
-    control_m->NotifyWhenChangedInteractively(changed);
+    PrepareNumberField(*this, control_m, handlers_m.messages,
+                       [this](MessageT<UI_Node>* message) { Changed(message); });
     AddToParent(parent, control_m, token);
     control_m->UI_Show(true);
     if (set_default_focus_m) ProposeFocus(control_m, token);
