@@ -14,6 +14,8 @@
 namespace tolvu {
 namespace version_1 {
 
+const char empty_name_text[1] = {'\0'};
+
 int compare_name_text(const char* a, const char* b) noexcept {
     if (!a) a = empty_name_text;
     if (!b) b = empty_name_text;
@@ -60,6 +62,12 @@ const char* name_pool_t::intern(const char* text) {
     char* copy = allocate(key.size());
     std::memcpy(copy, text, key.size());
     index_m.emplace(copy, key.size());
+    return copy;
+}
+
+const char* name_pool_t::add_unindexed(std::string_view text) {
+    char* copy = allocate(text.size());
+    std::memcpy(copy, text.data(), text.size());
     return copy;
 }
 
@@ -144,10 +152,13 @@ const char* intern_name(const char* text) {
     std::call_once(pool_lock_flag, [] { pool_lock = new std::mutex; });
     std::lock_guard<std::mutex> guard(*pool_lock);
     try {
+        // The table holds every pooled text: looked at again under the lock, it tells whether
+        // another thread pooled this one meanwhile, and the pool needs no index of its own.
+        if (const lookup_table_t* table = lookup_table.load(std::memory_order_relaxed))
+            if (const char* pooled = find_pooled(*table, text, hash)) return pooled;
         if (!pool) pool = new name_pool_t;
-        const std::size_t before = pool->size();
-        const char* pooled = pool->intern(text);
-        if (pool->size() != before) add_pooled(pooled, hash);
+        const char* pooled = pool->add_unindexed(text);
+        add_pooled(pooled, hash);
         return pooled;
     } catch (const std::bad_alloc&) {
         throw_bad_allocation(); // the platform text differs; keep "bad allocation"

@@ -1,9 +1,11 @@
-// The expression machine and parser beside Lua 5.4 in one process.
+// The expression machine and parser beside Lua 5.4 in one process, reached as a host reaches them:
+// through the shared library.
 //
 // Evaluation: six cell-like expressions (arithmetic, comparison, conditional, logic, indexing,
 // built-in calls) with variables read from a dictionary: ours with each token array translated
-// once and a lookup that hands out the dictionary's values where they lie (and, for comparison,
-// interpreted with a lookup that copies them out); Lua's each compiled once to a function that
+// once and a lookup that hands out the dictionary's values where they lie, and each token array
+// evaluated as it stands (virtual_machine_t::evaluate of an array_t) with a lookup that copies the
+// values out; Lua's each compiled once to a function that
 // reads a table. Each of our benchmarks reports "lua_ns", the Lua
 // time of the same formula measured in the same run, and "ratio", ours over Lua's.
 //
