@@ -117,12 +117,25 @@ std::uint64_t fingerprint_of(const array_t& tokens) noexcept {
 // texts, bools and empties, and nested token arrays alike in the same way. Numbers must match bit
 // for bit (0 and -0 compare equal but divide differently).
 bool same_tokens(const array_t& a, const array_t& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i != a.size(); ++i) {
-        const any_regular_t& x = a[i];
-        const any_regular_t& y = b[i];
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const any_regular_t* const p = a.data();
+    const any_regular_t* const q = b.data();
+    // Numbers, names and operators alike: word by word, in line (arrays are short).
+    std::size_t i = 0;
+    for (; i != n; ++i) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, static_cast<const void*>(p + i), sizeof x);
+        std::memcpy(y, static_cast<const void*>(q + i), sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
+    }
+    for (; i != n; ++i) {
+        const any_regular_t& x = p[i];
+        const any_regular_t& y = q[i];
         if (std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof x) == 0) continue;
-        if (is_held<array_t>(x)) {
+        if (x.holds_local<array_t>() && y.holds_local<array_t>()) { // the parser's nested arrays
+            if (!same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
+        } else if (is_held<array_t>(x)) {
             if (!is_held<array_t>(y) || !same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
         } else if (is_held<name_t>(x) || is_held<string_t>(x) || is_held<bool>(x) || is_held<empty_t>(x)) {
             if (!(x == y)) return false;
@@ -139,11 +152,15 @@ translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
     const any_regular_t* data = tokens.data();
     entry_t& e = entries_m[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entry_count];
     if (e.busy) return nullptr; // running further up: leave it be
+    const bool same_place = e.data == data && e.size == tokens.size();
+    // A translation is used only for the very tokens it was made from.
+    if (same_place && e.compiled.translated() && same_tokens(tokens, e.compiled.tokens())) return &e;
     const std::uint64_t fingerprint = fingerprint_of(tokens);
-    if (e.data == data && e.size == tokens.size() && e.fingerprint == fingerprint) {
-        if (e.compiled.empty()) e.compiled = compiled_expression_t(tokens); // met again: translate
-        if (e.compiled.translated() && same_tokens(tokens, e.compiled.tokens())) return &e;
-        if (!e.compiled.translated()) return nullptr;
+    if (same_place && e.fingerprint == fingerprint) {
+        // Met again: translated now (or anew, when nested tokens changed), unless the translation
+        // made of them leaves them to the interpreter.
+        if (e.compiled.empty() || e.compiled.translated()) e.compiled = compiled_expression_t(tokens);
+        return e.compiled.translated() ? &e : nullptr;
     }
     // First met (or changed): remember it, and interpret it this time.
     e.data = data;
