@@ -144,11 +144,11 @@ std::pair<int, int> solve(kiv_t::implementation_t& object, bool measure, kiv_t::
     kiv_t::implementation_t::last_solve_t& last = object.last;
     const bool same_tree = !measure && last.complete && last.structure_version == object.structure_version;
     bool vertical_kept = false;
+    last.complete = false; // until this solve has run to its end (a measure may throw)
     if (same_tree && restart_tree(tree))
         vertical_kept = last.options == options && last.height == height;
     else
         build_tree(object.forest, tree, measure);
-    last.complete = false;
     solve_axis(tree, 0, options, width, vertical_kept);
     if (!vertical_kept) {
         // Two-pass placeables measure their height at their placed width; their vertical slice then
