@@ -157,15 +157,17 @@ translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
     if (same_place && e.compiled.translated() && same_tokens(tokens, e.compiled.tokens())) return &e;
     const std::uint64_t fingerprint = fingerprint_of(tokens);
     if (same_place && e.fingerprint == fingerprint) {
-        // Met again: translated now (or anew, when nested tokens changed), unless the translation
-        // made of them leaves them to the interpreter.
-        if (e.compiled.empty() || e.compiled.translated()) e.compiled = compiled_expression_t(tokens);
+        // Met again: translated once met often enough (or anew, when nested tokens changed),
+        // unless the translation made of them leaves them to the interpreter.
+        if (e.compiled.translated() || (e.compiled.empty() && ++e.met == translate_after))
+            e.compiled = compiled_expression_t(tokens);
         return e.compiled.translated() ? &e : nullptr;
     }
     // First met (or changed): remember it, and interpret it this time.
     e.data = data;
     e.size = tokens.size();
     e.fingerprint = fingerprint;
+    e.met = 1;
     e.compiled = compiled_expression_t();
     return nullptr;
 }
@@ -227,7 +229,8 @@ void virtual_machine_t::set_dictionary_function_lookup(const dictionary_function
 void virtual_machine_t::evaluate(const array_t& expression) {
     implementation_t& machine = *object_m;
     if (expression.size() > 1) {
-        if (translation_cache_t::entry_t* e = machine.translations_m.find(expression)) {
+        if (!machine.translations_m) machine.translations_m = std::make_unique<translation_cache_t>();
+        if (translation_cache_t::entry_t* e = machine.translations_m->find(expression)) {
             translation_cache_t::busy_t busy(*e);
             return evaluate(e->compiled);
         }

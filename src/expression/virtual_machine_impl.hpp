@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <boost/function.hpp>
 
@@ -25,8 +26,9 @@ namespace vm_detail {
 /*
     The translations of token arrays that `evaluate` is given as they stand, by the address and size
     of their elements: a host (or a layer of the library) that evaluates one parsed array again and
-    again gets the translated form the sheet's cells run. An array is translated the second time it
-    is met unchanged (one that is evaluated once is cheaper to interpret); a translation is used
+    again gets the translated form the sheet's cells run. An array is translated once it has been
+    met unchanged `translate_after` times in a row (one evaluated only a few times, as a sheet
+    evaluates the expressions it is built from, is cheaper to interpret); a translation is used
     only while the array's tokens are the very ones it was made from, so an array changed in place,
     or another one at the same address, is never run through a translation of other tokens.
 */
@@ -38,10 +40,12 @@ public:
         const any_regular_t* data = nullptr; ///< the array's elements when last met
         std::size_t size = 0;                ///< its size
         std::uint64_t fingerprint = 0;       ///< of its tokens' bytes when last met
+        std::uint32_t met = 0;               ///< times met unchanged, while not translated
         compiled_expression_t compiled;      ///< its translation (with a copy of the tokens), or empty
         std::size_t busy = 0;                ///< evaluations of `compiled` in progress
     };
     entry_t* find(const array_t& tokens);
+    static constexpr std::uint32_t translate_after = 4;
 
     /// Marks an entry in use for the scope, so that a reentrant evaluation does not replace it.
     class busy_t {
@@ -90,8 +94,8 @@ struct virtual_machine_t::implementation_t {
     std::size_t depth_m = 0;
     // Slots of the translated expressions running on this machine.
     vm_detail::slot_stack_t slots_m;
-    // Translations of the token arrays evaluated as they stand.
-    vm_detail::translation_cache_t translations_m;
+    // Translations of the token arrays evaluated as they stand; made when the first is met.
+    std::unique_ptr<vm_detail::translation_cache_t> translations_m;
 };
 
 namespace vm_detail {

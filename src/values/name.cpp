@@ -65,12 +65,6 @@ const char* name_pool_t::intern(const char* text) {
     return copy;
 }
 
-const char* name_pool_t::add_unindexed(std::string_view text) {
-    char* copy = allocate(text.size());
-    std::memcpy(copy, text.data(), text.size());
-    return copy;
-}
-
 namespace {
 
 // Both are created on first use and deliberately never destroyed: names are compared and
@@ -152,13 +146,10 @@ const char* intern_name(const char* text) {
     std::call_once(pool_lock_flag, [] { pool_lock = new std::mutex; });
     std::lock_guard<std::mutex> guard(*pool_lock);
     try {
-        // The table holds every pooled text: looked at again under the lock, it tells whether
-        // another thread pooled this one meanwhile, and the pool needs no index of its own.
-        if (const lookup_table_t* table = lookup_table.load(std::memory_order_relaxed))
-            if (const char* pooled = find_pooled(*table, text, hash)) return pooled;
         if (!pool) pool = new name_pool_t;
-        const char* pooled = pool->add_unindexed(text);
-        add_pooled(pooled, hash);
+        const std::size_t before = pool->size();
+        const char* pooled = pool->intern(text);
+        if (pool->size() != before) add_pooled(pooled, hash);
         return pooled;
     } catch (const std::bad_alloc&) {
         throw_bad_allocation(); // the platform text differs; keep "bad allocation"

@@ -28,11 +28,6 @@ public:
     /// Throws std::bad_alloc ("bad allocation").
     const char* intern(const char* text);
 
-    /// A pooled copy of `text` (non-empty), for a caller that knows the pool lacks it and keeps its
-    /// own index of the texts: the pool's index is left alone. Throws std::bad_alloc ("bad
-    /// allocation").
-    const char* add_unindexed(std::string_view text);
-
     /// Reserves n characters plus a NUL in the newest block (a fresh block of
     /// max(block size, n + 1) characters when they do not fit) and returns their start.
     /// Throws std::bad_alloc ("bad allocation") when they cannot be had (also for n = SIZE_MAX).

@@ -397,9 +397,9 @@ any_regular_t result_of(virtual_machine_t& machine, const array_t& expression) {
     return result;
 }
 
-// An array that a host evaluates again and again runs through the machine's translation of it from
-// its second evaluation on: every evaluation gives what the first gave, calls the same lookups in the
-// same order and fails as the first failed.
+// An array that a host evaluates again and again runs through the machine's translation of it once
+// met a few times: every evaluation gives what the first gave, calls the same lookups in the same
+// order and fails as the first failed.
 TEST(virtual_machine, token_arrays_evaluated_again_behave_as_the_first_time) {
     std::vector<std::string> looked_up;
     virtual_machine_t machine;
@@ -416,25 +416,33 @@ TEST(virtual_machine, token_arrays_evaluated_again_behave_as_the_first_time) {
         std::vector<std::string> lookups;
     };
     const case_t cases[] = {
-        {"x * 2 + a", tokens(at_x, tn::variable_k, 2, tn::multiply_k, at_a, tn::variable_k, tn::add_k), "10",
+        {"x * 2 + a",
+         tokens(at_x, tn::variable_k, 2, tn::multiply_k, at_a, tn::variable_k, tn::add_k),
+         "10",
          {"x", "a"}},
-        {"max(x, a, 1)", tokens(at_x, tn::variable_k, at_a, tn::variable_k, 1, 3, tn::array_k, max_name,
-                                tn::function_k),
-         "4", {"x", "a"}},
+        {"max(x, a, 1)",
+         tokens(at_x, tn::variable_k, at_a, tn::variable_k, 1, 3, tn::array_k, max_name, tn::function_k),
+         "4",
+         {"x", "a"}},
         {"x > 2 ? a : missing",
          tokens(at_x, tn::variable_k, 2, tn::greater_k, tokens(at_a, tn::variable_k),
                 tokens(name_t("missing"), tn::variable_k), tn::ifelse_k),
-         "4", {"x", "a"}},
-        {"x + missing", tokens(at_x, tn::variable_k, name_t("missing"), tn::variable_k, tn::add_k),
-         "no cell 'missing'", {"x", "missing"}},
+         "4",
+         {"x", "a"}},
+        {"x + missing",
+         tokens(at_x, tn::variable_k, name_t("missing"), tn::variable_k, tn::add_k),
+         "no cell 'missing'",
+         {"x", "missing"}},
         {"x % 0", tokens(at_x, tn::variable_k, 0, tn::modulus_k), "other exception", {"x"}},
-        {"f(x)", tokens(at_x, tn::variable_k, 1, tn::array_k, name_t("f"), tn::function_k),
-         "Function 'f' not defined.", {"x"}},
+        {"f(x)",
+         tokens(at_x, tn::variable_k, 1, tn::array_k, name_t("f"), tn::function_k),
+         "Function 'f' not defined.",
+         {"x"}},
     };
     machine.evaluate(tokens(7)); // below every evaluation: failures leave it where it is
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int time = 0; time != 4; ++time) {
+        for (int time = 0; time != 8; ++time) {
             SCOPED_TRACE("evaluation " + std::to_string(time + 1));
             looked_up.clear();
             std::string outcome;
@@ -457,22 +465,24 @@ TEST(virtual_machine, token_arrays_evaluated_again_behave_as_the_first_time) {
 }
 
 // An array changed in place between evaluations (its storage kept) is evaluated as it now stands:
-// a changed number (0 becoming -0 included), a changed name, a changed nested array.
+// a changed number (0 becoming -0 included), a changed name, a changed nested array. Each is
+// evaluated often enough before to run translated.
 TEST(virtual_machine, token_arrays_changed_in_place_are_evaluated_as_they_stand) {
     virtual_machine_t machine;
     machine.set_variable_lookup([](name_t name) { return any_regular_t(name == at_x ? 3 : 5); });
     array_t quotient = tokens(1, 0.0, tn::divide_k);
-    for (int i = 0; i != 2; ++i) EXPECT_EQ(result_of(machine, quotient).cast<double>(), INFINITY);
+    constexpr int often = 8;
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, quotient).cast<double>(), INFINITY);
     quotient[1] = any_regular_t(-0.0);
     EXPECT_EQ(result_of(machine, quotient).cast<double>(), -INFINITY);
 
     array_t sum = tokens(at_x, tn::variable_k, 1, tn::add_k);
-    for (int i = 0; i != 2; ++i) EXPECT_EQ(result_of(machine, sum).cast<double>(), 4);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, sum).cast<double>(), 4);
     sum[0] = any_regular_t(at_a);
     EXPECT_EQ(result_of(machine, sum).cast<double>(), 6);
 
     array_t choice = tokens(true, tokens(at_x, tn::variable_k), tokens(0), tn::ifelse_k);
-    for (int i = 0; i != 2; ++i) EXPECT_EQ(result_of(machine, choice).cast<double>(), 3);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, choice).cast<double>(), 3);
     choice[1].cast<array_t>()[0] = any_regular_t(at_a);
     EXPECT_EQ(result_of(machine, choice).cast<double>(), 5);
     choice[1].cast<array_t>().push_back(any_regular_t(tn::unary_negate_k));
@@ -491,7 +501,7 @@ TEST(virtual_machine, token_arrays_evaluated_again_within_their_own_lookup) {
         --depth;
         return inner;
     });
-    for (int i = 0; i != 3; ++i) EXPECT_EQ(result_of(machine, countdown).cast<double>(), 4);
+    for (int i = 0; i != 8; ++i) EXPECT_EQ(result_of(machine, countdown).cast<double>(), 4);
     EXPECT_THROW(machine.back(), std::runtime_error);
 }
 
