@@ -195,10 +195,18 @@ TEST(PennetPangoFont, KeptMeasuresAreThoseOfAFreshFont) {
         float width; // 0: the one-line width; else the wrapped height at this width
     };
     const std::vector<Measure> measures = {
-        {u"Hello world, again", 0},  {u"Hello world, again", 40}, {u"Hello world, again", 0},
-        {u"Hello world, again", 40}, {u"Hello world, again", 80}, {std::u16string(u"a\0b", 3), 0},
-        {u"ab", 0},                  {u"WWWW WWWW", 30},          {u"WWWW WWWW", 0},
-        {u"", 0},                    {u"", 10},                   {u"WWWW WWWW", 30},
+        {u"Hello world, again", 0},
+        {u"Hello world, again", 40},
+        {u"Hello world, again", 0},
+        {u"Hello world, again", 40},
+        {u"Hello world, again", 80},
+        {std::u16string(u"a\0b", 3), 0},
+        {u"ab", 0},
+        {u"WWWW WWWW", 30},
+        {u"WWWW WWWW", 0},
+        {u"", 0},
+        {u"", 10},
+        {u"WWWW WWWW", 30},
     };
     const pn::CairoSupplier supplier;
     const auto font = supplier.MakeFont(u"DejaVu Sans", nullptr, 12);
