@@ -78,6 +78,7 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
 class PresetTest : public qirui_test::QiruiTest {
 protected:
     PresetTest() {
+        std::filesystem::create_directories(folder.path() / "docs");
         qircore::filesupport::Dir::SetGlobalPrefDirPath(
             qircore::UTF8to16((folder.path() / "prefs").string()));
         qircore::filesupport::Dir::SetUserDocsDirPath(qircore::UTF8to16((folder.path() / "docs").string()));

@@ -95,10 +95,11 @@ protected:
     qircore::UString path(const std::string& name) const {
         return qircore::UTF8to16((folder.path() / name).string());
     }
+    // The files in the test's folder (not its folders).
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder.path()))
-            names.push_back(entry.path().filename());
+            if (!entry.is_directory()) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
