@@ -7,6 +7,7 @@
 #include "expression/stream_error.hpp"
 #include "presets/DeletePresetDialog.hpp"
 #include "presets/PresetFiles.hpp"
+#include "presets/PresetKeys.hpp"
 #include "presets/SavePresetDialog.hpp"
 #include "qircore/Dir.hpp"
 #include "qircore/StringUtilities.hpp"
@@ -22,22 +23,18 @@ using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-constexpr name_t key_name("name", tolvu::static_name);
-constexpr name_t key_value("value", tolvu::static_name);
-constexpr name_t key_preset_name("preset__name__", tolvu::static_name);
-constexpr name_t action_ok("ok", tolvu::static_name);
 constexpr name_t action_load_old_preset("load_old_preset", tolvu::static_name);
 constexpr name_t function_valid_preset_name("valid_preset_name", tolvu::static_name);
 
 dictionary_t values_of(const dictionary_t& current) {
     dictionary_t values;
-    tolvu::get_value(current, key_value, values);
+    tolvu::get_value(current, preset_keys::value, values);
     return values;
 }
 
 std::string name_of(const dictionary_t& item) {
     std::string name;
-    tolvu::get_value(item, key_name, name);
+    tolvu::get_value(item, preset_keys::name, name);
     return name;
 }
 
@@ -115,10 +112,10 @@ bool PresetCommands::SavePreset(const dictionary_t& current) {
         return false;
     }
     const dialog_result_t result = RunSavePresetDialog();
-    if (result.action != action_ok) return false;
+    if (result.action != preset_keys::ok) return false;
     dictionary_t included = result.result;
-    const std::string name = tolvu::get_value(included, key_preset_name).cast<std::string>();
-    included.erase(key_preset_name);
+    const std::string name = tolvu::get_value(included, preset_keys::preset_name).cast<std::string>();
+    included.erase(preset_keys::preset_name);
 
     const dictionary_t values = values_of(current);
     dictionary_t preset;
@@ -127,8 +124,8 @@ bool PresetCommands::SavePreset(const dictionary_t& current) {
         if (const auto found = values.find(cell); found != values.end()) preset[cell] = found->second;
     }
     dictionary_t item;
-    item[key_name] = any_regular_t(name);
-    item[key_value] = any_regular_t(preset);
+    item[preset_keys::name] = any_regular_t(name);
+    item[preset_keys::value] = any_regular_t(preset);
     model_m.StoreUserPreset(item);
     last_saved_m = name;
     SavedOrShowError(model_m.SaveUserPresetFile());
@@ -236,14 +233,14 @@ std::int32_t PresetCommands::RunDeletePresetDialog(const array_t& items) {
     } catch (const tolvu::stream_error_t&) {
         return -1;
     }
-    if (result.action != action_ok) return -1;
+    if (result.action != preset_keys::ok) return -1;
     return DeletePresetChoice(result.result);
 }
 
 void PresetCommands::LoadOldPreset() {
     if (!context_m.action_handler) return;
     dictionary_t value;
-    value[key_name] = any_regular_t(qircore::UTF16to8(model_m.GetSettings().widget_name));
+    value[preset_keys::name] = any_regular_t(qircore::UTF16to8(model_m.GetSettings().widget_name));
     context_m.action_handler(action_load_old_preset, any_regular_t(value));
 }
 
@@ -264,7 +261,7 @@ void PresetCommands::ExportPreset(const dictionary_t& current) {
     const qircore::UString path = RunPresetFileDialog(1, file_name);
     if (path.empty()) return;
     if (qircore::UTF16to8(file_name) != preset_name)
-        item[key_name] = any_regular_t(qircore::UTF16to8(file_name));
+        item[preset_keys::name] = any_regular_t(qircore::UTF16to8(file_name));
 
     SavedOrShowError(WritePresetFile(path, array_t{model_m.MakeUserCategory(array_t{any_regular_t(item)})}));
 }

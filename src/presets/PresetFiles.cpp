@@ -8,6 +8,7 @@
 #include "expression/stream_error.hpp"
 #include "expression/virtual_machine.hpp"
 #include "presets/AtomicFile.hpp"
+#include "presets/PresetKeys.hpp"
 #include "values/any_regular.hpp"
 #include "values/name.hpp"
 #include "values/tpx_cel.hpp"
@@ -21,10 +22,6 @@ using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-constexpr name_t key_name("name", tolvu::static_name);
-constexpr name_t key_value("value", tolvu::static_name);
-constexpr name_t key_items("items", tolvu::static_name);
-
 bool has_string(const dictionary_t& dictionary, name_t key) {
     const auto found = dictionary.find(key);
     return found != dictionary.end() && found->second.holds<std::string>();
@@ -33,16 +30,17 @@ bool has_string(const dictionary_t& dictionary, name_t key) {
 bool is_item(const any_regular_t& value) {
     if (!value.holds<dictionary_t>()) return false;
     const dictionary_t& item = value.cast<dictionary_t>();
-    const auto found = item.find(key_value);
-    return has_string(item, key_name) && found != item.end() && found->second.holds<dictionary_t>();
+    const auto found = item.find(preset_keys::value);
+    return has_string(item, preset_keys::name) && found != item.end() && found->second.holds<dictionary_t>();
 }
 
 // Keeps the category when it is one; fixes its items.
 bool check_category(any_regular_t& value, std::size_t& dropped) {
-    if (!value.holds<dictionary_t>() || !has_string(value.cast<dictionary_t>(), key_name)) return false;
+    if (!value.holds<dictionary_t>() || !has_string(value.cast<dictionary_t>(), preset_keys::name))
+        return false;
     dictionary_t& category = value.cast<dictionary_t>();
     array_t items;
-    if (const auto found = category.find(key_items);
+    if (const auto found = category.find(preset_keys::items);
         found != category.end() && found->second.holds<array_t>()) {
         for (const any_regular_t& item : found->second.cast<array_t>())
             if (is_item(item))
@@ -50,7 +48,7 @@ bool check_category(any_regular_t& value, std::size_t& dropped) {
             else
                 ++dropped;
     }
-    category[key_items] = any_regular_t(std::move(items));
+    category[preset_keys::items] = any_regular_t(std::move(items));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "presets/PresetList.hpp"
 
+#include "presets/PresetKeys.hpp"
 #include "values/any_regular.hpp"
 #include "values/name.hpp"
 
@@ -12,14 +13,10 @@ using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-constexpr name_t key_name("name", tolvu::static_name);
-constexpr name_t key_value("value", tolvu::static_name);
-constexpr name_t key_items("items", tolvu::static_name);
-
 any_regular_t named_entry(const std::string& name) {
     dictionary_t entry;
-    entry[key_name] = any_regular_t(name);
-    entry[key_items] = any_regular_t(array_t());
+    entry[preset_keys::name] = any_regular_t(name);
+    entry[preset_keys::items] = any_regular_t(array_t());
     return any_regular_t(std::move(entry));
 }
 
@@ -28,7 +25,7 @@ any_regular_t named_entry(const std::string& name) {
 const array_t& PresetCategoryItems(const any_regular_t& category) {
     static const array_t none;
     const dictionary_t& dictionary = category.cast<dictionary_t>();
-    const auto found = dictionary.find(key_items);
+    const auto found = dictionary.find(preset_keys::items);
     return found != dictionary.end() && found->second.holds<array_t>() ? found->second.cast<array_t>() : none;
 }
 
@@ -70,7 +67,8 @@ std::int32_t MatchPreset(const array_t& entries, const dictionary_t& current) {
     for (std::size_t i = entries.size(); i-- > 0;) {
         if (!entries[i].holds<dictionary_t>()) continue;
         dictionary_t value;
-        if (!tolvu::get_value(entries[i].cast<dictionary_t>(), key_value, value) || value.empty()) continue;
+        if (!tolvu::get_value(entries[i].cast<dictionary_t>(), preset_keys::value, value) || value.empty())
+            continue;
         if (value.size() > best_keys && tolvu::dictionary_includes(current, value)) {
             best = static_cast<std::int32_t>(i);
             best_keys = value.size();

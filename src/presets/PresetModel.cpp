@@ -9,6 +9,7 @@
 #include "hosting/HostingConstants.hpp"
 #include "presets/AtomicFile.hpp"
 #include "presets/PresetFiles.hpp"
+#include "presets/PresetKeys.hpp"
 #include "presets/PresetMerge.hpp"
 #include "values/any_regular.hpp"
 #include "values/name.hpp"
@@ -21,10 +22,6 @@ using tolvu::any_regular_t;
 using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
-
-constexpr name_t key_name("name", tolvu::static_name);
-constexpr name_t key_items("items", tolvu::static_name);
-constexpr name_t key_category_id("category_id", tolvu::static_name);
 
 template <typename T> void read(const dictionary_t& parameters, const char* key, T& value) {
     tolvu::get_value(parameters, name_t(key), value);
@@ -100,9 +97,10 @@ array_t PresetModel::LoadUserPresets() const {
 
 any_regular_t PresetModel::MakeUserCategory(array_t items) const {
     dictionary_t category;
-    category[key_name] = any_regular_t(texts_m.GetPresetText(preset_texts::user_presets_category_name));
-    category[key_category_id] = any_regular_t(names::user_presets_category);
-    category[key_items] = any_regular_t(std::move(items));
+    category[preset_keys::name] =
+        any_regular_t(texts_m.GetPresetText(preset_texts::user_presets_category_name));
+    category[preset_keys::category_id] = any_regular_t(names::user_presets_category);
+    category[preset_keys::items] = any_regular_t(std::move(items));
     return any_regular_t(std::move(category));
 }
 
@@ -135,7 +133,7 @@ bool PresetModel::IsDeleteDisabled() const {
 
 bool PresetModel::IsCustomShown() const {
     std::string name;
-    tolvu::get_value(GetSelectedEntry(), key_name, name);
+    tolvu::get_value(GetSelectedEntry(), preset_keys::name, name);
     return texts_m.Localize(name) == texts_m.GetLocalizedText(preset_texts::custom_preset_name);
 }
 
@@ -157,12 +155,12 @@ void PresetModel::StoreUserPreset(const dictionary_t& item) {
     if (user_m.empty()) user_m.push_back(MakeUserCategory());
     array_t items = GetFirstUserItems();
     std::string name;
-    tolvu::get_value(item, key_name, name);
+    tolvu::get_value(item, preset_keys::name, name);
     bool replaced = false;
     for (any_regular_t& existing : items) {
         std::string existing_name;
         if (existing.holds<dictionary_t>() &&
-            tolvu::get_value(existing.cast<dictionary_t>(), key_name, existing_name) &&
+            tolvu::get_value(existing.cast<dictionary_t>(), preset_keys::name, existing_name) &&
             existing_name == name) {
             existing = any_regular_t(item);
             replaced = true;
@@ -170,14 +168,14 @@ void PresetModel::StoreUserPreset(const dictionary_t& item) {
         }
     }
     if (!replaced) items.push_back(any_regular_t(item));
-    user_m.front().cast<dictionary_t>()[key_items] = any_regular_t(std::move(items));
+    user_m.front().cast<dictionary_t>()[preset_keys::items] = any_regular_t(std::move(items));
 }
 
 bool PresetModel::RemoveUserPreset(std::size_t position) {
     array_t items = GetFirstUserItems();
     if (position >= items.size()) return false;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
-    user_m.front().cast<dictionary_t>()[key_items] = any_regular_t(std::move(items));
+    user_m.front().cast<dictionary_t>()[preset_keys::items] = any_regular_t(std::move(items));
     return true;
 }
 
@@ -206,10 +204,10 @@ void PresetModel::CollectDefaultPresetNames() {
     for (std::size_t i = 0; i < end; ++i) {
         const dictionary_t& category = categories[i].cast<dictionary_t>();
         array_t items;
-        if (!tolvu::get_value(category, key_items, items)) continue;
+        if (!tolvu::get_value(category, preset_keys::items, items)) continue;
         for (const any_regular_t& item : items)
             default_names_m.push_back(
-                tolvu::get_value(item.cast<dictionary_t>(), key_name).cast<std::string>());
+                tolvu::get_value(item.cast<dictionary_t>(), preset_keys::name).cast<std::string>());
     }
 }
 

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "presets/ScriptLiteral.hpp"
+#include "presets/GeneratedScriptText.hpp"
+#include "presets/PresetKeys.hpp"
 
 namespace qirmirtkiv {
 
@@ -13,12 +14,6 @@ using tolvu::any_regular_t;
 using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
-
-constexpr name_t key_name("name", tolvu::static_name);
-constexpr name_t key_value("value", tolvu::static_name);
-constexpr name_t key_preset_name("preset__name__", tolvu::static_name);
-constexpr name_t key_error_state("error_state", tolvu::static_name);
-constexpr name_t action_ok("ok", tolvu::static_name);
 
 void append_checkbox(std::string& out, const include_item_t& item) {
     out += "checkbox(name: ";
@@ -113,16 +108,12 @@ std::string BuildSavePresetLayout(const PresetTexts& texts, const std::vector<in
     s += ",\n\t\t\t\t\t\t\t name: ";
     AppendLiteral(s, texts.GetPresetText(error_error) + ": ");
     s += ",\n\t\t\t\t\t\t\t horizontal: @align_fill,\n\t\t\t\t\t\t\t value: @error_message); }\n"
-         "        }\n        column(vertical: align_fill, child_horizontal: align_fill)\n        {\n"
-         "            button(name: ";
-    AppendLiteral(s, texts.GetPresetText(subdialog_ok_button_name));
-    s += ",                   action: @ok, bind: @result, default: true, alt: ";
-    AppendLiteral(s, texts.GetPresetText(add_subdialog_ok_button_alt_text));
-    s += ");\n            button(name: ";
-    AppendLiteral(s, texts.GetPresetText(subdialog_cancel_button_name));
-    s += ",                   action: @cancel, cancel: true, alt: ";
-    AppendLiteral(s, texts.GetPresetText(add_subdialog_cancel_button_alt_text));
-    s += ");\n        }\n    }\n}\n";
+         "        }\n";
+    AppendDialogButtons(s, texts.GetPresetText(subdialog_ok_button_name),
+                        ",                   action: @ok, bind: @result, default: true, alt: ",
+                        texts.GetPresetText(add_subdialog_ok_button_alt_text),
+                        texts.GetPresetText(subdialog_cancel_button_name),
+                        texts.GetPresetText(add_subdialog_cancel_button_alt_text));
     return s;
 }
 
@@ -142,16 +133,17 @@ std::string CheckPresetName(const std::string& name, const PresetTexts& texts,
 }
 
 save_action_t DecideSaveAction(name_t action, const any_regular_t& value, const array_t& entries) {
-    if (action != action_ok) return {};
-    const dictionary_t& result = tolvu::get_value(value.cast<dictionary_t>(), key_value).cast<dictionary_t>();
-    const std::string name = tolvu::get_value(result, key_preset_name).cast<std::string>();
+    if (action != preset_keys::ok) return {};
+    const dictionary_t& result =
+        tolvu::get_value(value.cast<dictionary_t>(), preset_keys::value).cast<dictionary_t>();
+    const std::string name = tolvu::get_value(result, preset_keys::preset_name).cast<std::string>();
     bool error_state = false;
-    tolvu::get_value(result, key_error_state, error_state);
+    tolvu::get_value(result, preset_keys::error_state, error_state);
     if (error_state) return {save_action_t::stay_open, {}};
     for (const any_regular_t& entry : entries) {
         std::string entry_name;
         if (entry.holds<dictionary_t>() &&
-            tolvu::get_value(entry.cast<dictionary_t>(), key_name, entry_name) && entry_name == name)
+            tolvu::get_value(entry.cast<dictionary_t>(), preset_keys::name, entry_name) && entry_name == name)
             return {save_action_t::confirm_replace, name};
     }
     return {};

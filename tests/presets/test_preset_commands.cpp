@@ -256,6 +256,26 @@ TEST_F(PresetCommands_, LoadOldHandsTheRequestToTheHost) {
     EXPECT_EQ(seen, (std::vector<std::string>{"load_old_preset " + text_of(value_of("{name: 'blur'}"))}));
 }
 
+TEST_F(PresetCommands_, ValidPresetNameAnswersOnlyItsOwnCallWithOneArgument) {
+    Make("{domain: 'Filters'}");
+    struct Case {
+        const char* function;
+        const char* arguments;
+        any_regular_t expected;
+    } cases[] = {
+        {"valid_preset_name", "['Fine']", any_regular_t(std::string())},
+        {"valid_preset_name", "['Custom']", any_regular_t(std::string("Preset name is invalid!"))},
+        {"valid_preset_name", "[5]", any_regular_t(std::string("Preset name is empty!"))},
+        {"valid_preset_name", "['a', 'b']", any_regular_t(name_t())},
+        {"valid_preset_name", "[]", any_regular_t(name_t())},
+        {"other", "['Custom']", any_regular_t(name_t())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + c.arguments);
+        EXPECT_EQ(commands->valid_preset_name(name_t(c.function), array_of(c.arguments)), c.expected);
+    }
+}
+
 TEST_F(PresetCommands_, TheCommandsAndWhatTheyNeed) {
     WriteUserFile(three_presets);
     Make("{domain: 'Filters', bind: [[@x, 'X']], localization_set: {menu_item_export_preset: 'Out...'}}",
