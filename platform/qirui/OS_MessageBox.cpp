@@ -42,4 +42,13 @@ bool SimpleConfirmationBox(const pennet::SupplierInterface* supplier, const UStr
                     supplier}) == 0;
 }
 
+UString WithoutMnemonic(const UString& text) {
+    UString result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size()) break;
+        result.push_back(text[i]);
+    }
+    return result;
+}
+
 } // namespace qirui::ui

@@ -1,8 +1,8 @@
 #pragma once
 
 // Message boxes: a title, a message and buttons, shown modally over a parent node. The stand-in
-// shows nothing: the installed message-box handler (set by a test or a host acting as the user,
-// for example through StandardDialogAnswers) answers which button the user pressed.
+// shows nothing: the process's message-box handler (a host or test installs it; UserSimulator
+// answers from its script) answers which button the user pressed.
 
 #include "qirui/UI_Types.hpp"
 
@@ -36,6 +36,10 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 /// An error box with the one button `buttonText`; returns when the user has closed it.
 void SimpleErrorMessageBox(const pennet::SupplierInterface* supplier, const UString& title,
                            const UString& message, UI_Node* parent, const UString& buttonText);
+/// The text of a button as the box shows it: without its mnemonic marks ("&Replace" gives
+/// "Replace", "&&" gives "&").
+UString WithoutMnemonic(const UString& text);
+
 /// A box with an accept and a cancel button: true when the user pressed the accept button; false
 /// for the cancel button, a box closed otherwise and a box without a handler.
 bool SimpleConfirmationBox(const pennet::SupplierInterface* supplier, const UString& title,

@@ -160,7 +160,7 @@ template <typename S, typename E>
 void UI_ComboBaseSliderT<S, E>::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
     if (mForwardedChangeType < 0) return S::SendInteractive(kind, modifiers);
     UI_InteractiveNumberEditControlChangedMessage message(this, kind, mForwardedChangeType, modifiers);
-    this->SendInteractiveMessage(&message);
+    this->SendInteractiveMessage(message);
 }
 
 // Geometry ------------------------------------------------------------------------------------------

@@ -104,7 +104,7 @@ bool UI_NumberEdit::IsCommandScrub(ModifierFlags modifiers) const noexcept {
 
 void UI_NumberEdit::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
     UI_InteractiveNumberEditControlChangedMessage message(this, kind, mChangeType, modifiers);
-    SendInteractiveMessage(&message);
+    SendInteractiveMessage(message);
 }
 
 void UI_NumberEdit::TypeChanged(ModifierFlags modifiers) {
@@ -217,9 +217,13 @@ void UI_NumberEdit::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
     if (!gained) {
         mText.allSelected = false;
-        const boost::intrusive_ptr<UI_NumberEdit> keep(this);
-        Commit();
+        UI_EndEditing();
     }
+}
+
+void UI_NumberEdit::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_NumberEdit> keep(this);
+    Commit();
 }
 
 void UI_NumberEdit::measure(tolvu::extents_t& extents) {

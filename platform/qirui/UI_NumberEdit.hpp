@@ -109,6 +109,8 @@ public:
     /// Gaining the focus selects the whole text.
     bool UI_GainKeyboardFocus(std::int32_t reason) override;
     void UI_FocusChanged(bool gained) override;
+    /// Commits a text being typed, as Return does.
+    void UI_EndEditing() override;
     /// The current size and a vertical guide at the text's baseline.
     void measure(tolvu::extents_t& extents) override;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A user at the generated preset dialogs: the controls found by kind and text, and a fixture with
-// a model, its commands and scripted answers to the message boxes and file dialogs.
+// a model, its commands and a scripted user who also answers the message boxes and file dialogs.
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +16,6 @@
 #include "presets/PresetCommands.hpp"
 #include "presets/PresetFiles.hpp"
 #include "presets/PresetModel.hpp"
-#include "qirui/StandardDialogAnswers.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
@@ -94,6 +93,7 @@ inline bool still_open(ui::OS_Dialog& dialog) {
 class PresetCommandTest : public PresetTest {
 protected:
     PresetCommandTest() {
+        user.WatchMessageBoxes();
         user.OnModalLoopStart([this](ui::OS_Dialog& dialog) {
             ++dialogs;
             auto* named = dynamic_cast<ui::UI_Dialog*>(&dialog);
@@ -135,13 +135,12 @@ protected:
     /// The box titles and messages shown, "title: message" each.
     std::vector<std::string> boxes() const {
         std::vector<std::string> shown;
-        for (const ui::MessageBoxRequest& box : answers.GetShownBoxes())
+        for (const ui::MessageBoxRequest& box : user.GetShownMessageBoxes())
             shown.push_back(qircore::UTF16to8(box.title) + ": " + qircore::UTF16to8(box.message));
         return shown;
     }
 
     ui::UserSimulator user;
-    ui::StandardDialogAnswers answers;
     qirmirtkiv::resource_provider_t provider;
     std::function<void(ui::OS_Dialog&)> act;
     int dialogs = 0;

@@ -132,9 +132,9 @@ TEST_F(PresetCommands_, AppendingMergesTheFileAndTwiceAddsNothingMore) {
                                 "{name: 'Landscapes', items: [{name: 'l', value: {x: 5}}]}]")));
     Make("{domain: 'Filters', localization_set: {file_extension: 'presets'}}");
     const ui::UString chosen = qircore::UTF8to16((folder.path() / "docs/other.presets").string());
-    answers.ChooseFile(chosen);
+    user.AnswerFileDialog(chosen);
     commands->AppendPresets();
-    answers.ChooseFile(chosen);
+    user.AnswerFileDialog(chosen);
     commands->AppendPresets();
     EXPECT_EQ(text_of(any_regular_t(model->GetUserPresets())),
               text_of(value_of(
@@ -144,10 +144,9 @@ TEST_F(PresetCommands_, AppendingMergesTheFileAndTwiceAddsNothingMore) {
     EXPECT_EQ(ReadPresetFile(model->UserPresetFilePath()), model->GetUserPresets());
     EXPECT_EQ(changes, 2);
 
-    const auto& shown = answers.GetShownFileDialogs();
+    const auto& shown = user.GetShownFileDialogs();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].kind, ui::OS_FileDialog::kOpen);
-    EXPECT_EQ(shown[0].flags, 1u);
+    EXPECT_EQ(shown[0].kind, ui::kFileDialogOpen);
     EXPECT_EQ(shown[0].filters,
               (std::vector<ui::FileDialogFilterInfo>{{u"Preset Files (*.presets)", u"presets", u"presets"}}));
 }
@@ -167,18 +166,18 @@ TEST_F(PresetCommands_, AppendingAFileWithoutPresetsSaysSoAndChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file(folder.path() / "bad.presets", c.content);
-        answers.ChooseFile(qircore::UTF8to16((folder.path() / "bad.presets").string()));
+        user.AnswerFileDialog(qircore::UTF8to16((folder.path() / "bad.presets").string()));
         commands->AppendPresets();
     }
-    answers.ChooseFile(qircore::UTF8to16((folder.path() / "missing.presets").string()));
+    user.AnswerFileDialog(qircore::UTF8to16((folder.path() / "missing.presets").string()));
     commands->AppendPresets();
     EXPECT_EQ(boxes(),
               std::vector<std::string>(4, "Error loading the preset: Preset file failed to load, no presets "
                                           "appended."));
-    answers.CancelFileDialog();
+    user.CancelFileDialog();
     commands->AppendPresets();
-    EXPECT_EQ(answers.GetShownBoxes().size(), 4u);
-    EXPECT_EQ(answers.GetShownFileDialogs().back().filters.front().description, u"Preset Files (*.)");
+    EXPECT_EQ(user.GetShownMessageBoxes().size(), 4u);
+    EXPECT_EQ(user.GetShownFileDialogs().back().filters.front().description, u"Preset Files (*.)");
     EXPECT_EQ(user_names().size(), 3u);
     EXPECT_EQ(read_file(user_file()), before);
     EXPECT_EQ(changes, 0);
@@ -188,14 +187,13 @@ TEST_F(PresetCommands_, ExportingWritesTheSelectedPresetUnderTheFilesName) {
     WriteUserFile(three_presets);
     Make("{domain: 'Filters'}", "{x: 2}");
     model->SelectMatchingPreset(values); // b
-    answers.ChooseFile(u"Better.v2.presets");
+    user.AnswerFileDialog(u"Better.v2.presets");
     commands->ExportPreset(commands->GetContext().current_values());
-    const auto& shown = answers.GetShownFileDialogs();
+    const auto& shown = user.GetShownFileDialogs();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].kind, ui::OS_FileDialog::kSaveAs);
-    EXPECT_EQ(shown[0].flags, 2u);
-    EXPECT_EQ(shown[0].defaultFileName, u"b");
-    EXPECT_EQ(shown[0].initialFolder, qircore::filesupport::Dir::UserDocsDir());
+    EXPECT_EQ(shown[0].kind, ui::kFileDialogSave);
+    // The proposed name in the user's documents folder.
+    EXPECT_EQ(shown[0].path, qircore::filesupport::Dir::UserDocsDir().FullPath() + u"b");
     EXPECT_EQ(text_of(any_regular_t(
                   ReadPresetFile(qircore::UTF8to16((folder.path() / "docs/Better.v2.presets").string())))),
               text_of(value_of("[{name: 'User Presets', category_id: @__user__presets__category__, items: ["
@@ -203,7 +201,7 @@ TEST_F(PresetCommands_, ExportingWritesTheSelectedPresetUnderTheFilesName) {
     EXPECT_EQ(user_names(), (std::vector<std::string>{"a", "b", "c"}));
 
     // Under the preset's own name the copy keeps it.
-    answers.ChooseFile(u"b.presets");
+    user.AnswerFileDialog(u"b.presets");
     commands->ExportPreset(commands->GetContext().current_values());
     EXPECT_EQ(text_of(any_regular_t(
                   ReadPresetFile(qircore::UTF8to16((folder.path() / "docs/b.presets").string())))),
@@ -218,17 +216,19 @@ TEST_F(PresetCommands_, ExportingWhileCustomIsShownSavesFirst) {
     act = [this](ui::OS_Dialog& dialog) { user.Click(button(&dialog, u"Cancel")); };
     commands->ExportPreset(commands->GetContext().current_values());
     EXPECT_EQ(dialog_names, (std::vector<std::string>{"Save Preset"}));
-    EXPECT_TRUE(answers.GetShownFileDialogs().empty());
+    EXPECT_TRUE(user.GetShownFileDialogs().empty());
+    EXPECT_EQ(model->GetEntries().size(), 2u); // nothing stored
 
     act = [this](ui::OS_Dialog& dialog) {
         type_name(user, &dialog, "Seven");
         user.Click(button(&dialog, u"OK"));
     };
-    answers.ChooseFile(u"seven.presets");
+    user.AnswerFileDialog(u"seven.presets");
     commands->ExportPreset(commands->GetContext().current_values());
     EXPECT_EQ(user_names(), (std::vector<std::string>{"Seven"}));
-    ASSERT_EQ(answers.GetShownFileDialogs().size(), 1u);
-    EXPECT_EQ(answers.GetShownFileDialogs().front().defaultFileName, u"Seven");
+    ASSERT_EQ(user.GetShownFileDialogs().size(), 1u);
+    EXPECT_EQ(user.GetShownFileDialogs().front().path,
+              qircore::filesupport::Dir::UserDocsDir().FullPath() + u"Seven");
     EXPECT_EQ(text_of(any_regular_t(
                   ReadPresetFile(qircore::UTF8to16((folder.path() / "docs/seven.presets").string())))),
               text_of(value_of("[{name: 'User Presets', category_id: @__user__presets__category__, items: ["
@@ -239,7 +239,7 @@ TEST_F(PresetCommands_, AnExportThatCannotBeWrittenShowsTheError) {
     WriteUserFile(three_presets);
     Make("{domain: 'Filters'}", "{x: 1}");
     model->SelectMatchingPreset(values);
-    answers.ChooseFile(u"no such folder/a.presets");
+    user.AnswerFileDialog(u"no such folder/a.presets");
     commands->ExportPreset(commands->GetContext().current_values());
     EXPECT_EQ(boxes(),
               (std::vector<std::string>{"Error saving the preset: Unable to write the preset file"}));
@@ -303,6 +303,7 @@ TEST_F(PresetCommands_, TheCommandsAndWhatTheyNeed) {
 
     // Without the dialog's values (no "bind"): save and export are disabled and do nothing.
     commands->GetContext().current_values = {};
+    user.CancelFileDialog(); // any file dialog shown now is logged
     check({{preset_command_save, u"Save Preset...", false},
            {preset_command_append, u"Append Presets...", true},
            {preset_command_delete, u"Delete Current Preset", true},
@@ -312,8 +313,8 @@ TEST_F(PresetCommands_, TheCommandsAndWhatTheyNeed) {
     commands->RunPresetCommand(0);
     commands->RunPresetCommand(6);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_TRUE(answers.GetShownFileDialogs().empty());
-    EXPECT_TRUE(answers.GetShownBoxes().empty());
+    EXPECT_TRUE(user.GetShownFileDialogs().empty());
+    EXPECT_TRUE(user.GetShownMessageBoxes().empty());
 
     Make("{domain: 'Filters', include_load_old_style_preset_function: true, delete_current_preset_only: "
          "false}");

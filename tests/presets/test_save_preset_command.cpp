@@ -95,7 +95,7 @@ TEST_F(SavePresetCommand, ReplacingAUserPresetAsksFirst) {
     Make(three_items, dialog_values);
 
     // Refusing returns to the dialog with the name still typed.
-    answers.PressButton(u"Cancel");
+    user.AnswerMessageBox(u"Cancel");
     act = [this](ui::OS_Dialog& dialog) {
         type_name(user, &dialog, "Mine");
         user.Click(button(&dialog, u"OK"));
@@ -104,8 +104,8 @@ TEST_F(SavePresetCommand, ReplacingAUserPresetAsksFirst) {
         user.Click(button(&dialog, u"Cancel"));
     };
     EXPECT_FALSE(commands->SavePreset(commands->GetContext().current_values()));
-    ASSERT_EQ(answers.GetShownBoxes().size(), 1u);
-    const ui::MessageBoxRequest& box = answers.GetShownBoxes().front();
+    ASSERT_EQ(user.GetShownMessageBoxes().size(), 1u);
+    const ui::MessageBoxRequest& box = user.GetShownMessageBoxes().front();
     EXPECT_EQ(box.kind, ui::MessageBoxRequest::kConfirmation);
     EXPECT_EQ(box.title, u"Preset already exists");
     EXPECT_EQ(box.message, u"Preset 'Mine' already exists. Do you want to replace it?");
@@ -113,7 +113,7 @@ TEST_F(SavePresetCommand, ReplacingAUserPresetAsksFirst) {
     EXPECT_EQ(box.parent, nullptr);
 
     // Accepting replaces the preset in its place.
-    answers.PressButton(u"Replace");
+    user.AnswerMessageBox(u"Replace");
     act = [this](ui::OS_Dialog& dialog) {
         type_name(user, &dialog, "Mine");
         user.Click(button(&dialog, u"OK"));
@@ -151,7 +151,7 @@ TEST_F(SavePresetCommand, AFailedWriteShowsTheErrorAndKeepsThePreset) {
     EXPECT_TRUE(commands->SavePreset(commands->GetContext().current_values()));
     EXPECT_EQ(boxes(),
               (std::vector<std::string>{"Error saving the preset: Unable to write the preset file"}));
-    EXPECT_EQ(answers.GetShownBoxes().front().buttons, (std::vector<ui::UString>{u"OK"}));
+    EXPECT_EQ(user.GetShownMessageBoxes().front().buttons, (std::vector<ui::UString>{u"OK"}));
     EXPECT_EQ(user_names(), (std::vector<std::string>{"Old", "New"}));
     EXPECT_EQ(read_file(user_file()), before);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 
 namespace qirui_test {
 namespace {
@@ -136,6 +137,34 @@ TEST_F(NumberFields, NumericInputAndLosingTheFocusCommits) {
     EXPECT_FALSE(edit->UI_HasKeyboardFocus());
     EXPECT_EQ(edit->GetValue(), 42);
     EXPECT_EQ(log.Take(), (Lines{"edit begin", "edit continue", "edit continue", "edit finish"}));
+}
+
+// Typed text is taken unclamped while the user types and kept in the range when the edit ends, at
+// either end of the range alike, whether Return or a press on another node ends it.
+TEST_F(NumberFields, TheRangeAppliesWhenTheEditEndsAtEitherEnd) {
+    boost::intrusive_ptr<ui::UI_SubView> elsewhere = new ui::UI_SubView();
+    elsewhere->UI_SetLocalRectF({10, 60, 60, 21});
+    root->ChildPushBack(elsewhere);
+    edit->SetMinMaxValue(1, 99, 5);
+    const struct {
+        const char* typed;
+        bool press; // else Return
+        double typing, ended;
+    } cases[] = {{"0", true, 0, 1},  {"-3", true, -3, 1},     {"500", true, 500, 99},
+                 {"0", false, 0, 1}, {"500", false, 500, 99}, {"42", true, 42, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.press ? " then a press" : " then Return"));
+        user.Click(edit.get());
+        user.TypeText(c.typed);
+        EXPECT_EQ(edit->GetValue(), c.typing);
+        if (c.press)
+            user.Click(elsewhere.get());
+        else
+            user.PressKey(ui::kKeyReturn);
+        EXPECT_EQ(edit->GetValue(), c.ended);
+        ASSERT_FALSE(log.Take().empty());
+        edit->SetValue(5);
+    }
 }
 
 TEST_F(NumberFields, ArrowKeysStepWithTheModifierKeys) {

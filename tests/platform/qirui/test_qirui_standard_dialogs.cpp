@@ -1,11 +1,11 @@
-// Message boxes and file dialogs: what they hand their handler, and the answers a scripted user
-// gives.
+// Message boxes and the open and save-as dialogs: what they hand their handlers, and the answers a
+// scripted user gives.
 
 #include "qirui_test_support.hpp"
 
 #include "qirui/OS_FileDialog.hpp"
 #include "qirui/OS_MessageBox.hpp"
-#include "qirui/StandardDialogAnswers.hpp"
+#include "qirui/UserSimulator.hpp"
 
 #include "qircore/Dir.hpp"
 
@@ -15,6 +15,7 @@ namespace qirui_test {
 namespace {
 
 using qircore::filesupport::Dir;
+using qircore::filesupport::File;
 using StandardDialogs = QiruiTest;
 
 TEST_F(StandardDialogs, TheHandlerSeesTheBoxAndItsAnswerPicksTheButton) {
@@ -56,130 +57,124 @@ TEST_F(StandardDialogs, TheHandlerSeesTheBoxAndItsAnswerPicksTheButton) {
     ui::SimpleErrorMessageBox(&supplier, u"T", u"M", nullptr, u"OK"); // closes at once
 }
 
-TEST_F(StandardDialogs, ScriptedAnswersPressButtonsInOrder) {
-    ui::StandardDialogAnswers answers;
+TEST_F(StandardDialogs, TheScriptedUserPressesButtonsInOrder) {
+    ui::UserSimulator user(manager.get());
     struct Case {
         const char* what;
-        void (*script)(ui::StandardDialogAnswers&);
+        void (*script)(ui::UserSimulator&);
         bool confirmed;
     } cases[] = {
-        {"by the text without its mnemonic", [](ui::StandardDialogAnswers& a) { a.PressButton(u"Replace"); },
-         true},
-        {"by the text as given", [](ui::StandardDialogAnswers& a) { a.PressButton(u"&Cancel"); }, false},
-        {"by index", [](ui::StandardDialogAnswers& a) { a.PressButton(0); }, true},
-        {"an index out of range", [](ui::StandardDialogAnswers& a) { a.PressButton(2); }, false},
-        {"a text no button has", [](ui::StandardDialogAnswers& a) { a.PressButton(u"Keep"); }, false},
-        {"closed", [](ui::StandardDialogAnswers& a) { a.CloseBox(); }, false},
-        {"nothing scripted", [](ui::StandardDialogAnswers&) {}, false},
+        {"by the text as shown", [](ui::UserSimulator& u) { u.AnswerMessageBox(u"Replace"); }, true},
+        {"by the text as given", [](ui::UserSimulator& u) { u.AnswerMessageBox(u"&Cancel"); }, false},
+        {"by index", [](ui::UserSimulator& u) { u.AnswerMessageBox(0); }, true},
+        {"an index out of range", [](ui::UserSimulator& u) { u.AnswerMessageBox(2); }, false},
+        {"a text no button has", [](ui::UserSimulator& u) { u.AnswerMessageBox(u"Keep"); }, false},
+        {"closed", [](ui::UserSimulator& u) { u.CloseMessageBox(); }, false},
+        {"nothing scripted", [](ui::UserSimulator&) {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.script(answers);
+        c.script(user);
         EXPECT_EQ(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"&Replace", u"&Cancel"),
                   c.confirmed);
-        EXPECT_EQ(answers.GetPendingBoxAnswers(), 0u);
     }
-    EXPECT_EQ(answers.GetShownBoxes().size(), 7u);
+    EXPECT_EQ(user.GetShownMessageBoxes().size(), 7u);
 
-    // Queued answers wait for their boxes, one each.
-    answers.PressButton(u"Replace");
-    answers.CloseBox();
-    EXPECT_EQ(answers.GetPendingBoxAnswers(), 2u);
+    // Queued answers wait for their boxes, one each; an error box takes one too.
+    user.AnswerMessageBox(u"OK");
+    user.AnswerMessageBox(u"Replace");
+    ui::SimpleErrorMessageBox(&supplier, u"E", u"M", nullptr, u"OK");
     EXPECT_TRUE(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"&Replace", u"&Cancel"));
-    EXPECT_FALSE(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"&Replace", u"&Cancel"));
+    EXPECT_EQ(user.GetShownMessageBoxes().size(), 9u);
+    EXPECT_EQ(user.GetShownMessageBoxes()[7].title, u"E");
 }
 
-TEST_F(StandardDialogs, ScriptedAnswersPutBackTheHandlersBefore) {
+TEST_F(StandardDialogs, WatchingLogsBoxesAndAGoneSimulatorClosesThem) {
     int outer = 0;
     ui::SetMessageBoxHandler([&](const ui::MessageBoxRequest&) { return ++outer, 0; });
     {
-        ui::StandardDialogAnswers answers;
-        answers.PressButton(1);
-        EXPECT_FALSE(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"Yes", u"No"));
+        ui::UserSimulator user(manager.get());
+        user.WatchMessageBoxes();
+        ui::SimpleErrorMessageBox(&supplier, u"Error", u"It failed", nullptr, u"OK");
+        ASSERT_EQ(user.GetShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(user.GetShownMessageBoxes().front().message, u"It failed");
     }
-    EXPECT_TRUE(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"Yes", u"No"));
-    EXPECT_EQ(outer, 1);
+    EXPECT_FALSE(ui::SimpleConfirmationBox(&supplier, u"T", u"M", nullptr, u"Yes", u"No"));
+    EXPECT_EQ(outer, 0);
     ui::SetMessageBoxHandler({});
 }
 
-TEST_F(StandardDialogs, MnemonicMarksAreDropped) {
-    EXPECT_EQ(ui::StandardDialogAnswers::WithoutMnemonic(u"&Replace"), u"Replace");
-    EXPECT_EQ(ui::StandardDialogAnswers::WithoutMnemonic(u"Save && Close"), u"Save & Close");
-    EXPECT_EQ(ui::StandardDialogAnswers::WithoutMnemonic(u"End&"), u"End");
-    EXPECT_EQ(ui::StandardDialogAnswers::WithoutMnemonic(u"OK"), u"OK");
+TEST_F(StandardDialogs, MnemonicMarksAreNotShown) {
+    EXPECT_EQ(ui::WithoutMnemonic(u"&Replace"), u"Replace");
+    EXPECT_EQ(ui::WithoutMnemonic(u"Save && Close"), u"Save & Close");
+    EXPECT_EQ(ui::WithoutMnemonic(u"End&"), u"End");
+    EXPECT_EQ(ui::WithoutMnemonic(u"OK"), u"OK");
 }
 
-TEST_F(StandardDialogs, FileDialogsKeepWhatTheCallerGave) {
+TEST_F(StandardDialogs, FileDialogObjectsAskTheFileDialogHandler) {
     boost::intrusive_ptr<ui::UI_Node> parent = new ui::UI_SubView();
     const std::vector<ui::FileDialogFilterInfo> filters = {
         {u"Preset Files (*.presets)", u"presets", u"presets"}};
-    ui::StandardDialogAnswers answers;
+    ui::UserSimulator user(manager.get());
+    user.CancelFileDialog();
+    user.CancelFileDialog();
+    user.CancelFileDialog();
     ui::OS_FileOpenDialog open(parent.get(), filters, 0, 1);
-    ui::OS_FileSaveAsDialog save(nullptr, filters, 0, u"Portrait", 2);
-    save.SetInitialFolder(Dir(u"/docs"));
+    ui::OS_FileSaveAsDialog save(nullptr, filters, 3, u"Portrait", 2);
     EXPECT_EQ(open.Run(), ui::kDialogResultCancel);
     EXPECT_EQ(save.Run(), ui::kDialogResultCancel);
+    save.SetInitialFolder(Dir(u"/docs"));
+    EXPECT_EQ(save.Run(), ui::kDialogResultCancel);
 
-    const auto& shown = answers.GetShownFileDialogs();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].kind, ui::OS_FileDialog::kOpen);
-    EXPECT_EQ(shown[0].parent, parent.get());
+    EXPECT_EQ(open.GetParentNode(), parent.get());
+    EXPECT_EQ(open.GetFlags(), 1u);
+    EXPECT_EQ(save.GetFlags(), 2u);
+    EXPECT_EQ(save.GetFilterIndex(), 3);
+    const std::vector<ui::FileDialogRequest>& shown = user.GetShownFileDialogs();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, ui::kFileDialogOpen);
     EXPECT_EQ(shown[0].filters, filters);
-    EXPECT_EQ(shown[0].filterIndex, 0);
-    EXPECT_EQ(shown[0].flags, 1u);
-    EXPECT_EQ(shown[0].defaultFileName, u"");
-    EXPECT_FALSE(shown[0].initialFolder.IsValid());
-    EXPECT_EQ(shown[1].kind, ui::OS_FileDialog::kSaveAs);
-    EXPECT_EQ(shown[1].flags, 2u);
-    EXPECT_EQ(shown[1].defaultFileName, u"Portrait");
-    EXPECT_EQ(shown[1].initialFolder, Dir(u"/docs"));
+    EXPECT_EQ(shown[0].title, u"");
+    EXPECT_EQ(shown[0].path, u"");
+    EXPECT_EQ(shown[1].kind, ui::kFileDialogSave);
+    EXPECT_EQ(shown[1].path, u"Portrait");
+    EXPECT_EQ(shown[2].path, u"/docs/Portrait");
 }
 
 TEST_F(StandardDialogs, AFileDialogAnswersTheChosenFileOrACancel) {
     struct Case {
         const char* what;
-        void (*script)(ui::StandardDialogAnswers&);
-        bool initialFolder;
+        void (*script)(ui::UserSimulator&);
         std::int32_t response;
         const char16_t* path;
     } cases[] = {
-        {"an absolute path", [](ui::StandardDialogAnswers& a) { a.ChooseFile(u"/data/a.presets"); }, true,
+        {"an absolute path", [](ui::UserSimulator& u) { u.AnswerFileDialog(u"/data/a.presets"); },
          ui::kDialogResultOk, u"/data/a.presets"},
-        {"a name in the initial folder", [](ui::StandardDialogAnswers& a) { a.ChooseFile(u"sub/b.presets"); },
-         true, ui::kDialogResultOk, u"/docs/sub/b.presets"},
-        {"cancelled", [](ui::StandardDialogAnswers& a) { a.CancelFileDialog(); }, true,
+        {"a name in the initial folder", [](ui::UserSimulator& u) { u.AnswerFileDialog(u"sub/b.presets"); },
+         ui::kDialogResultOk, u"/docs/sub/b.presets"},
+        {"cancelled", [](ui::UserSimulator& u) { u.CancelFileDialog(); }, ui::kDialogResultCancel, u""},
+        {"an empty path cancels", [](ui::UserSimulator& u) { u.AnswerFileDialog(u""); },
          ui::kDialogResultCancel, u""},
-        {"an empty path cancels", [](ui::StandardDialogAnswers& a) { a.ChooseFile(u""); }, true,
-         ui::kDialogResultCancel, u""},
-        {"nothing scripted", [](ui::StandardDialogAnswers&) {}, true, ui::kDialogResultCancel, u""},
+        {"nothing scripted", [](ui::UserSimulator&) {}, ui::kDialogResultCancel, u""},
     };
-    ui::StandardDialogAnswers answers;
+    ui::UserSimulator user(manager.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.script(answers);
+        c.script(user);
         ui::OS_FileSaveAsDialog dialog(nullptr, {}, 0, u"x", 2);
-        if (c.initialFolder) dialog.SetInitialFolder(Dir(u"/docs"));
+        dialog.SetInitialFolder(Dir(u"/docs"));
         EXPECT_EQ(dialog.Run(), c.response);
         EXPECT_EQ(dialog.GetFile().FullPath(), c.path);
     }
 
     // A relative path without an initial folder is taken in the current folder.
-    answers.ChooseFile(u"c.presets");
+    user.AnswerFileDialog(u"c.presets");
     ui::OS_FileOpenDialog open(nullptr, {}, 0, 1);
     ASSERT_EQ(open.Run(), ui::kDialogResultOk);
-    EXPECT_EQ(open.GetFile(), qircore::filesupport::File(u"c.presets"));
+    EXPECT_EQ(open.GetFile(), File(u"c.presets"));
     // A later cancelled run forgets the file.
     EXPECT_EQ(open.Run(), ui::kDialogResultCancel);
     EXPECT_FALSE(open.GetFile().IsValid());
-}
-
-TEST_F(StandardDialogs, WhatAHandlerThrowsPasses) {
-    ui::SetFileDialogHandler(
-        [](const ui::OS_FileDialog&) -> std::optional<ui::UString> { throw std::runtime_error("no disk"); });
-    ui::OS_FileOpenDialog open(nullptr, {}, 0, 1);
-    EXPECT_THROW(open.Run(), std::runtime_error);
-    ui::SetFileDialogHandler({});
-    EXPECT_EQ(open.Run(), ui::kDialogResultCancel);
 }
 
 } // namespace
