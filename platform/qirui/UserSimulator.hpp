@@ -2,8 +2,8 @@
 
 // A scripted user for tests and the example host: finds nodes by identifier, clicks, drags and
 // scrolls through the node manager's real routing, types and presses keys into the focused
-// node, answers context menus, file dialogs and message boxes, lets the virtual clock run, and renders node
-// trees to PNG files through pennet.
+// node, answers context menus, file dialogs and message boxes, lets the virtual clock run, and
+// renders node trees to PNG files through pennet.
 
 #include "qirui/FileDialogs.hpp"
 #include "qirui/OS_Menu.hpp"
