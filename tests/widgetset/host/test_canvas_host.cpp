@@ -76,6 +76,8 @@ struct host_record_t {
     std::vector<dictionary_t> colour_profiles;
     std::vector<any_regular_t> colour_values;
     std::vector<std::string> host_window_clicks;
+    std::vector<std::string> provided;
+    std::vector<void*> provider_data;
 };
 
 host_record_t& record() {
@@ -103,6 +105,16 @@ void clean_up(HWND window) {
 void notify(name_t action, const any_regular_t& value, void* data) {
     record().notified.emplace_back(action, value);
     record().notifier_data.push_back(data);
+}
+
+/// The options layout that the tool panel's popup window shows.
+const std::string options_layout =
+    "layout options { view subview() { checkbox(name: localize('$$$/options/Soft=Soft'), bind: @snap); } }";
+
+tolvu::vector<unsigned char> provide(name_t resource, void* data) {
+    record().provided.push_back(resource.c_str());
+    record().provider_data.push_back(data);
+    return tolvu::vector<unsigned char>(options_layout.begin(), options_layout.end());
 }
 
 LRESULT CALLBACK host_window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -240,11 +252,12 @@ TEST_F(CanvasHost, ALoadedWidgetSetRunsACanvasFromInitializeToTerminate) {
     // The plug-in's procedures: the three monitors.
     const dictionary_t& procedures = *widget_set->procedures();
     EXPECT_EQ(procedures.size(), 3u);
-    v0::monitor_option_t brightness = nullptr;
+    v0::monitor_option_t monitor = nullptr;
     for (const char* key : {"theme_monitor", "font_monitor", "brightness_monitor"}) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(tolvu::get_value(procedures, name_t(key), brightness));
+        EXPECT_TRUE(tolvu::get_value(procedures, name_t(key), monitor));
     }
+    const v0::monitor_option_t brightness = monitor; // the last one read
     ASSERT_TRUE(brightness);
     brightness(any_regular_t(dictionary(
         {{"canvas_background_color", any_regular_t(dictionary({{"red", any_regular_t(1.0)},
@@ -408,6 +421,45 @@ TEST_F(CanvasHost, TheCanvasAnswersHitTestsOnlyWhenItsParametersAskForIt) {
         EXPECT_TRUE(record().host_window_clicks.empty());
     }
     widget_set->terminate();
+}
+
+TEST_F(CanvasHost, NestedLayoutsComeFromTheResourceProviderOrTheResourceFolder) {
+    ASSERT_TRUE(widget_set->initialize(host_procedures()));
+    const fs::path folder = fs::temp_directory_path() / ("canvas_host." + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.kiv") << options_layout;
+    int provider_marker = 0;
+    const struct {
+        const char* name;
+        dictionary_t parameters;
+        std::vector<std::string> provided;
+    } cases[] = {
+        {"the host's provider",
+         canvas_parameters(
+             {{"resource_provider", any_regular_t(tolvu::ulk_canvas::resource_provider_t(&provide))},
+              {"resource_provider_data", any_regular_t(static_cast<void*>(&provider_marker))}}),
+         {"options.kiv"}},
+        {"the resource folder",
+         canvas_parameters({{"resource-directory", any_regular_t(folder.string())}}),
+         {}},
+    };
+    const std::string script =
+        "layout l { view canvas() { popup_window(name: 'Options', kiv_source: 'options.kiv'); } }";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        record().localized.clear();
+        record().provided.clear();
+        record().provider_data.clear();
+        EXPECT_TRUE(Create(script, c.parameters).window);
+        EXPECT_EQ(record().provided, c.provided);
+        EXPECT_EQ(record().provider_data.size(), record().provided.size());
+        for (void* data : record().provider_data) EXPECT_EQ(data, &provider_marker);
+        EXPECT_EQ(record().localized, (std::vector<std::string>{"$$$/options/Soft=Soft"}))
+            << "the nested layout";
+    }
+    fs::remove_all(folder);
+    widget_set->terminate(); // the nested views go with their canvases
+    EXPECT_EQ(record().cleaned_up.size(), std::size(cases));
 }
 
 TEST_F(CanvasHost, AScriptThatMakesNoCanvasLeavesNothingBehind) {
