@@ -175,7 +175,7 @@ public:
     plugin_t& operator=(const plugin_t&) = delete;
     ~plugin_t() { widget_set_m->terminate(); }
 
-    v0::ICanvasWidgetSet& operator*() const { return *widget_set_m; }
+    v0::ICanvasWidgetSet* operator->() const { return widget_set_m.get(); }
 
 private:
     std::unique_ptr<v0::ICanvasWidgetSet> widget_set_m;
@@ -218,9 +218,9 @@ int run(const options_t& options) {
     tolvu::sheet_t* layout_sheet = nullptr;
     ui::UI_Node* root = nullptr;
     name_t view_name;
-    const HWND canvas = (*widget_set)
-                            .create_canvas(layout.data(), static_cast<std::uint32_t>(layout.size()), sheet,
-                                           parameters, &layout_sheet, &view_name, nullptr, &root);
+    const HWND canvas =
+        widget_set->create_canvas(layout.data(), static_cast<std::uint32_t>(layout.size()), sheet, parameters,
+                                  &layout_sheet, &view_name, nullptr, &root);
     if (!canvas) throw std::runtime_error(options.layout + " makes no canvas");
     SetParent(canvas, host_window.get());
     ui::UI_NodeManager::Get()->Pump(); // the toolkit takes the window's size, as a message loop would
@@ -249,10 +249,9 @@ int main(int argc, char** argv) {
         if (options.help) {
             std::cout
                 << usage << "\n"
-                << "Shows the layout over the sheet as a canvas of the library loaded from PATH (default: "
-                   "this\n"
-                << "build's), clicks the controls of the identifiers ID in order, prints what reaches the\n"
-                << "host's button notifier and writes the canvas to FILE.\n";
+                << "Shows the layout over the sheet as a canvas of the library loaded from PATH (this\n"
+                << "build's by default), clicks the controls of the identifiers ID in order, prints what\n"
+                << "reaches the host's button notifier and writes the canvas to FILE.\n";
             return 0;
         }
         return run(options);
