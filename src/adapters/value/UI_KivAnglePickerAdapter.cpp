@@ -126,8 +126,8 @@ void UI_KivAnglePickerAdapter::measure(tolvu::extents_t& extents) {
 
 void UI_KivAnglePickerAdapter::place(const tolvu::place_data_t& place) {
     const qirui::ui::RectT<float> own = control_m->UI_GetLocalRectF(false);
-    const auto width = static_cast<std::int32_t>(own.width);
-    const auto height = static_cast<std::int32_t>(own.height);
+    const std::int32_t width = tolvu::double_to_int32(own.width);
+    const std::int32_t height = tolvu::double_to_int32(own.height);
     // The label is centred on the picker's height: its baseline's row moves by the picker's half
     // height less the label's half height.
     tolvu::place_data_t label = place;

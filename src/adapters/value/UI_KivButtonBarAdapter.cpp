@@ -12,6 +12,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qircore/UString.hpp"
 #include "qirui/Theme.hpp"
+#include "values/double_conversion.hpp"
 
 namespace qirmirtkiv {
 
@@ -145,8 +146,8 @@ void UI_KivButtonBarAdapter::PopulateItems(const array_t& items) {
         HookUpHover(button);
         ApplyScaleMatrix(button);
     }
-    bar_height_m = static_cast<std::int32_t>(control_m->GetButtonbarHeight());
-    bar_width_m = static_cast<std::int32_t>(control_m->GetButtonbarWidth());
+    bar_height_m = tolvu::double_to_int32(control_m->GetButtonbarHeight());
+    bar_width_m = tolvu::double_to_int32(control_m->GetButtonbarWidth());
     control_m->UI_SetLocalRectF({0, 0, static_cast<float>(bar_width_m), static_cast<float>(bar_height_m)});
     if (has_value_m) ShowValue(last_value_m);
 }

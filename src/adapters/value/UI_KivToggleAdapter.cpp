@@ -8,6 +8,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qircore/UString.hpp"
 #include "qirui/Theme.hpp"
+#include "values/double_conversion.hpp"
 
 namespace qirmirtkiv {
 
@@ -66,7 +67,7 @@ void UI_KivToggleAdapter::measure(tolvu::extents_t& extents) {
     // A toggle may lack either text: only the texts it has are sized.
     if (on_label_m) SizeLabel(*on_label_m);
     if (off_label_m) SizeLabel(*off_label_m);
-    extents.horizontal.length = static_cast<std::int32_t>(control_m->UI_GetMinRecommendedSize().x);
+    extents.horizontal.length = tolvu::double_to_int32(control_m->UI_GetMinRecommendedSize().x);
     extents.vertical.length = 28;
     // The widget's label is placed by its column and baseline, which the extents then carry.
     if (text_label_m)

@@ -14,6 +14,7 @@
 
 #include "adapters/adapter_test_support.hpp"
 #include "pennet/CairoSurface.hpp"
+#include "qircore/Error.hpp"
 #include "qirui/ResourceManager.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
 #include "values/layout_records.hpp"
@@ -56,6 +57,16 @@ inline void AddPicture(ui::UI_NodeManager& manager, const std::string& name, int
     std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove(file);
     manager.GetResourceManager()->SetResource(qircore::UTF8to16(name), u"png", std::move(bytes));
+}
+
+/// `f` raises the toolkit's error of a failed checked cast of a node.
+template <typename F> void ExpectInvalidTypeConversion(F f) {
+    try {
+        f();
+        ADD_FAILURE() << "no error";
+    } catch (const qircore::Error& e) {
+        EXPECT_STREQ(e.what(), "Invalid type conversion.");
+    }
 }
 
 /// Measures the adapter and places it at (x, y) with its measured lengths and guides.

@@ -8,7 +8,6 @@
 #include "adapters/value/UI_KivAnglePickerAdapter.hpp"
 #include "choice_test_support.hpp"
 #include "hosting/CellAttachment.hpp"
-#include "qircore/Error.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/type_info.hpp"
@@ -169,12 +168,7 @@ TEST_F(AnglePickerAdapter, ADisplayOfTheLastValueLeavesThePickerAlone) {
 TEST_F(AnglePickerAdapter, ANodeThatIsNoAnglePickerRaisesTheToolkitsError) {
     UI_KivAnglePickerAdapter* adapter = Picker("{}");
     ui::UI_InteractiveControlChangedMessage message(top.get(), ui::kInteractiveChangeFinish);
-    try {
-        adapter->OnAnglePickerChanged(&message);
-        FAIL() << "no error";
-    } catch (const qircore::Error& e) {
-        EXPECT_STREQ(e.what(), "Invalid type conversion.");
-    }
+    ExpectInvalidTypeConversion([&] { adapter->OnAnglePickerChanged(&message); });
 }
 
 TEST_F(AnglePickerAdapter, MeasureStartsFromTheSquareOfTheSmallerSide) {

@@ -9,7 +9,6 @@
 #include "choice_test_support.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "pennet/Image.hpp"
-#include "qircore/Error.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/type_info.hpp"
@@ -183,12 +182,7 @@ TEST_F(ButtonBarAdapter, ABarValueThatNoButtonHasSendsNothing) {
     EXPECT_FALSE(adapter->GetControl()->IsValueKnown());
 
     ui::UI_ControlChangedMessage other(top.get());
-    try {
-        adapter->OnControlChanged(&other);
-        FAIL() << "no error";
-    } catch (const qircore::Error& e) {
-        EXPECT_STREQ(e.what(), "Invalid type conversion.");
-    }
+    ExpectInvalidTypeConversion([&] { adapter->OnControlChanged(&other); });
 }
 
 TEST_F(ButtonBarAdapter, BadItemsRaiseBadCastAndLeaveTheBarAsItWas) {

@@ -8,7 +8,6 @@
 #include "adapters/value/UI_KivComboBoxAdapter.hpp"
 #include "choice_test_support.hpp"
 #include "hosting/CellAttachment.hpp"
-#include "qircore/Error.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "values/type_info.hpp"
@@ -242,12 +241,7 @@ TEST_F(ComboBoxAdapter, WithoutASetterAChangeOnlyTakesTheText) {
 TEST_F(ComboBoxAdapter, ANodeThatIsNoPopupRaisesTheToolkitsError) {
     UI_KivComboBoxAdapter* adapter = Combo("{}");
     ui::UI_ControlChangedMessage message(top.get());
-    try {
-        adapter->OnControlChanged(&message);
-        FAIL() << "no error";
-    } catch (const qircore::Error& e) {
-        EXPECT_STREQ(e.what(), "Invalid type conversion.");
-    }
+    ExpectInvalidTypeConversion([&] { adapter->OnControlChanged(&message); });
 }
 
 TEST_F(ComboBoxAdapter, ItemsThatAreNoneGiveAnEmptyListAndFreeText) {

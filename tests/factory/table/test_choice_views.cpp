@@ -1,7 +1,8 @@
 // The combo box, button bar, pin selector, angle picker and toggle views made through the real
 // widget factory and bound to the cells of a sheet: a scripted user chooses, types, presses pins and
 // turns the dial and the cells change; the cells change and the controls follow; lists from cells
-// are refilled; a group's header bar; and the errors of cells of the wrong type.
+// are refilled, also during the press that changed them; a group's header bar; and the errors of
+// cells of the wrong type.
 
 #include <sstream>
 #include <string>
@@ -263,6 +264,41 @@ TEST_F(ChoiceViews, CellsOfAnotherTypeRaiseBadCastWhenTheViewIsMade) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
     }
+}
+
+// A bar whose items follow its own cell is made anew while the press that changed the cell is still
+// being told; a combo box likewise.
+TEST_F(ChoiceViews, AListThatFollowsItsOwnCellIsRebuiltDuringThePress) {
+    Build(R"mirt(sheet own {
+interface:
+    pick : @a;
+    text : "a";
+output:
+    picks <== pick == @a ? [{ name: "A", value: @a }, { name: "B", value: @b }]
+                         : [{ name: "A", value: @a }, { name: "B", value: @b }, { name: "C", value: @c }];
+    texts <== text == "a" ? [{ name: "a", value: "" }, { name: "b", value: "" }] : [{ name: "b", value: "" }];
+    result <== { pick: pick, text: text };
+})mirt",
+          R"kiv(layout own { view dialog() {
+        button_bar(bind: @pick, items: @picks, identifier: "pick");
+        combobox(bind: @text, items: @texts, identifier: "text");
+    } })kiv");
+    auto* pick = Find<ui::UI_ButtonBar>("pick");
+    ASSERT_TRUE(pick);
+    user.Click(pick->GetButton(1));
+    EXPECT_EQ(Cell("pick"), "@b");
+    ASSERT_EQ(pick->GetButtonCount(), 3u);
+    EXPECT_EQ(pick->GetValue(), 1) << "the new button of the value pressed";
+    user.Click(pick->GetButton(0));
+    EXPECT_EQ(Cell("pick"), "@a");
+    EXPECT_EQ(pick->GetButtonCount(), 2u);
+
+    auto* text = Find<ui::UI_Popup>("text");
+    ASSERT_TRUE(text);
+    Choose(text, u"b");
+    EXPECT_EQ(Cell("text"), "b");
+    ASSERT_EQ(text->GetItemCount(), 1u);
+    EXPECT_EQ(text->GetValue(), 0);
 }
 
 } // namespace
