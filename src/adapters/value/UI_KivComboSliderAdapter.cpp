@@ -159,8 +159,12 @@ void UI_KivComboSliderAdapter::ReadRanges(const dictionary_t& parameters, const 
         double low = 0;
         double high = 0;
         combo_m->GetEditRange(low, high);
-        control_m->SetPageSize(high - low);
-        control_m->SetExtent({low, high});
+        // An edit range still at its default (a "value_range" without both bounds) spans more than
+        // a double holds: a track mapped onto it would show no number.
+        if (std::isfinite(high - low)) {
+            control_m->SetPageSize(high - low);
+            control_m->SetExtent({low, high});
+        }
     } else if (has_range_filter_m && !has_value_range_m) {
         const std::pair<double, double> extent = control_m->GetExtent();
         combo_m->SetEditRange(extent.first, extent.second);
