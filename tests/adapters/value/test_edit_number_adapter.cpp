@@ -294,7 +294,9 @@ TEST_F(EditNumberAdapter, TheRangeAndItsChecks) {
         const UI_TpxStdEditNumber& control = *adapter->GetControl();
         EXPECT_EQ(control.GetMinValue(), c.minimum) << "the bounds stay applied";
         EXPECT_EQ(control.GetMaxValue(), c.maximum);
-        if (control.HasSlider()) EXPECT_EQ(control.GetSlider()->GetExtent(), c.extent);
+        if (control.HasSlider()) {
+            EXPECT_EQ(control.GetSlider()->GetExtent(), c.extent);
+        }
     }
     EXPECT_THROW(EditNumber("{}")->SetMinMaxFilter(any_regular_t(3.0)), tolvu::bad_cast);
 

@@ -80,7 +80,9 @@ protected:
         return control;
     }
     any_regular_t Cell(const char* name) { return sheet->lookup_variable(name_t(name)); }
-    void Set(const char* name, const any_regular_t& value) { set_cell_and_update(*sheet, name_t(name), value); }
+    void Set(const char* name, const any_regular_t& value) {
+        set_cell_and_update(*sheet, name_t(name), value);
+    }
 
     UI_Kiv front{&supplier, static_cast<ui::UI_Node*>(nullptr)};
     std::shared_ptr<tolvu::sheet_t> sheet = std::make_shared<tolvu::sheet_t>();
@@ -105,10 +107,12 @@ TEST_F(NumericViews, AComboSliderWithBindFinalSendsOnlyFinishedChanges) {
     auto* combo = Control<ui::UI_ComboSliderT<0>>("opacity");
     ASSERT_TRUE(combo);
     EXPECT_EQ(combo->GetValue(), 80);
-    auto* suffix = dynamic_cast<ui::UI_StaticText*>(user.FindNodeByID(root->GetRootNode().get(), "opacity_suffix"));
+    auto* suffix =
+        dynamic_cast<ui::UI_StaticText*>(user.FindNodeByID(root->GetRootNode().get(), "opacity_suffix"));
     ASSERT_TRUE(suffix);
     EXPECT_EQ(suffix->GetValue(), u"%");
-    EXPECT_GE(suffix->UI_GetLocalRectF(true).x, combo->UI_GetLocalRectF(true).Right()) << "right of the combo";
+    EXPECT_GE(suffix->UI_GetLocalRectF(true).x, combo->UI_GetLocalRectF(true).Right())
+        << "right of the combo";
 
     user.DragSliderTo(combo, 30);
     EXPECT_EQ(Cell("opacity"), any_regular_t(30.0)) << "the drag's end";
