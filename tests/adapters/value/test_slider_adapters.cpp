@@ -257,6 +257,35 @@ TEST_F(SliderAdapters, AUsersValueIsRoundedToTheIntervalHalvesAwayFromZero) {
     EXPECT_EQ(sent, std::vector<double>{0.374}) << "an interval of 0 rounds nothing";
 }
 
+// What a displayed value does to the control, for both adapters: the control is set exactly when
+// the value differs from the one last shown or sent, with no rounding.
+TEST_F(SliderAdapters, WhatADisplayedValueDoesToTheControl) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        bool sets;
+    } displays[] = {
+        {3, true}, {3, false}, {3.3, true}, {3.3, false}, {nan, true}, {nan, true}, {0, true},
+    };
+    const double marker = 77; // put on the control behind the adapter's back
+    for (const char* kind : {"slider", "combo"}) {
+        SCOPED_TRACE(kind);
+        UI_KivSliderAdapter* adapter = std::string(kind) == "slider"
+                                           ? Slider("{interval: 5}")
+                                           : static_cast<UI_KivSliderAdapter*>(Combo("{interval: 5}"));
+        UI_Slider& slider = *adapter->GetControl();
+        for (const auto& d : displays) {
+            SCOPED_TRACE(d.value);
+            slider.SetValue(marker);
+            adapter->display(d.value);
+            const double expected = d.sets ? d.value : marker;
+            EXPECT_TRUE(slider.GetValue() == expected ||
+                        (std::isnan(expected) && std::isnan(slider.GetValue())))
+                << slider.GetValue();
+        }
+    }
+}
+
 TEST_F(SliderAdapters, CellAndSliderStayInStepWithoutEchoes) {
     boost::intrusive_ptr<CountingSlider> slider = new CountingSlider();
     Offer(slider);
