@@ -1,19 +1,16 @@
 #pragma once
 
 // What the tests of the numeric adapters share: parameters and values from tpx_cel text, place
-// records, a localizer that marks what it translated, and a fixture over a view whose model sheet
-// the test gives as Mirt text, with the host's ready-made control on offer and the creators'
-// bindings at hand.
+// records, an expected error's text, and a fixture over a view whose model sheet the test gives as
+// Mirt text, with the host's ready-made control on offer and the creators' bindings at hand.
 
 #include <string>
-#include <string_view>
 
 #include "adapters/adapter_test_support.hpp"
 #include "adapters/value/NumericCreators.hpp"
 #include "adapters/value/UI_KivTpxStdEditNumberAdapter.hpp"
 #include "factory/ParameterBinding.hpp"
 #include "hosting/CellAttachment.hpp"
-#include "qircore/Localizer.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
 
@@ -39,17 +36,15 @@ inline tolvu::place_data_t Place(int x, int y, int width, int height) {
     return place;
 }
 
-/// Localizes "$$$/..." texts to "<" + default + ">".
-class AngleLocalizer : public qircore::config::Localizer {
-public:
-    AngleLocalizer() { previous = Set(this); }
-    ~AngleLocalizer() override { Set(previous); }
-    qircore::UString GetLocalizedString(std::string_view key) override {
-        if (key.substr(0, 4) != "$$$/") return {};
-        return qircore::UTF8to16("<" + std::string(key.substr(key.find('=') + 1)) + ">");
+/// Expects `f` to raise E with the text `what`.
+template <typename E, typename F> void ExpectError(F f, const char* what) {
+    try {
+        f();
+        ADD_FAILURE() << "accepted";
+    } catch (const E& e) {
+        EXPECT_STREQ(e.what(), what);
     }
-    Localizer* previous;
-};
+}
 
 class NumericTest : public AdapterTest {
 protected:

@@ -177,12 +177,7 @@ TEST_F(EditNumberAdapter, WhatADisplayedValueDoesToTheControl) {
         adapter->GetControl()->SetValue(marker); // behind the adapter's back
         const any_regular_t value = std::string(d.value) == "empty" ? any_regular_t() : Value(d.value);
         if (*d.error) {
-            try {
-                adapter->display(value);
-                ADD_FAILURE() << "accepted";
-            } catch (const std::logic_error& e) {
-                EXPECT_STREQ(e.what(), d.error);
-            }
+            ExpectError<std::logic_error>([&] { adapter->display(value); }, d.error);
         } else {
             adapter->display(value);
         }
@@ -282,12 +277,7 @@ TEST_F(EditNumberAdapter, TheRangeAndItsChecks) {
         SCOPED_TRACE(std::string(c.parameters) + " " + c.range);
         Adapter_t* adapter = EditNumber(c.parameters);
         if (*c.error) {
-            try {
-                adapter->SetMinMaxFilter(Value(c.range));
-                ADD_FAILURE() << "accepted";
-            } catch (const std::logic_error& e) {
-                EXPECT_STREQ(e.what(), c.error);
-            }
+            ExpectError<std::logic_error>([&] { adapter->SetMinMaxFilter(Value(c.range)); }, c.error);
         } else {
             adapter->SetMinMaxFilter(Value(c.range));
         }
@@ -311,12 +301,8 @@ TEST_F(EditNumberAdapter, TheRangeAndItsChecks) {
     boost::intrusive_ptr<UI_TpxStdEditNumber> hosts =
         new UI_TpxStdEditNumber(true, false, false, false, false, false);
     Offer(hosts);
-    try {
-        EditNumber("{use_slider: true, min_max_filter: @half}");
-        ADD_FAILURE() << "accepted";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), no_bounds);
-    }
+    ExpectError<std::logic_error>([&] { EditNumber("{use_slider: true, min_max_filter: @half}"); },
+                                  no_bounds);
     EXPECT_EQ(hosts->GetMinValue(), 2) << "after the minimum was applied";
 }
 
@@ -351,12 +337,8 @@ TEST_F(EditNumberAdapter, ASliderWithoutBoundsIsRefusedBeforeAnythingIsMade) {
             EXPECT_NO_THROW(EditNumber(text));
             continue;
         }
-        try {
-            EditNumber(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const std::logic_error& e) {
-            EXPECT_STREQ(e.what(), "TpxStdEditNumber:using a slider requires bounds.");
-        }
+        ExpectError<std::logic_error>([&] { EditNumber(text); },
+                                      "TpxStdEditNumber:using a slider requires bounds.");
         EXPECT_EQ(top->GetChildCount(), children);
         EXPECT_EQ(holder->GetAssemblage().size(), cleanups);
         EXPECT_EQ(holder->AdapterCount(), adapters);

@@ -151,21 +151,13 @@ TEST_F(EditNumberUnits, EachUnitBringsItsValueRangeAndEnabledState) {
     EXPECT_EQ(control.GetValue(), 2);
     EXPECT_EQ(control.GetMaxValue(), 5);
 
-    try {
-        Set("height_range", Value("{min_value: 3}"));
-        ADD_FAILURE() << "accepted";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(),
-                     "TpxStdEditNumber: Cannot create a slider without defining min and max bounds.");
-    }
+    ExpectError<std::logic_error>(
+        [&] { Set("height_range", Value("{min_value: 3}")); },
+        "TpxStdEditNumber: Cannot create a slider without defining min and max bounds.");
     EXPECT_EQ(companions[1]->GetMinimum(), 3) << "the bound stays stored";
     EXPECT_THROW(Set("height_range", any_regular_t(1.0)), tolvu::bad_cast);
-    try {
-        Set("height", any_regular_t(true));
-        ADD_FAILURE() << "accepted";
-    } catch (const std::logic_error& e) {
-        EXPECT_STREQ(e.what(), "edit number must be bound to either a number or an empty_t");
-    }
+    ExpectError<std::logic_error>([&] { Set("height", any_regular_t(true)); },
+                                  "edit number must be bound to either a number or an empty_t");
     EXPECT_EQ(companions[1]->GetLastValue(), 12);
 }
 

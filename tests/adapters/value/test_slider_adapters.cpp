@@ -184,12 +184,7 @@ TEST_F(SliderAdapters, MalformedTicksAndSegmentsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
         if (*c.what) {
-            try {
-                Slider(c.parameters);
-                ADD_FAILURE() << "accepted";
-            } catch (const std::logic_error& e) {
-                EXPECT_STREQ(e.what(), c.what);
-            }
+            ExpectError<std::logic_error>([&] { Slider(c.parameters); }, c.what);
         } else {
             EXPECT_THROW(Slider(c.parameters), tolvu::bad_cast);
         }
@@ -363,12 +358,7 @@ TEST_F(SliderAdapters, AChangeOfAnotherNodeIsAnInvalidConversion) {
     UI_KivSliderAdapter* adapter = Slider("{}");
     boost::intrusive_ptr<ui::UI_Node> other = new ui::UI_SubView();
     ui::MessageT<ui::UI_Node> message(other.get());
-    try {
-        adapter->OnSliderChanged(&message);
-        ADD_FAILURE() << "accepted";
-    } catch (const qircore::Error& e) {
-        EXPECT_STREQ(e.what(), "Invalid type conversion.");
-    }
+    ExpectError<qircore::Error>([&] { adapter->OnSliderChanged(&message); }, "Invalid type conversion.");
 }
 
 // The combo slider.
@@ -390,15 +380,12 @@ TEST_F(SliderAdapters, TheSliderTypeChoosesTheCombo) {
     const std::size_t cleanups = holder->GetAssemblage().size();
     for (const char* type : {"2", "-1", "7.5"}) {
         SCOPED_TRACE(type);
-        try {
-            Combo(std::string("{slider_type: ") + type + ", name: @title, min_max_filter: @range}");
-            ADD_FAILURE() << "accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(
-                std::string(e.what()),
-                std::string("combo_slider: \"slider_type\" is 0 (a slider) or 1 (a colour ramp), not ") +
-                    (type[0] == '7' ? "7" : type));
-        }
+        const std::string what =
+            std::string("combo_slider: \"slider_type\" is 0 (a slider) or 1 (a colour ramp), not ") +
+            (type[0] == '7' ? "7" : type);
+        ExpectError<std::invalid_argument>(
+            [&] { Combo(std::string("{slider_type: ") + type + ", name: @title, min_max_filter: @range}"); },
+            what.c_str());
     }
     EXPECT_EQ(top->GetChildCount(), children);
     EXPECT_EQ(holder->GetAssemblage().size(), cleanups);

@@ -9,23 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "controls/UI_TpxStdEditNumber.hpp"
-#include "hosting/CellAttachment.hpp"
-#include "hosting/UI_Kiv.hpp"
-#include "hosting/UI_KivManager.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
-#include "platform/qirui/qirui_test_support.hpp"
-#include "property_model/sheet.hpp"
+#include "factory/table/kiv_views_fixture.hpp"
 #include "qirui/UI_ComboSlider.hpp"
 #include "qirui/UI_Slider.hpp"
 #include "qirui/UI_StaticText.hpp"
-#include "qirui/UserSimulator.hpp"
 
 namespace {
 
-namespace ui = qirui::ui;
-using namespace qirmirtkiv;
-using tolvu::any_regular_t;
-using tolvu::name_t;
+using namespace kiv_views_test;
 
 const char* const sheet_text = R"mirt(sheet shadow {
 interface:
@@ -51,43 +42,9 @@ const char* const layout_text = R"kiv(layout shadow {
     }
 })kiv";
 
-class NumericViews : public qirui_test::QiruiTest {
+class NumericViews : public KivViews {
 protected:
-    NumericViews() { UI_KivManager::TerminateInstance(); }
-    ~NumericViews() override {
-        if (root) {
-            UI_Kiv::Release(root);
-            delete root;
-        }
-        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
-    }
-
-    void Build(const std::string& kiv = layout_text) {
-        sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
-        std::istringstream mirt(sheet_text);
-        front.ParseMirtScript(mirt, sheet, "shadow.mrt");
-        sheet->recalculate();
-        std::istringstream layout(kiv);
-        root = front.ParseKivScript(layout, sheet, nullptr);
-        ASSERT_TRUE(root);
-        root->GetRootNode()->UI_SetLocalRectF({0, 0, 500, 300});
-        root->KIVAdjust(0, 500, 300, true);
-    }
-    template <typename T> T* Control(const char* id) {
-        T* control = dynamic_cast<T*>(front.GetUINodePtr(id).get());
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
-    any_regular_t Cell(const char* name) { return sheet->lookup_variable(name_t(name)); }
-    void Set(const char* name, const any_regular_t& value) {
-        set_cell_and_update(*sheet, name_t(name), value);
-    }
-
-    UI_Kiv front{&supplier, static_cast<ui::UI_Node*>(nullptr)};
-    std::shared_ptr<tolvu::sheet_t> sheet = std::make_shared<tolvu::sheet_t>();
-    UI_QIRKivRoot* root = nullptr;
-    ui::UserSimulator user;
+    void Build() { KivViews::Build(sheet_text, layout_text, nullptr, 500, 300); }
 };
 
 TEST_F(NumericViews, ADraggedSliderSendsAMultipleOfItsInterval) {
@@ -154,10 +111,7 @@ TEST_F(NumericViews, AnEditNumberKeepsItsCellInOneUnitAndShowsAnother) {
 
 // A refused view leaves nothing: no view, no binding that a later change could reach.
 TEST_F(NumericViews, ASliderWithoutBoundsIsRefused) {
-    sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
-    std::istringstream mirt(sheet_text);
-    front.ParseMirtScript(mirt, sheet, "shadow.mrt");
-    sheet->recalculate();
+    Sheet(sheet_text);
     std::istringstream layout(R"kiv(layout shadow {
         view dialog(name: "Shadow") {
           edit_number(name: @distance, bind: @distance, use_slider: true, min_value: 0, max_value: 2);
