@@ -53,29 +53,35 @@ std::string Text(const any_regular_t& value) {
 
 TEST_F(EditNumberAdapter, TheParametersMakeAndSetUpTheControl) {
     const float tenth = 0.1f;
-    const struct {
+    struct case_t {
         const char* parameters;
-        bool slider, items, inlineUnit, flyout;
-        std::uint16_t flags;
-        std::int32_t decimals, digits;
-        double increment, horizontal, vertical;
-        bool scrubby;
-        double minimum, maximum;
-    } cases[] = {
-        {"{}", false, false, false, false, 4, 0, 10, 1, 1, 0, true, lowest, highest},
-        {"{trailing_zeroes: true, decimal_places: 2, digits: 4, increment: 0.5}", false, false, false, false,
-         0, 2, 4, 0.5, 1, 0, true, lowest, highest},
-        {"{horizontal_scrubby: 0.1, vertical_scrubby: 2, use_scrubby: false}", false, false, false, false, 4,
-         0, 10, 1, static_cast<double>(tenth), 2, false, lowest, highest},
-        {"{min_value: -3, max_value: 12}", false, false, false, false, 4, 0, 10, 1, 1, 0, true, -3, 12},
-        {"{use_slider: true, min_max_filter: @range, min_slider_width: 80}", true, false, false, false, 4, 0,
-         10, 1, 1, 0, true, 0, 10},
-        {"{use_inline: true, use_flyout: true}", false, false, true, true, 4, 0, 10, 1, 1, 0, true, lowest,
-         highest},
-        {"{items: 5}", false, true, false, false, 0, 0, 10, 1, 1, 0, true, lowest, highest},
+        bool slider = false, items = false, inlineUnit = false, flyout = false;
+        std::uint16_t flags = 4;
+        std::int32_t decimals = 0, digits = 10;
+        double increment = 1, horizontal = 1, vertical = 0;
+        bool scrubby = true;
+        double minimum = lowest, maximum = highest;
+    };
+    const case_t cases[] = {
+        {.parameters = "{}"},
+        {.parameters = "{trailing_zeroes: true, decimal_places: 2, digits: 4, increment: 0.5}",
+         .flags = 0,
+         .decimals = 2,
+         .digits = 4,
+         .increment = 0.5},
+        {.parameters = "{horizontal_scrubby: 0.1, vertical_scrubby: 2, use_scrubby: false}",
+         .horizontal = static_cast<double>(tenth),
+         .vertical = 2,
+         .scrubby = false},
+        {.parameters = "{min_value: -3, max_value: 12}", .minimum = -3, .maximum = 12},
+        {.parameters = "{use_slider: true, min_max_filter: @range}",
+         .slider = true,
+         .minimum = 0,
+         .maximum = 10},
+        {.parameters = "{use_inline: true, use_flyout: true}", .inlineUnit = true, .flyout = true},
+        {.parameters = "{items: 5}", .items = true, .flags = 0},
         // Values of another type than the table's count as absent.
-        {"{trailing_zeroes: 1, decimal_places: '2', use_slider: 'yes', min_value: 'low'}", false, false,
-         false, false, 4, 0, 10, 1, 1, 0, true, lowest, highest},
+        {.parameters = "{trailing_zeroes: 1, decimal_places: '2', use_slider: 'yes', min_value: 'low'}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);

@@ -79,70 +79,32 @@ TEST_F(SliderAdapters, TheDirectionFollowsOrientationAndPointer) {
 
 TEST_F(SliderAdapters, TheParametersSetTheSliderUp) {
     const float tenth = 0.1f;
-    const struct {
+    struct case_t {
         const char* parameters;
-        double value, line, page;
-        std::pair<double, double> extent;
-        bool center, show, snapToInt, snapOnTicks;
-        ui::RectT<float> rect;
-    } cases[] = {
-        {"{}", 0, 1, 10, {0, 100}, false, false, true, true, {0, 0, 100, 21}},
-        {"{value: 0.1}",
-         static_cast<double>(tenth),
-         1,
-         10,
-         {0, 100},
-         false,
-         false,
-         true,
-         true,
-         {0, 0, 100, 21}},
-        {"{value: 40, interval: 0.25}", 40, 0.25, 2.5, {0, 100}, false, false, true, true, {0, 0, 100, 21}},
-        {"{center_tick: true, show_ticks: false}",
-         0,
-         1,
-         10,
-         {0, 100},
-         true,
-         true,
-         true,
-         true,
-         {0, 0, 100, 21}},
-        {"{show_ticks: true, snap_to_int: false, snap_on_ticks: false}",
-         0,
-         1,
-         10,
-         {0, 100},
-         false,
-         true,
-         false,
-         false,
-         {0, 0, 100, 21}},
+        double value = 0, line = 1, page = 10;
+        std::pair<double, double> extent{0, 100};
+        bool center = false, show = false, snapToInt = true, snapOnTicks = true;
+        ui::RectT<float> rect{0, 0, 100, 21};
+    };
+    const case_t cases[] = {
+        {.parameters = "{}"},
+        {.parameters = "{value: 0.1}", .value = static_cast<double>(tenth)},
+        {.parameters = "{value: 40, interval: 0.25}", .value = 40, .line = 0.25, .page = 2.5},
+        {.parameters = "{center_tick: true, show_ticks: false}", .center = true, .show = true},
+        {.parameters = "{show_ticks: true, snap_to_int: false, snap_on_ticks: false}",
+         .show = true,
+         .snapToInt = false,
+         .snapOnTicks = false},
         // The literal range sets the page size, which the interval's then replaces.
-        {"{min_max_filter: {min_value: -5, max_value: 50}, interval: 2}",
-         0,
-         2,
-         20,
-         {-5, 50},
-         false,
-         false,
-         true,
-         true,
-         {0, 0, 100, 21}},
-        {"{min_max_filter: {min_value: 5}}", 0, 1, 10, {0, 100}, false, false, true, true, {0, 0, 100, 21}},
-        {"{min_max_filter: 'range'}", 0, 1, 10, {0, 100}, false, false, true, true, {0, 0, 100, 21}},
-        {"{value: 'x', interval: '2', center_tick: 1}",
-         0,
-         1,
-         10,
-         {0, 100},
-         false,
-         false,
-         true,
-         true,
-         {0, 0, 100, 21}},
-        {"{orientation: @vertical}", 0, 1, 10, {0, 100}, false, false, true, true, {0, 0, 21, 100}},
-        {"{minLength: 40.5}", 0, 1, 10, {0, 100}, false, false, true, true, {0, 0, 40.5f, 21}},
+        {.parameters = "{min_max_filter: {min_value: -5, max_value: 50}, interval: 2}",
+         .line = 2,
+         .page = 20,
+         .extent = {-5, 50}},
+        {.parameters = "{min_max_filter: {min_value: 5}}"},
+        {.parameters = "{min_max_filter: 'range'}"},
+        {.parameters = "{value: 'x', interval: '2', center_tick: 1}"},
+        {.parameters = "{orientation: @vertical}", .rect = {0, 0, 21, 100}},
+        {.parameters = "{minLength: 40.5}", .rect = {0, 0, 40.5f, 21}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parameters);
