@@ -69,8 +69,6 @@ UI_KivTpxStdEditNumberAdapter::UI_KivTpxStdEditNumberAdapter(name_t name, const 
         tolvu::get_value(parameters, keys::min_slider_width, width);
         control_m->SetMinSliderWidth(width);
     }
-    name_t range_cell;
-    needs_bounds_m = use_slider && !tolvu::get_value(parameters, keys::min_max_filter, range_cell);
     ConfigureControl(parameters, token);
 
     control_m->UI_SetNodeID(qircore::UTF16to8(identifier_m));

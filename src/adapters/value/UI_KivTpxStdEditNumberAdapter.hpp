@@ -156,7 +156,6 @@ private:
     boost::intrusive_ptr<controls::UI_TpxStdEditNumber> control_m;
     std::vector<UnitDescription> units_m;
     std::uint32_t current_unit_index_m = 0;
-    bool needs_bounds_m = false;
     qircore::UString disabled_tooltip_m;
     bool unit_bound_m = false;
     tolvu::name_t unit_cell_m;
