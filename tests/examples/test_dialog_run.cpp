@@ -227,9 +227,10 @@ TEST_F(dialog_run_host, AListOfEditableRowsEditsTheHostsModel) {
 // and an edit number with two units and a slider, its cell in inches.
 TEST_F(dialog_run_host, ADraggedSliderSendsWhatTheViewRoundsItTo) {
     // 62 on a slider in steps of 5 is 60, and the relate clause makes the transparency 40; 36 points
-    // are half an inch.
+    // are half an inch, and Return ends the typing (the dialog stays open for the click).
     const run_result_t r =
-        Run({"--steps", "drag opacity 62; choose distance pt; type distance 36; click ok"}, "drop_shadow");
+        Run({"--steps", "drag opacity 62; choose distance pt; type distance 36; key return; click ok"},
+            "drop_shadow");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "action: @ok\n"
                      "result: {\n"

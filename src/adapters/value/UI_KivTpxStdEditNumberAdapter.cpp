@@ -179,7 +179,10 @@ void UI_KivTpxStdEditNumberAdapter::OnValueChanged(MessageT<UI_Node>* message) {
     const double value = control_m->GetValue();
     if (value == last_value_m) return;
     last_value_m = value;
-    if (companion) companion->NoteSentValue(value);
+    // The units of this unit's number watch the cell the value goes to: its echo is no news to them.
+    if (companion)
+        for (const auto& unit : companions_m)
+            if (unit->GetUnit().bind_group == companion->GetUnit().bind_group) unit->NoteSentValue(value);
     setter(std::isnan(value) ? any_regular_t() : any_regular_t(value));
 }
 

@@ -70,7 +70,9 @@ TEST_F(EditNumberUnits, AValueKeptInOneUnitIsShownAndTypedInAnother) {
     EXPECT_EQ(Shown(*adapter), u"50.8");
 
     Type(*adapter, "101.6");
-    EXPECT_EQ(Shown(*adapter), u"101.6") << "the cell's echo leaves the typing alone";
+    EXPECT_EQ(Shown(*adapter), u"101.6");
+    EXPECT_TRUE(adapter->GetControl()->GetNumberEdit()->IsEditing())
+        << "the cell's echo leaves the typing alone, in the units of either number";
     EXPECT_EQ(Cell("width"), any_regular_t(4.0)) << "typed in millimetres, kept in inches";
     user.PressKey(ui::kKeyReturn);
     EXPECT_EQ(Cell("width"), any_regular_t(4.0));
@@ -145,6 +147,7 @@ TEST_F(EditNumberUnits, EachUnitBringsItsValueRangeAndEnabledState) {
     EXPECT_FALSE(control.IsDisabled());
     Type(*adapter, "12");
     EXPECT_EQ(Shown(*adapter), u"12") << "the unit cell's echo leaves the typing alone";
+    EXPECT_TRUE(adapter->GetControl()->GetNumberEdit()->IsEditing());
     EXPECT_EQ(Cell("height"), any_regular_t(12.0)) << "through the current unit's cell";
     EXPECT_EQ(Cell("width"), any_regular_t(2.0));
     PickUnit(*adapter, 0);
