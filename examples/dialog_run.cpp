@@ -16,6 +16,8 @@
 //   type ID TEXT      focus the control (a text or number field, a combo box), select its text and
 //                     type TEXT over it (the rest of the step, spaces included); the edit ends with
 //                     key return or when the focus moves
+//   drag ID VALUE     drag the thumb of the slider ID to where it shows the number VALUE, as a user
+//                     would: the slider snaps the point, the view rounds it to its interval
 //   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
@@ -23,7 +25,9 @@
 //                     give the dialog's list a model: the host's sequence model of ELEMENTS (a
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
-// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
+// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST. A control
+// made of parts (an edit number) is typed into, chosen in and dragged through its number field, its
+// first popup and its slider.
 // The steps run in order once the dialog is shown; --png writes the dialog after them. A step after
 // the one that closed the dialog, or one on a disabled control, is an error. A list is set to the
 // text of one of its rows; the controls of a popup window the dialog opened are found too. The
@@ -73,6 +77,7 @@
 #include "qirui/UI_PinSelector.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_Slider.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -97,7 +102,8 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
+    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | drag ID VALUE\n"
+    "  (a slider's thumb to where it shows the number VALUE) | tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
     "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
@@ -131,15 +137,16 @@ std::vector<step_t> parse_steps(const std::string& text) {
         step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
-            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
-             !step.id.empty() && !step.value.empty()) ||
-            (step.verb == "tab" && !step.id.empty());
+        const bool known = (step.verb == "click" && !step.id.empty()) ||
+                           (step.verb == "key" && !step.id.empty()) ||
+                           ((step.verb == "set" || step.verb == "choose" || step.verb == "type" ||
+                             step.verb == "drag" || step.verb == "model") &&
+                            !step.id.empty() && !step.value.empty()) ||
+                           (step.verb == "tab" && !step.id.empty());
         if (!known)
             throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-                                     "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER "
-                                     "ELEMENTS', not '" +
+                                     "'type ID TEXT', 'drag ID VALUE', 'tab NAME', 'key NAME' or 'model VIEW "
+                                     "CONTROLLER ELEMENTS', not '" +
                                      step.text + "'");
         // A tab's title may have spaces: all the words after the verb.
         if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
@@ -152,7 +159,8 @@ any_regular_t step_value(const step_t& step) {
     try {
         return qirmirtkiv::evaluate_serialization(string_t(step.value.c_str()));
     } catch (const std::exception& e) {
-        throw std::runtime_error("step 'set " + step.id + "': " + step.value + " is no value: " + e.what());
+        throw std::runtime_error("step '" + step.verb + " " + step.id + "': " + step.value +
+                                 " is no value: " + e.what());
     }
 }
 
@@ -220,6 +228,17 @@ void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& 
     } catch (const std::exception& e) {
         throw step_error(step, e.what());
     }
+}
+
+// The control itself when it is a T, else the first part of it that is (an edit number's number
+// field, unit popup or slider), in pre-order. Parts carry no identifier; a named node below is a
+// view of its own and is not searched.
+template <typename T> T* part_of(ui::UI_Node* node) {
+    if (auto* found = dynamic_cast<T*>(node)) return found;
+    for (const auto& child : node->GetChildren())
+        if (child->UI_GetNodeID().empty())
+            if (T* found = part_of<T>(child.get())) return found;
+    return nullptr;
 }
 
 // A user cannot operate a disabled control (or one inside a disabled container).
@@ -313,8 +332,9 @@ void press_bar_button(ui::UserSimulator& user, ui::UI_ButtonBar& bar, const step
 // press on its text edits it). On a button bar the user presses the button ITEM.
 void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     if (auto* bar = dynamic_cast<ui::UI_ButtonBar*>(node)) return press_bar_button(user, *bar, step);
-    auto* popup = dynamic_cast<ui::UI_Popup*>(node);
+    auto* popup = part_of<ui::UI_Popup>(node);
     if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
+    operable(popup, step);
     const qircore::UString item = qircore::UTF8to16(step.value);
     std::int32_t index = -1;
     for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
@@ -339,7 +359,8 @@ void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
         text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
         text->SelectAll();
-    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
+    } else if (auto* number = part_of<ui::UI_NumberEdit>(node)) {
+        node = operable(number, step);
         number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
         number->SelectAll();
     } else if (auto* combo = dynamic_cast<ui::UI_Popup*>(node); combo && combo->IsEditable()) {
@@ -350,6 +371,19 @@ void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     if (!node->UI_HasKeyboardFocus())
         throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
     user.TypeText(step.value);
+}
+
+// A user drags the slider's thumb to where the slider shows the value: the pointer's events go
+// through the slider's own handling, so it snaps the point as a drag does, and the view that owns it
+// rounds what it reports.
+void drag_slider(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    auto* slider = part_of<ui::UI_Slider>(node);
+    if (!slider) throw std::runtime_error("control '" + step.id + "' has no slider; click or set it instead");
+    double value = 0;
+    if (!step_value(step).cast(value))
+        throw std::runtime_error("a slider is dragged to a number, not " + step.value);
+    operable(slider, step);
+    user.DragSliderTo(slider, value);
 }
 
 // The tab wells under `node`, in pre-order.
@@ -489,6 +523,8 @@ void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector
             choose_item(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "type") {
             type_into(user, operable(find_control(user, dialog, step.id), step), step);
+        } else if (step.verb == "drag") {
+            drag_slider(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "tab") {
             click_tab(user, dialog, step.id);
         } else if (step.verb == "model") {

@@ -56,7 +56,8 @@ template <typename Adapter> struct created_t {
 
 /// The procedure with the adapter made by `make` (a std::unique_ptr<Adapter>), the defaults of
 /// `kind`, the container flag and `bind`. Without `keepIdentifier` the node carries an empty
-/// identifier, so the views inside it add their controls to an enclosing view's control.
+/// identifier, so the views inside it add their controls to an enclosing view's control. Without
+/// `readReverse` the node's reverse flag is false whatever "reverse" says.
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 created_t<Adapter> create_with(const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                                const FactoryToken& token, widget_kind_t kind, bool container, Make make,

@@ -31,19 +31,6 @@ public:
     using UI_KivNodeAdapterBase::width_m;
 };
 
-/// Localizes "$$$/..." texts to "<" + default + ">".
-class AngleLocalizer : public qircore::config::Localizer {
-public:
-    AngleLocalizer() { previous = Set(this); }
-    ~AngleLocalizer() override { Set(previous); }
-    qircore::UString GetLocalizedString(std::string_view key) override {
-        if (key.substr(0, 4) != "$$$/") return {};
-        const std::size_t eq = key.find('=');
-        return qircore::UTF8to16("<" + std::string(key.substr(eq + 1)) + ">");
-    }
-    Localizer* previous;
-};
-
 class AdapterBase : public AdapterTest {
 protected:
     AdapterBase() : AdapterTest("sheet s { interface: title: \"One\"; hover; }") {}

@@ -163,7 +163,8 @@ TEST_F(readme_commands_test, ThePicturesAreWhatTheCommandsBeforeThemDraw) {
         checked.push_back(picture);
     }
     EXPECT_EQ(checked, (std::vector<std::string>{"docs/image_size.png", "docs/brush.png",
-                                                 "docs/watermark.png", "docs/gallery.png"}));
+                                                 "docs/watermark.png", "docs/drop_shadow.png",
+                                                 "docs/gallery.png"}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/ChoiceCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
+#include "adapters/value/NumericCreators.hpp"
 #include "adapters/value/PopupCreators.hpp"
 #include "factory/ControlCreators.hpp"
 #include "factory/EditCreators.hpp"
@@ -36,7 +37,7 @@ struct row_t {
 // clang-format off
 const row_t view_name_rows[] = {
     {"angle_altitude_picker", &CreateAngleAltitudePickerWidget},
-    {"edit_number", nullptr},
+    {"edit_number", &CreateEditNumberWidget},
     {"brush_shape", nullptr},
     {"brush_shape_preview", nullptr},
     {"button_view", &CreateButtonViewWidget},
@@ -84,8 +85,8 @@ const row_t view_name_rows[] = {
     {"qir_scroll_bar", &CreateScrollBarWidget},
     {"spin_button", &CreateScrollBarWidget},
     {"sequence_list", &CreateSequenceListWidget},
-    {"slider", nullptr},
-    {"combo_slider", nullptr},
+    {"slider", &CreateSliderWidget},
+    {"combo_slider", &CreateComboSliderWidget},
     {"image", &CreateStaticImageWidget},
     {"static_text", &CreateStaticTextWidget},
     {"subview", &CreateSubViewWidget},

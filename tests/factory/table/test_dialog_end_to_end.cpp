@@ -16,6 +16,7 @@
 #include "controls/UI_PicturePopupListBox.hpp"
 #include "controls/UI_PopupWindow.hpp"
 #include "controls/UI_RegexText.hpp"
+#include "controls/UI_TpxStdEditNumber.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_Kiv.hpp"
@@ -29,6 +30,7 @@
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_ColorRamp.hpp"
+#include "qirui/UI_ComboSlider.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_Divider.hpp"
 #include "qirui/UI_HotText.hpp"
@@ -41,6 +43,7 @@
 #include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_ScrollBar.hpp"
+#include "qirui/UI_Slider.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_Swatch.hpp"
@@ -261,6 +264,10 @@ const view_row_t view_rows[] = {
     {"button_bar", "items: [{name: 'One', value: 1}]", "button bar"},
     {"pin_selector", "", "pin selector"},
     {"angle_picker", "", "angle picker"},
+    {"edit_number", "", "standard edit number"},
+    {"slider", "", "slider"},
+    {"combo_slider", "", "combo slider"},
+    {"combo_slider", "slider_type: 1", "colour-ramp combo slider"},
 };
 
 /// The dialog of one row's script, made through a front with the given drawing supplier.
@@ -325,7 +332,11 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_ProgressBar*>(node)) return "progress bar";
         if (dynamic_cast<ui::UI_ScrollBar*>(node)) return "scroll bar";
         if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
+        if (dynamic_cast<ui::UI_ComboSliderT<0>*>(node)) return "combo slider";
+        if (dynamic_cast<ui::UI_ComboSliderT<1>*>(node)) return "colour-ramp combo slider";
         if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
+        if (dynamic_cast<ui::UI_Slider*>(node)) return "slider";
+        if (dynamic_cast<controls::UI_TpxStdEditNumber*>(node)) return "standard edit number";
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         return node ? "another node" : "nothing";
     };
