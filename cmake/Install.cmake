@@ -61,8 +61,10 @@ foreach(c ${QMK_LIBRARY_COMPONENTS} ${QMK_PLATFORM_COMPONENTS})
         endforeach()
     endif()
     foreach(h ${chosen})
+        # The header itself, not the link to it that the build reads.
+        file(REAL_PATH ${PROJECT_BINARY_DIR}/include/${c}/${h} source)
         get_filename_component(d ${h} DIRECTORY)
-        install(FILES ${PROJECT_BINARY_DIR}/include/${c}/${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qirmirtkiv/${d})
+        install(FILES ${source} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qirmirtkiv/${d})
     endforeach()
 endforeach()
 # The export macros, generated for the compiler the library was built with.

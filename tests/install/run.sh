@@ -11,6 +11,13 @@ case "$mode" in
     build="$2"; prefix="$3/prefix"
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix" >/dev/null
+    # The package stands on its own: its headers are files, not links into the tree it came from.
+    links="$(find "$prefix/include" -type l)"
+    if [ -n "$links" ]; then
+      echo "installed headers that are links:"
+      echo "$links"
+      exit 1
+    fi
     echo "installed into $prefix: $(find "$prefix" -name '*.hpp' | wc -l) headers"
     ;;
   headers)
