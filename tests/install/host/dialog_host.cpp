@@ -1,15 +1,19 @@
 // A host outside the tree that runs a modal dialog through the installed package: handle_dialog over
 // a sheet and a layout, a scripted user who unticks the checkbox and presses OK, and the closing
-// action and the width of the dialog's result printed through the value writer (6 had the checkbox
-// stayed ticked). Then it
-// uses the library's controls and skins directly: a tool stack of its own, and the V4 skin of the
-// mode switcher, which must be the one the library registered when the module was initialised.
+// action and the dialog's result printed through the value writer: the width (6 had the checkbox
+// stayed ticked) and a unit that the sheet localizes with the host's localization routine. Then it
+// uses the library's controls, skins and services directly: a tool stack of its own, the V4 skin of
+// the mode switcher, which must be the one the library registered when the module was initialised,
+// and the locale monitor, which calls a new callback at once.
 #include <iostream>
 #include <sstream>
+#include <string>
 
 #include <boost/intrusive_ptr.hpp>
 
 #include "controls/UI_ToolStack.hpp"
+#include "expression/locale.hpp"
+#include "expression/locale_monitor.hpp"
 
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
@@ -33,13 +37,16 @@ int main() {
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(&supplier);
     qirmirtkiv::ModuleInfo::Get().Initialize();
 
+    tolvu::localization_register([](const std::string& text) { return text == "pixels" ? "px" : text; });
+
     ui::UserSimulator user;
     user.OnModalLoopStart([&user](ui::OS_Dialog& dialog) {
         user.Click(ui::UserSimulator::FindNodeByID(&dialog, "twice"));
         user.Click(ui::UserSimulator::FindNodeByID(&dialog, "ok"));
     });
-    std::istringstream sheet("sheet host { interface: twice: true; width: 3;"
-                             " output: result <== {width: twice ? width * 2 : width}; }");
+    std::istringstream sheet(
+        "sheet host { interface: twice: true; width: 3;"
+        " output: result <== {width: twice ? width * 2 : width, unit: localize(\"pixels\")}; }");
     std::istringstream layout("layout host { view dialog(name: \"Host\") {"
                               " checkbox(name: \"Twice\", bind: @twice, identifier: \"twice\");"
                               " button(name: \"OK\", action: @ok, bind: @result, identifier: \"ok\"); } }");
@@ -48,7 +55,9 @@ int main() {
         tolvu::dictionary_t(), tolvu::dictionary_t(), tolvu::dictionary_t(), qirmirtkiv::show_always, layout,
         sheet, close, qircore::UString(), &supplier, nullptr, {}, {}, {}, {}, {});
     const tolvu::any_regular_t& width = tolvu::get_value(result.result, tolvu::name_t("width"));
-    std::cout << result.action << ", width " << tolvu::begin_atom(width) << tolvu::end_atom << '\n';
+    const tolvu::any_regular_t& unit = tolvu::get_value(result.result, tolvu::name_t("unit"));
+    std::cout << result.action << ", width " << tolvu::begin_atom(width) << tolvu::end_atom << ' '
+              << tolvu::begin_atom(unit) << tolvu::end_atom << '\n';
 
     const boost::intrusive_ptr<qirmirtkiv::controls::UI_ToolStack> stack(
         new qirmirtkiv::controls::UI_ToolStack());
@@ -64,5 +73,8 @@ int main() {
         registered && registered == qirmirtkiv::skins::core::SkinSingleton<mode_switcher_skin>::Get();
     std::cout << "tool stack of " << stack->GetSubToolSize() << " with " << stack->GetShortcutSet().size()
               << " shortcuts; mode switcher skin: " << (same ? "the library's" : "another") << '\n';
+    bool called = false;
+    tolvu::locale_monitor([&called](const tolvu::dictionary_t&) { called = true; }).disconnect();
+    std::cout << "locale monitor: " << (called ? "called at once" : "not called") << '\n';
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
 }
