@@ -35,30 +35,15 @@
 #include <string>
 #include <vector>
 
-#include "expression/parser.hpp"
+#include "dialog_steps.hpp"
 #include "host_common.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
-#include "hosting/UI_KivDialog.hpp"
-#include "hosting/UI_KivViewHolder.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
-#include "hosting/assemblage.hpp"
-#include "listview/sequence_messages.hpp"
 #include "pennet/CairoSupplier.hpp"
 #include "qircore/UString.hpp"
-#include "qirui/UI_Buttons.hpp"
-#include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
-#include "qirui/UI_HotText.hpp"
-#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NodeManager.hpp"
-#include "qirui/UI_NumberEdit.hpp"
-#include "qirui/UI_Popup.hpp"
-#include "qirui/UI_RadioButton.hpp"
-#include "qirui/UI_TabContainer.hpp"
-#include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
-#include "utility/VirtualMachineUtilities.hpp"
 
 namespace {
 
@@ -85,226 +70,10 @@ const program_t dialog_run_program{
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
     "64 wrong arguments."};
 
-struct step_t {
-    std::string verb;
-    std::string id;
-    std::string value;
-};
-
-std::vector<step_t> parse_steps(const std::string& text) {
-    std::vector<step_t> steps;
-    std::istringstream all(text);
-    std::string one;
-    while (std::getline(all, one, ';')) {
-        std::istringstream words(one);
-        step_t step;
-        if (!(words >> step.verb)) continue;
-        words >> step.id;
-        std::getline(words >> std::ws, step.value);
-        const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
-            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
-             !step.id.empty() && !step.value.empty()) ||
-            (step.verb == "tab" && !step.id.empty());
-        if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT', "
-                              "'tab NAME' or 'key NAME', not '" +
-                              one + "'");
-        // A tab's title may have spaces: all the words after the verb.
-        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
-        steps.push_back(step);
-    }
-    return steps;
-}
-
-any_regular_t step_value(const step_t& step) {
-    try {
-        return qirmirtkiv::evaluate_serialization(string_t(step.value.c_str()));
-    } catch (const std::exception& e) {
-        throw std::runtime_error("step 'set " + step.id + "': " + step.value + " is no value: " + e.what());
-    }
-}
-
-ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
-    // LIST/N/ID: the control ID inside the N-th row of the list LIST (the list's children).
-    const std::size_t first = id.find('/');
-    const std::size_t second = first == std::string::npos ? first : id.find('/', first + 1);
-    if (second != std::string::npos) {
-        ui::UI_Node* list = find_control(user, dialog, id.substr(0, first));
-        const std::string row_text = id.substr(first + 1, second - first - 1);
-        const std::size_t row =
-            row_text.find_first_not_of("0123456789") == std::string::npos && !row_text.empty()
-                ? std::stoul(row_text)
-                : 0;
-        const boost::intrusive_ptr<ui::UI_Node> item = row > 0 ? list->GetChild(row - 1) : nullptr;
-        if (!item) throw std::runtime_error("the list '" + id.substr(0, first) + "' has no row " + row_text);
-        ui::UI_Node* node = user.FindNodeByID(item.get(), id.substr(second + 1));
-        if (!node)
-            throw std::runtime_error("row " + row_text + " of the list has no control '" +
-                                     id.substr(second + 1) + "'");
-        return node;
-    }
-    ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
-    // A control of a window the dialog opened (a popup window's content) is found on the screen.
-    if (!node) node = user.FindNodeByID(id);
-    if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
-    return node;
-}
-
-// The host's list model and the bindings that tie it to the dialog's layout sheet.
-struct list_model_t {
-    tolvu::sequence_value_model_t model;
-    std::unique_ptr<qirmirtkiv::assemblage_t> bindings;
-    bool given = false;
-};
-
-void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& list) {
-    auto* kiv_dialog = dynamic_cast<qirmirtkiv::UI_KivDialog*>(&dialog);
-    if (!kiv_dialog || !kiv_dialog->GetQIRKivRoot())
-        throw std::runtime_error("the dialog has no layout sheet");
-    std::istringstream words(step.value);
-    std::string controller;
-    words >> controller;
-    std::string elements_text;
-    std::getline(words >> std::ws, elements_text);
-    array_t elements;
-    try {
-        elements = qirmirtkiv::evaluate_serialization(string_t(elements_text.c_str())).cast<array_t>();
-    } catch (const std::exception& e) {
-        throw std::runtime_error("step 'model': " + elements_text + " is no array of elements: " + e.what());
-    }
-    if (list.bindings) list.bindings.reset();
-    list.model.clear();
-    list.model.insert_set(tolvu::sequence_value_key_t(), elements);
-    list.bindings = std::make_unique<qirmirtkiv::assemblage_t>();
-    list.given = true;
-    tolvu::sheet_t& sheet = *kiv_dialog->GetQIRKivRoot()->GetKivViewHolder().GetLayoutSheet();
-    tolvu::attach_sequence_model_to_cells(list.model, sheet, name_t(step.id), name_t(controller),
-                                          *list.bindings);
-}
-
-void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    const any_regular_t value = step_value(step);
-    if (auto* box = dynamic_cast<ui::UI_Checkbox*>(node)) {
-        bool on = false;
-        if (!value.cast(on))
-            throw std::runtime_error("a checkbox is set to true or false, not " + step.value);
-        // A user clicks until the box shows what they want (at most through all three states).
-        for (int i = 0; i != 3; ++i) {
-            const bool shows = box->IsValueKnown() && (box->GetValue() == ui::kCheckboxValueChecked) == on &&
-                               box->GetValue() != ui::kCheckboxValueMixed;
-            if (shows) break;
-            user.Click(box);
-        }
-        return;
-    }
-    if (auto* button = dynamic_cast<ui::UI_Button*>(node); button && !button->IsSpringLoaded()) {
-        bool on = false;
-        if (!value.cast(on))
-            throw std::runtime_error("a toggle button is set to true or false, not " + step.value);
-        if ((button->GetValue() == ui::kButtonValueOn) != on) user.Click(button);
-        return;
-    }
-    if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node)) {
-        bool on = false;
-        if (!value.cast(on) || !on)
-            throw std::runtime_error("a radio button is only set to true, not " + step.value);
-        if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
-        return;
-    }
-    if (auto* list = dynamic_cast<ui::UI_ListBox*>(node)) {
-        // A list is set to the text of one of its rows: the user clicks that row.
-        std::string text;
-        if (!value.cast(text))
-            throw std::runtime_error("a list is set to the text of a row, not " + step.value);
-        for (std::size_t i = 0; i != list->CountItems(); ++i) {
-            const ui::UI_StaticText* label = list->GetItem(i)->GetItemLabel();
-            if (!label || label->GetValue() != qircore::UTF8to16(text)) continue;
-            const ui::RectT<float> r = list->GetItem(i)->UI_GetLocalRectF(true);
-            user.ClickAt(list, {r.x + r.width / 2, r.y + r.height / 2});
-            return;
-        }
-        throw std::runtime_error("list '" + step.id + "' has no row '" + text + "'");
-    }
-    throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
-}
-
-// A user opens the popup and picks the entry that shows ITEM.
-void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    auto* popup = dynamic_cast<ui::UI_Popup*>(node);
-    if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
-    if (popup->UI_IsDisabled()) throw std::runtime_error("popup '" + step.id + "' is disabled");
-    const qircore::UString item = qircore::UTF8to16(step.value);
-    std::int32_t index = -1;
-    for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
-        if (popup->GetItemText(static_cast<std::int32_t>(i)) == item) index = static_cast<std::int32_t>(i);
-    if (index < 0) throw std::runtime_error("popup '" + step.id + "' has no item '" + step.value + "'");
-    if (!popup->IsItemEnabled(index))
-        throw std::runtime_error("item '" + step.value + "' of popup '" + step.id + "' is disabled");
-    user.ChooseMenuItem(index + 1); // the menu's entry ids count from 1
-    user.Click(popup);
-}
-
-// A user types into a field by giving it the focus, selecting what it shows and typing over it; a
-// text shown in place (a hot-text number or edit) is opened for editing by a click, all selected.
-void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    if (dynamic_cast<ui::UI_HotTextNumber*>(node) || dynamic_cast<ui::UI_HotTextEdit*>(node)) {
-        user.Click(node);
-    } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
-        text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
-        text->SelectAll();
-    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
-        number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
-        number->SelectAll();
-    } else {
-        throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
-    }
-    if (!node->UI_HasKeyboardFocus())
-        throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
-    user.TypeText(step.value);
-}
-
-// The tab wells under `node`, in pre-order.
-void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
-    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
-    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
-}
-
-void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
-    std::vector<ui::UI_TabWell*> wells;
-    find_tab_wells(&dialog, wells);
-    const qircore::UString title = qircore::UTF8to16(name);
-    for (ui::UI_TabWell* well : wells) {
-        for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
-            if (well->GetContainer()->GetTabView(i)->GetName() != title) continue;
-            const ui::RectT<float> tab = well->GetTabRect(i);
-            user.ClickAt(well, {tab.x + tab.width / 2, tab.y + tab.height / 2});
-            return;
-        }
-    }
-    throw std::runtime_error("the dialog has no tab '" + name + "'");
-}
-
 // The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
 qircore::UString resource_folder_of(const std::string& layout) {
     const std::filesystem::path folder = std::filesystem::absolute(layout).parent_path();
     return qircore::UTF8to16(folder.string());
-}
-
-void press_key(ui::UserSimulator& user, const std::string& name) {
-    const struct {
-        const char* name;
-        std::int32_t key;
-    } keys[] = {{"return", ui::kKeyReturn},
-                {"escape", ui::kKeyEscape},
-                {"tab", ui::kKeyTab},
-                {"space", ui::kKeySpace}};
-    for (const auto& k : keys)
-        if (name == k.name) {
-            user.PressKey(k.key);
-            return;
-        }
-    throw std::runtime_error("unknown key '" + name + "' (return, escape, tab or space)");
 }
 
 int run(const command_line_t& command_line) {
@@ -335,24 +104,7 @@ int run(const command_line_t& command_line) {
     ui::UserSimulator user;
     user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
         try {
-            for (const step_t& step : steps) {
-                if (step.verb == "key") {
-                    press_key(user, step.id);
-                } else if (step.verb == "click") {
-                    user.Click(find_control(user, dialog, step.id));
-                } else if (step.verb == "choose") {
-                    choose_item(user, find_control(user, dialog, step.id), step);
-                } else if (step.verb == "type") {
-                    type_into(user, find_control(user, dialog, step.id), step);
-                } else if (step.verb == "tab") {
-                    click_tab(user, dialog, step.id);
-                } else if (step.verb == "model") {
-                    attach_list_model(dialog, step, list);
-                } else {
-                    set_control(user, find_control(user, dialog, step.id), step);
-                }
-                user.Pump();
-            }
+            run_steps(user, dialog, steps, list);
             if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
         } catch (const std::exception& e) {
             step_error = e.what();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosting/assemblage.hpp"
+#include "listview/sequence_messages.hpp"
+
+namespace qirui::ui {
+class OS_Dialog;
+class UserSimulator;
+} // namespace qirui::ui
+
+namespace example_host {
+
+/*
+    The dialog host's step language: what a scripted user does in a dialog, written as text and
+    run from the dialog's modal loop. Steps are separated by ';', each one of
+
+        click ID          click the control whose identifier is ID
+        set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
+                          false, a radio button to true, a list to the text of a row (VALUE is
+                          tpx_cel text)
+        choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
+        type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
+                          step, spaces included)
+        tab NAME          click the tab titled NAME (in the first tab group that has one)
+        key return|escape|tab|space
+                          press the key in the dialog
+        model VIEW CONTROLLER ELEMENTS
+                          give the dialog's list the host's sequence model of ELEMENTS (a tpx_cel
+                          array), bound to the layout cells VIEW and CONTROLLER
+
+    An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST; the
+    controls of a window the dialog opened (a popup window's content) are found too.
+*/
+
+/// One step: its verb, the control's identifier (a tab's whole title, a key's name) and the rest.
+struct step_t {
+    std::string verb;
+    std::string id;
+    std::string value;
+};
+
+/// The steps of `text`. Throws usage_error for a step that is none of the forms above.
+std::vector<step_t> parse_steps(const std::string& text);
+
+/// The host's list model and the bindings that tie it to the dialog's layout sheet (the `model`
+/// step); `given` tells whether a step gave one.
+struct list_model_t {
+    tolvu::sequence_value_model_t model;
+    std::unique_ptr<qirmirtkiv::assemblage_t> bindings;
+    bool given = false;
+};
+
+/// Runs `steps` in order on the shown `dialog` through `user`, pumping the toolkit after each.
+/// Throws std::runtime_error for a step that cannot be done (no such control, item, row or tab; a
+/// control that takes no such step; a value of the wrong kind).
+void run_steps(qirui::ui::UserSimulator& user, qirui::ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
+               list_model_t& list);
+
+} // namespace example_host
