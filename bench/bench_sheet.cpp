@@ -4,6 +4,7 @@
 // same expressions on a bare machine with a flat variable table, which is the expression cost
 // without the sheet's bookkeeping.
 
+#include <chrono>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -169,5 +170,78 @@ void baseline_expressions_on_a_bare_machine(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(baseline_expressions_on_a_bare_machine)->Unit(benchmark::kMicrosecond);
+
+/*
+    A chain of 1024 cells (an input, a constant and outputs, each adding one to the one before, the
+    last scaled by the constant) recalculated after a change of its input, under three variable
+    lookups: the sheet's own (install_sheet_lookup), a lookup a host writes that forwards every
+    name to sheet_t::lookup_variable, and a host's lookup that answers one name itself and forwards
+    the rest, as the modal runner asks a host's lookup (that name is a constant cell under the
+    others). Each reports its time beside the sheet's own lookup measured in the same run ("ratio").
+*/
+enum class chain_lookup_t { own = 0, forwarding = 1, host = 2 };
+
+struct chain_sheet_t {
+    sheet_t sheet;
+    explicit chain_sheet_t(chain_lookup_t lookup) {
+        switch (lookup) {
+        case chain_lookup_t::own:
+            install_sheet_lookup(sheet);
+            break;
+        case chain_lookup_t::forwarding:
+            sheet.machine.set_variable_lookup([this](name_t name) { return sheet.lookup_variable(name); });
+            break;
+        case chain_lookup_t::host: {
+            const name_t scale("scale", tolvu::static_name);
+            sheet.machine.set_variable_lookup([this, scale](name_t name) {
+                return name == scale ? any_regular_t(2.0) : sheet.lookup_variable(name);
+            });
+            break;
+        }
+        }
+        const line_position_t at("bench", 0);
+        sheet.add_input(name_t("x"), at, parse("1"));
+        if (lookup != chain_lookup_t::host) sheet.add_constant(name_t("scale"), at, parse("2"));
+        sheet.add_output(name_t("c0"), at, parse("x + 1"));
+        for (int i = 1; i != chain_cells - 3; ++i)
+            sheet.add_output(name_t(numbered("c", i)), at, parse(numbered("c", i - 1) + " + 1"));
+        sheet.add_output(name_t("last"), at, parse(numbered("c", chain_cells - 4) + " * scale"));
+        sheet.recalculate();
+    }
+    static constexpr int chain_cells = 1024;
+
+    double recalculate(double x) {
+        sheet.set_input_cell(name_t("x"), any_regular_t(x));
+        sheet.recalculate();
+        return sheet.lookup_variable(name_t("last")).cast<double>();
+    }
+};
+
+void recalculate_chain(benchmark::State& state) {
+    const auto lookup = chain_lookup_t(state.range(0));
+    chain_sheet_t measured(lookup);
+    chain_sheet_t own(chain_lookup_t::own);
+    double measured_s = 0, own_s = 0, x = 1, sink = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        sink += measured.recalculate(x);
+        const auto t1 = std::chrono::steady_clock::now();
+        sink += own.recalculate(x);
+        const auto t2 = std::chrono::steady_clock::now();
+        measured_s += std::chrono::duration<double>(t1 - t0).count();
+        own_s += std::chrono::duration<double>(t2 - t1).count();
+        x += 1;
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["us"] = measured_s * 1e6 / double(state.iterations());
+    state.counters["own_us"] = own_s * 1e6 / double(state.iterations());
+    state.counters["ratio"] = measured_s / own_s;
+}
+BENCHMARK(recalculate_chain)
+    ->Arg(int(chain_lookup_t::own))
+    ->Arg(int(chain_lookup_t::forwarding))
+    ->Arg(int(chain_lookup_t::host))
+    ->ArgNames({"lookup"})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -19,31 +19,42 @@
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
 // An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
-// The steps run in order once the dialog is shown; --png writes the dialog after them. A list is set
-// to the text of one of its rows; the controls of a popup window the dialog opened are found too. The
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A step after
+// the one that closed the dialog, or one on a disabled control, is an error. A list is set to the
+// text of one of its rows; the controls of a popup window the dialog opened are found too. The
 // dialog's resources (the scripts its popup windows show, the rows of its lists, pictures) lie beside
-// LAYOUT.kiv.
+// LAYOUT.kiv. Errors that the dialog reports while it runs (a change that fails in the sheet) are
+// written as they come, with the script lines they passed.
 //
 // Exit status: 0 when the dialog closed with an action other than "cancel", 1 when it was cancelled
-// or closed without an action, 2 for a script, input, file or step error, 64 for wrong arguments.
+// or closed without an action, 2 for a script, input, file or step error or an error the dialog
+// reported, 64 for wrong arguments.
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dialog_steps.hpp"
+#include "expression/parser.hpp"
 #include "host_common.hpp"
+#include "hosting/ErrorReports.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
 #include "pennet/CairoSupplier.hpp"
+#include "property_model/mirt_parser.hpp"
+#include "property_model/sheet.hpp"
 #include "qircore/UString.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UserSimulator.hpp"
+#include "values/scope_exit.hpp"
 
 namespace {
 
@@ -67,14 +78,92 @@ const program_t dialog_run_program{
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
     "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
-    "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error,\n"
-    "64 wrong arguments."};
+    "a step after the dialog closed, or on a disabled control, is an error\n"
+    "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
+    "error the dialog reported while it ran, 64 wrong arguments."};
 
 // The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
 qircore::UString resource_folder_of(const std::string& layout) {
     const std::filesystem::path folder = std::filesystem::absolute(layout).parent_path();
     return qircore::UTF8to16(folder.string());
 }
+
+std::string without_line_end(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+// Line `number` (from 1) of a text, its lines ending at LF, CR or CR LF as the lexer counts them.
+std::string line_of(const std::string& text, long number) {
+    std::size_t at = 0;
+    for (long line = 1; line < number && at < text.size(); ++line) {
+        at = text.find_first_of("\r\n", at);
+        if (at == std::string::npos) return std::string();
+        at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    }
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// How the reports of the run name the files the user gave. handle_dialog's own reports name the two
+// scripts by the runner's words ("mdi_implementation_t::handle_dialog", "layout description");
+// nested views (popup windows, list rows) name their own scripts, so those words are always the two
+// files.
+struct script_files_t {
+    struct file_t {
+        const source_text_t* source;
+        std::string runners_name; ///< how handle_dialog's reports name it; empty for none
+    };
+    std::vector<file_t> files;
+
+    // The report with each "File: " row of a block of one of the files naming it, followed by
+    // ":LINE:COLUMN" as the file has it: the block's rows show the line without its indentation, so
+    // their column counts from the line's first character that is not blank.
+    std::string named(const std::string& report) const {
+        if (report.empty()) return report;
+        std::vector<std::string> lines;
+        std::istringstream in(report);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        std::string result;
+        for (std::size_t i = 0; i != lines.size(); ++i) {
+            std::string& line = lines[i];
+            for (const file_t& file : files) {
+                const bool runners = !file.runners_name.empty() && line == "File: " + file.runners_name;
+                if (!runners && line != "File: " + file.source->name) continue;
+                line = "File: " + file.source->name + where(*file.source, lines, i + 1, runners);
+                break;
+            }
+            result += line;
+            if (i + 1 != lines.size() || report.back() == '\n') result += '\n';
+        }
+        return result;
+    }
+
+    // The error as the report of the run.
+    std::runtime_error report(const std::exception& error) const {
+        if (const auto* located = dynamic_cast<const stream_error_t*>(&error))
+            return std::runtime_error(named(without_line_end(stream_error_report(*located))));
+        return std::runtime_error(named(without_line_end(error.what())));
+    }
+
+private:
+    // ":LINE:COLUMN" of the block whose "Line" and "char" rows start at lines[at], or nothing. The
+    // runner's reports count the columns of line 1 from 1, of the other lines from 0.
+    static std::string where(const source_text_t& file, const std::vector<std::string>& lines, std::size_t at,
+                             bool runners) {
+        const std::string line_row = "Line ", char_row = "char ", caret = "^^^";
+        const std::size_t digits = 5, lead = line_row.size() + digits + 2; // "Line 00012: "
+        if (at + 1 >= lines.size() || lines[at].compare(0, line_row.size(), line_row) != 0 ||
+            lines[at + 1].compare(0, char_row.size(), char_row) != 0 || lines[at + 1].size() < lead)
+            return std::string();
+        const long number = std::strtol(lines[at].c_str() + line_row.size(), nullptr, 10);
+        const std::size_t shown = lines[at + 1].rfind(caret);
+        if (number < 1 || shown == std::string::npos || shown < lead) return std::string();
+        const std::string text = line_of(*file.text, number);
+        const std::size_t indentation = std::min(text.find_first_not_of(" \t"), text.size());
+        const std::size_t column = indentation + (shown - lead) + (runners && number == 1 ? 0 : 1);
+        return ":" + std::to_string(number) + ":" + std::to_string(column);
+    }
+};
 
 int run(const command_line_t& command_line) {
     const std::string* inputs_file = command_line.option("--inputs");
@@ -88,7 +177,22 @@ int run(const command_line_t& command_line) {
     std::optional<source_text_t> inputs;
     if (inputs_file) inputs = read_text_file(*inputs_file);
     if (command_line.operands.size() > 2) inputs = text_argument("inputs", command_line.operands[2]);
-    const input_values_t input_values = inputs ? read_input_values(*inputs) : input_values_t{};
+    script_files_t names{
+        {{&sheet_script, "mdi_implementation_t::handle_dialog"}, {&layout_script, "layout description"}}};
+    if (inputs) names.files.push_back({&*inputs, ""});
+
+    // The sheet is read and primed here first, as handle_dialog will do it, so that its errors name
+    // the file and an input of the wrong kind names its key.
+    input_values_t input_values;
+    try {
+        if (inputs) input_values = read_input_values(*inputs);
+        sheet_t sheet;
+        install_sheet_lookup(sheet);
+        prime_sheet(sheet, sheet_script, make_mirt_callback_suite(sheet), input_values,
+                    [&sheet] { sheet.recalculate(); });
+    } catch (const std::exception& error) {
+        throw names.report(error);
+    }
 
     const auto supplier =
         command_line.option("--fixed-font")
@@ -97,9 +201,24 @@ int run(const command_line_t& command_line) {
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(supplier.get());
     qirmirtkiv::ModuleInfo::Get().Initialize();
 
+    // What the dialog reports while it runs (a change that fails in the sheet) is written at once and
+    // makes the run fail.
+    std::size_t reported = 0;
+    const qirmirtkiv::error_report_sink_t previous_sink =
+        qirmirtkiv::SetErrorReportSink([&](const std::string& report, std::exception_ptr) {
+            ++reported;
+            std::cerr << names.named(report) << std::endl;
+        });
+    const tolvu::scope_exit restore_sink([&previous_sink]() noexcept {
+        try {
+            qirmirtkiv::SetErrorReportSink(previous_sink);
+        } catch (...) {
+        }
+    });
+
     // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
     // is reported after it.
-    std::string step_error;
+    std::string failed_step;
     list_model_t list;
     ui::UserSimulator user;
     user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
@@ -107,7 +226,7 @@ int run(const command_line_t& command_line) {
             run_steps(user, dialog, steps, list);
             if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
         } catch (const std::exception& e) {
-            step_error = e.what();
+            failed_step = e.what();
             dialog.EndDialog(ui::kDialogResultCancel);
         }
         // The model lets go of the dialog's cells before the dialog's view goes.
@@ -118,12 +237,17 @@ int run(const command_line_t& command_line) {
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
     std::istringstream layout(*layout_script.text);
     std::istringstream sheet(*sheet_script.text);
-    const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
-        input_values.values, dictionary_t(), dictionary_t(), qirmirtkiv::show_always, layout, sheet,
-        close_on_action, resource_folder_of(command_line.operands[1]), supplier.get(), nullptr, {}, {}, {},
-        {}, {});
+    qirmirtkiv::dialog_result_t result;
+    try {
+        result = qirmirtkiv::handle_dialog(input_values.values, dictionary_t(), dictionary_t(),
+                                           qirmirtkiv::show_always, layout, sheet, close_on_action,
+                                           resource_folder_of(command_line.operands[1]), supplier.get(),
+                                           nullptr, {}, {}, {}, {}, {});
+    } catch (const std::exception& error) {
+        throw names.report(error);
+    }
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
-    if (!step_error.empty()) throw std::runtime_error(step_error);
+    if (!failed_step.empty()) throw std::runtime_error(failed_step);
 
     dictionary_t printed;
     printed[name_t("action")] = result.action.empty() ? any_regular_t() : any_regular_t(result.action);
@@ -140,6 +264,7 @@ int run(const command_line_t& command_line) {
         std::cout << "elements: " << tpx_cel_text(any_regular_t(elements)) << "\n";
     }
     if (png) std::cout << "wrote " << *png << "\n";
+    if (reported != 0) return exit_error;
     return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;
 }
 

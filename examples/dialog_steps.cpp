@@ -29,6 +29,15 @@ namespace example_host {
 using namespace tolvu;
 namespace ui = qirui::ui;
 
+namespace {
+
+// A step the dialog cannot take; exits as the other errors of a run do.
+std::runtime_error step_error(const step_t& step, const std::string& what) {
+    return std::runtime_error("step '" + step.text + "': " + what);
+}
+
+} // namespace
+
 std::vector<step_t> parse_steps(const std::string& text) {
     std::vector<step_t> steps;
     std::istringstream all(text);
@@ -37,6 +46,8 @@ std::vector<step_t> parse_steps(const std::string& text) {
         std::istringstream words(one);
         step_t step;
         if (!(words >> step.verb)) continue;
+        step.text = one.substr(one.find_first_not_of(" \t\r\n"));
+        step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
         words >> step.id;
         std::getline(words >> std::ws, step.value);
         const bool known =
@@ -45,9 +56,10 @@ std::vector<step_t> parse_steps(const std::string& text) {
              !step.id.empty() && !step.value.empty()) ||
             (step.verb == "tab" && !step.id.empty());
         if (!known)
-            throw usage_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', 'type ID TEXT', "
-                              "'tab NAME' or 'key NAME', not '" +
-                              one + "'");
+            throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
+                                     "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER "
+                                     "ELEMENTS', not '" +
+                                     step.text + "'");
         // A tab's title may have spaces: all the words after the verb.
         if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
@@ -100,20 +112,34 @@ void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& 
     words >> controller;
     std::string elements_text;
     std::getline(words >> std::ws, elements_text);
-    array_t elements;
-    try {
-        elements = qirmirtkiv::evaluate_serialization(string_t(elements_text.c_str())).cast<array_t>();
-    } catch (const std::exception& e) {
-        throw std::runtime_error("step 'model': " + elements_text + " is no array of elements: " + e.what());
-    }
+    // The list's rows show dictionaries: anything else is refused before it reaches them.
+    const any_regular_t value = qirmirtkiv::evaluate_serialization(string_t(elements_text.c_str()));
+    if (!value.holds<array_t>())
+        throw step_error(step, "the elements are an array of dictionaries, and " + elements_text + " is " +
+                                   kind_of(value));
+    const array_t& elements = value.cast<array_t>();
+    for (std::size_t i = 0; i != elements.size(); ++i)
+        if (!elements[i].holds<dictionary_t>())
+            throw step_error(step, "element " + std::to_string(i + 1) + " is " + kind_of(elements[i]) +
+                                       ", not a dictionary");
     if (list.bindings) list.bindings.reset();
     list.model.clear();
     list.model.insert_set(tolvu::sequence_value_key_t(), elements);
     list.bindings = std::make_unique<qirmirtkiv::assemblage_t>();
     list.given = true;
     tolvu::sheet_t& sheet = *kiv_dialog->GetQIRKivRoot()->GetKivViewHolder().GetLayoutSheet();
-    tolvu::attach_sequence_model_to_cells(list.model, sheet, name_t(step.id), name_t(controller),
-                                          *list.bindings);
+    try {
+        tolvu::attach_sequence_model_to_cells(list.model, sheet, name_t(step.id), name_t(controller),
+                                              *list.bindings);
+    } catch (const std::exception& e) {
+        throw step_error(step, e.what());
+    }
+}
+
+// A user cannot operate a disabled control (or one inside a disabled container).
+ui::UI_Node* operable(ui::UI_Node* node, const step_t& step) {
+    if (node->UI_IsDisabled()) throw std::runtime_error("control '" + step.id + "' is disabled");
+    return node;
 }
 
 void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
@@ -166,7 +192,6 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
 void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     auto* popup = dynamic_cast<ui::UI_Popup*>(node);
     if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
-    if (popup->UI_IsDisabled()) throw std::runtime_error("popup '" + step.id + "' is disabled");
     const qircore::UString item = qircore::UTF8to16(step.value);
     std::int32_t index = -1;
     for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
@@ -210,6 +235,7 @@ void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string
     for (ui::UI_TabWell* well : wells) {
         for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
             if (well->GetContainer()->GetTabView(i)->GetName() != title) continue;
+            if (well->UI_IsDisabled()) throw std::runtime_error("the tab '" + name + "' is disabled");
             const ui::RectT<float> tab = well->GetTabRect(i);
             user.ClickAt(well, {tab.x + tab.width / 2, tab.y + tab.height / 2});
             return;
@@ -238,23 +264,29 @@ void press_key(ui::UserSimulator& user, const std::string& name) {
 
 void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
                list_model_t& list) {
+    const step_t* closing = nullptr;
     for (const step_t& step : steps) {
+        // What a user does after the dialog has gone changes nothing of its result.
+        if (closing)
+            throw std::runtime_error("step '" + step.text + "' comes after the dialog closed (at step '" +
+                                     closing->text + "')");
         if (step.verb == "key") {
             press_key(user, step.id);
         } else if (step.verb == "click") {
-            user.Click(find_control(user, dialog, step.id));
+            user.Click(operable(find_control(user, dialog, step.id), step));
         } else if (step.verb == "choose") {
-            choose_item(user, find_control(user, dialog, step.id), step);
+            choose_item(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "type") {
-            type_into(user, find_control(user, dialog, step.id), step);
+            type_into(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "tab") {
             click_tab(user, dialog, step.id);
         } else if (step.verb == "model") {
             attach_list_model(dialog, step, list);
         } else {
-            set_control(user, find_control(user, dialog, step.id), step);
+            set_control(user, operable(find_control(user, dialog, step.id), step), step);
         }
         user.Pump();
+        if (dialog.GetDialogResult() != ui::kDialogResultNone) closing = &step;
     }
 }
 

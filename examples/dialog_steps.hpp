@@ -33,7 +33,8 @@ namespace example_host {
                           array), bound to the layout cells VIEW and CONTROLLER
 
     An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST; the
-    controls of a window the dialog opened (a popup window's content) are found too.
+    controls of a window the dialog opened (a popup window's content) are found too. A step after
+    the one that closed the dialog, or one on a disabled control, is an error.
 */
 
 /// One step: its verb, the control's identifier (a tab's whole title, a key's name) and the rest.
@@ -41,9 +42,10 @@ struct step_t {
     std::string verb;
     std::string id;
     std::string value;
+    std::string text; ///< the step as written, for messages
 };
 
-/// The steps of `text`. Throws usage_error for a step that is none of the forms above.
+/// The steps of `text`. Throws std::runtime_error for a step that is none of the forms above.
 std::vector<step_t> parse_steps(const std::string& text);
 
 /// The host's list model and the bindings that tie it to the dialog's layout sheet (the `model`
@@ -56,7 +58,8 @@ struct list_model_t {
 
 /// Runs `steps` in order on the shown `dialog` through `user`, pumping the toolkit after each.
 /// Throws std::runtime_error for a step that cannot be done (no such control, item, row or tab; a
-/// control that takes no such step; a value of the wrong kind).
+/// disabled control or one that takes no such step; a value of the wrong kind; a step after the
+/// dialog closed).
 void run_steps(qirui::ui::UserSimulator& user, qirui::ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
                list_model_t& list);
 

@@ -15,6 +15,8 @@
 #include "expression/parser.hpp"
 #include "expression/virtual_machine.hpp"
 #include "property_model/sheet.hpp"
+#include "values/copy_on_write.hpp"
+#include "values/sequence_model.hpp"
 #include "values/tpx_cel.hpp"
 
 namespace example_host {
@@ -218,9 +220,36 @@ source_text_t text_argument(const std::string& name, const std::string& text) {
 
 // Values -------------------------------------------------------------------------------------
 
+namespace {
+
+// The value with every list-model handle in it replaced by the element it names.
+any_regular_t readable(const any_regular_t& value) {
+    using holder_t = tolvu::copy_on_write<any_regular_t>;
+    using key_t = tolvu::sequence_key<any_regular_t>;
+    if (value.holds<holder_t>()) return readable(*value.cast<holder_t>());
+    if (value.holds<key_t>()) {
+        const key_t& key = value.cast<key_t>();
+        return key.live() ? readable(*key.value()) : any_regular_t();
+    }
+    if (value.holds<tolvu::array_t>()) {
+        tolvu::array_t elements;
+        for (const any_regular_t& element : value.cast<tolvu::array_t>())
+            elements.push_back(readable(element));
+        return any_regular_t(std::move(elements));
+    }
+    if (value.holds<tolvu::dictionary_t>()) {
+        tolvu::dictionary_t entries;
+        for (const auto& [name, entry] : value.cast<tolvu::dictionary_t>()) entries[name] = readable(entry);
+        return any_regular_t(std::move(entries));
+    }
+    return value;
+}
+
+} // namespace
+
 std::string tpx_cel_text(const any_regular_t& value, std::string_view indent) {
     std::ostringstream out;
-    tolvu::write_tpx_cel(out, value);
+    tolvu::write_tpx_cel(out, readable(value));
     const std::string text = out.str();
     // The format indents with a tab per open dictionary; strings never hold a raw tab or line
     // end (they are written escaped), so every tab at the start of a line is indentation.
@@ -320,6 +349,18 @@ input_values_t read_input_values(const source_text_t& source) {
         result.values[entry.name] = entry.value;
     }
     return result;
+}
+
+void prime_sheet(tolvu::sheet_t& sheet, const source_text_t& script,
+                 const tolvu::mirt_callback_suite_t& suite, const input_values_t& inputs,
+                 const std::function<void()>& recalculate) {
+    std::istringstream in(*script.text);
+    tolvu::parse_mirt_script(in, script.start(), suite);
+    recalculate();
+    if (inputs.entries.empty()) return;
+    check_input_cells(inputs, sheet);
+    sheet.set_input_cells(inputs.values);
+    recalculate();
 }
 
 void check_input_cells(const input_values_t& inputs, tolvu::sheet_t& sheet) {

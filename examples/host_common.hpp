@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expression/stream_error.hpp"
+#include "property_model/mirt_parser.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
 #include "values/name.hpp"
@@ -121,7 +122,9 @@ source_text_t read_text_file(const std::string& path);
 source_text_t text_argument(const std::string& name, const std::string& text);
 
 /// A value as tpx_cel text that reads back: strings quoted, names with '@', dictionaries over
-/// several lines. Lines after the first start with `indent` and nest in steps of four spaces.
+/// several lines. Lines after the first start with `indent` and nest in steps of four spaces. The
+/// handles of a list model that layout cells hold (its keys and element holders) are written as
+/// the elements they name (a key of an element gone as empty), not as their types.
 std::string tpx_cel_text(const tolvu::any_regular_t& value, std::string_view indent = {});
 
 /// What a value is, for messages: "a number", "a string", "a name", "a boolean", "an array",
@@ -150,6 +153,15 @@ struct input_values_t {
 /// values, such as {width: 800}.", "Nothing may follow the inputs' closing brace.", "Inputs are values: NAME
 /// is not a value (write @NAME for a name, "NAME" for a string).", and errors of evaluating a value.
 input_values_t read_input_values(const source_text_t& source);
+
+/// Reads the Mirt script into `sheet` through `suite` (whose adders fill that sheet), then primes
+/// the sheet as handle_dialog does: recalculates, checks the inputs (check_input_cells), sets them and
+/// recalculates again; without inputs only the first recalculation runs. `recalculate` runs each
+/// recalculation. Errors are raised as the parser, the sheet and the check raise them, located in the
+/// script's and the inputs' own names.
+void prime_sheet(tolvu::sheet_t& sheet, const source_text_t& script,
+                 const tolvu::mirt_callback_suite_t& suite, const input_values_t& inputs,
+                 const std::function<void()>& recalculate);
 
 /// Checks the inputs against the sheet's settable cells, in text order, throwing stream_error_t
 /// at the entry's name: "input cell NAME does not exist." for a name that is no input or

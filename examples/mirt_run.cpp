@@ -9,7 +9,6 @@
 
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -100,15 +99,7 @@ int run(const command_line_t& command_line) {
     };
     suite.add_external = [](name_t, const line_position_t&, const std::string&, const std::string&) {};
 
-    std::istringstream in(*sheet_script.text);
-    parse_mirt_script(in, sheet_script.start(), suite);
-
-    recalculate(sheet, invariants);
-    if (!input_values.entries.empty()) {
-        check_input_cells(input_values, sheet);
-        sheet.set_input_cells(input_values.values);
-        recalculate(sheet, invariants);
-    }
+    prime_sheet(sheet, sheet_script, suite, input_values, [&] { recalculate(sheet, invariants); });
 
     bool valid = true;
     std::vector<boost::signals2::connection> connections;

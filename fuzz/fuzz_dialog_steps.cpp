@@ -1,18 +1,19 @@
 // Runs arbitrary text as the dialog host's steps (dialog_run --steps) on one of the sample dialogs:
 // the first byte picks the sample ('0' the image size, '1' page setup, '2' export options, '3' the
 // brush, '4' the shopping list; any byte picks one), the rest are the steps. As in the host, an
-// action other than "reset" closes the dialog, and a step that cannot be done ends it as cancelled.
+// action other than "reset" closes the dialog, and a step that cannot be done (one after the dialog
+// closed among them) ends it as cancelled.
 // Step errors are expected; a crash, a sanitizer report or anything left behind is a finding.
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dialog_steps.hpp"
-#include "host_common.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "support/dialog_fuzzing.hpp"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<example_host::step_t> steps;
     try {
         steps = example_host::parse_steps(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-    } catch (const example_host::usage_error&) {
+    } catch (const std::runtime_error&) {
         return 0;
     }
     example_host::list_model_t list;

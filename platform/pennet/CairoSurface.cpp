@@ -25,8 +25,7 @@ double Unit(float v) {
 }
 
 void CheckSurfaceSize(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
-        throw std::invalid_argument("pennet: surface size out of range");
+    detail::CheckPixelSize("surface", width, height, 32767);
 }
 
 double Radians(double degrees) {

@@ -1,5 +1,7 @@
 #include "pennet/Image.hpp"
 
+#include "pennet/Surface_impl.hpp"
+
 #include <cairo.h>
 
 #include <cstring>
@@ -14,9 +16,7 @@ constexpr int kMaxRasterSide = 16384;
 constexpr long long kMaxRasterPixels = 1LL << 26;
 
 void CheckRasterSize(long long width, long long height) {
-    if (width <= 0 || height <= 0 || width > kMaxRasterSide || height > kMaxRasterSide ||
-        width * height > kMaxRasterPixels)
-        throw std::invalid_argument("pennet: image size out of range");
+    detail::CheckPixelSize("image", width, height, kMaxRasterSide, kMaxRasterPixels);
 }
 
 [[noreturn]] void CannotDecode() {
@@ -60,8 +60,7 @@ RasterImage::RasterImage(int width, int height) : mWidth(width), mHeight(height)
 BufferImage::BufferImage(const std::uint8_t* pixels, int width, int height, int stride, PixelFormat format)
     : mPixels(pixels), mWidth(width), mHeight(height), mStride(stride) {
     if (!pixels) throw std::invalid_argument("pennet: a buffer image needs pixels");
-    if (width <= 0 || height <= 0 || width > 32767 || height > 32767)
-        throw std::invalid_argument("pennet: image size out of range");
+    detail::CheckPixelSize("image", width, height, 32767);
     if (stride < width * 4 || stride % 4 != 0) throw std::invalid_argument("pennet: bad image stride");
     if (format != kPixelFormatARGB32Premultiplied)
         throw std::invalid_argument("pennet: unsupported pixel format");

@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -24,16 +25,27 @@ std::string Number(float v) {
     return std::string(buffer, result.ptr);
 }
 
+// "(a b ...)": appended in place, which keeps GCC's string-copy warnings quiet.
+std::string Numbers(std::initializer_list<float> values) {
+    std::string text(1, '(');
+    for (const float v : values) {
+        if (text.size() > 1) text += ' ';
+        text += Number(v);
+    }
+    text += ')';
+    return text;
+}
+
 std::string Point(PointF p) {
-    return "(" + Number(p.x) + " " + Number(p.y) + ")";
+    return Numbers({p.x, p.y});
 }
 
 std::string Rect(const RectF& r) {
-    return "(" + Number(r.x) + " " + Number(r.y) + " " + Number(r.width) + " " + Number(r.height) + ")";
+    return Numbers({r.x, r.y, r.width, r.height});
 }
 
 std::string Color(const ColorRGBA& c) {
-    return "(" + Number(c.red) + " " + Number(c.green) + " " + Number(c.blue) + " " + Number(c.alpha) + ")";
+    return Numbers({c.red, c.green, c.blue, c.alpha});
 }
 
 std::string Quoted(std::string_view utf8) {

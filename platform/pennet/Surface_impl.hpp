@@ -1,6 +1,6 @@
 #pragma once
 
-// Argument checks that every surface applies the same way.
+// Argument checks that every surface and image applies the same way.
 
 #include "pennet/Types.hpp"
 
@@ -33,6 +33,21 @@ inline void CheckDrawingMode(int mode) {
 
 inline void CheckRenderingMode(int mode) {
     if (mode < 0 || mode > 1) throw std::invalid_argument("pennet: unknown rendering mode");
+}
+
+/// Throws std::invalid_argument "pennet: <what> size out of range: W x H pixels (at most S on a
+/// side[ and P pixels])" unless 0 < width, height <= maxSide and, when maxPixels > 0,
+/// width x height <= maxPixels.
+inline void CheckPixelSize(const char* what, long long width, long long height, long long maxSide,
+                           long long maxPixels = 0) {
+    if (width > 0 && height > 0 && width <= maxSide && height <= maxSide &&
+        (maxPixels <= 0 || width * height <= maxPixels))
+        return;
+    std::string limit = "at most " + std::to_string(maxSide) + " on a side";
+    if (maxPixels > 0) limit += " and " + std::to_string(maxPixels) + " pixels";
+    throw std::invalid_argument(std::string("pennet: ") + what +
+                                " size out of range: " + std::to_string(width) + " x " +
+                                std::to_string(height) + " pixels (" + limit + ")");
 }
 
 } // namespace qirui::pennet::detail

@@ -84,7 +84,7 @@ void Dir::SetUserDocsDirPath(const UString& path) {
 Dir Dir::Parent() const {
     Dir parent;
     if (IsValid()) parent.path_ = std::filesystem::path(path_).parent_path().string();
-    if (parent.path_.empty() && IsValid()) parent.path_ = "/";
+    if (parent.path_.empty() && IsValid()) parent.path_.push_back('/');
     return parent;
 }
 

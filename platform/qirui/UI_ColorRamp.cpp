@@ -43,8 +43,7 @@ void UI_ColorRamp::DrawSlider(pennet::Pennet* drawing, const DrawColorRampParame
                        p.borderColor, 1);
 }
 
-UI_ColorRamp::UI_ColorRamp(std::int32_t direction)
-    : UI_Slider(IsVerticalDirection(direction) ? 1 : 0, false), mRampDirection(direction) {}
+UI_ColorRamp::UI_ColorRamp(std::int32_t direction) : UI_Slider(direction, false) {}
 
 UI_ColorRamp::~UI_ColorRamp() = default;
 
@@ -61,7 +60,7 @@ void UI_ColorRamp::UpdateGradient(const boost::intrusive_ptr<pennet::AbstractIma
 
 void UI_ColorRamp::UI_Draw(pennet::Pennet* drawing) const {
     if (!drawing) return;
-    const RectT<float> r = UI_GetLocalRectF(false);
+    const RectT<float> r = GetSliderRect();
     const bool vertical = !IsHorizontal();
     // The track runs between the thumb's half lengths at either end, across the middle.
     const float half = kThumbLength / 2;
@@ -75,12 +74,10 @@ void UI_ColorRamp::UI_Draw(pennet::Pennet* drawing) const {
     }
     DrawColorRampParameters border;
     border.rect = track;
-    border.direction = mRampDirection;
+    border.direction = GetDirection();
     border.borderColor = GetColor(kControlFrameColorID);
     DrawSlider(drawing, border);
-    const auto [low, high] = GetExtent();
-    const double span = high - low;
-    const double t = std::isnan(GetValue()) || !(span > 0) ? 0 : (GetValue() - low) / span;
+    const double t = FractionOfValue(GetValue());
     const auto channel = [this](int shift) {
         return static_cast<float>((mThumbColor >> shift) & 0xFF) / 255;
     };

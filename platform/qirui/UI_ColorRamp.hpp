@@ -38,29 +38,25 @@ struct DrawColorRampParameters {
     bool drawTicks = false;
 };
 
-/// The colour-ramp slider: a UI_Slider (horizontal for the directions that lay a gradient out
-/// horizontally, vertical for 3, 4 and 5) whose track is the gradient image it was given
+/// The colour-ramp slider: a UI_Slider of its direction (horizontal for the directions that lay a
+/// gradient out horizontally, vertical for 3, 4 and 5) whose track is the gradient image it was given
 /// (UpdateGradient; a managed image is drawn through the colour management, PaintColorManagedImage)
 /// inside a border, with the thumb in its thumb colour. It takes the slider's user changes and
 /// interactive-change messages; its setters send nothing.
 class UI_ColorRamp : public UI_Slider {
 public:
-    /// `direction` as DrawColorRampParameters::direction.
+    /// `direction` as DrawColorRampParameters::direction; it is the slider's direction too.
     explicit UI_ColorRamp(std::int32_t direction);
     ~UI_ColorRamp() override;
 
-    std::int32_t GetRampDirection() const noexcept { return mRampDirection; }
-    bool IsHorizontal() const noexcept { return !IsVerticalDirection(mRampDirection); }
+    std::int32_t GetRampDirection() const noexcept { return GetDirection(); }
+    bool IsHorizontal() const noexcept { return !IsVertical(); }
     /// The thumb's colour as 0xRRGGBB; invalidates on a change.
     void SetThumbColor(std::int32_t color);
     std::int32_t GetThumbColor() const noexcept { return mThumbColor; }
     /// The image the track shows (null: none); invalidates.
     void UpdateGradient(const boost::intrusive_ptr<pennet::AbstractImage>& gradient);
     const boost::intrusive_ptr<pennet::AbstractImage>& GetGradient() const noexcept { return mGradient; }
-    /// The slider's page size, kept for its owner.
-    void SetPageSize(double size) noexcept { mPageSize = size; }
-    double GetPageSize() const noexcept { return mPageSize; }
-
     void UI_Draw(pennet::Pennet* drawing) const override;
 
     /// Fills `parameters.rect` with the gradient (one linear shader per pair of neighbouring
@@ -68,16 +64,9 @@ public:
     /// drawing is ignored.
     static void DrawSlider(pennet::Pennet* drawing, const DrawColorRampParameters& parameters);
 
-    /// True for the directions that lay the gradient out vertically (3, 4 and 5).
-    static bool IsVerticalDirection(std::int32_t direction) noexcept {
-        return direction >= 3 && direction <= 5;
-    }
-
 private:
-    std::int32_t mRampDirection;
     std::int32_t mThumbColor = 0;
     boost::intrusive_ptr<pennet::AbstractImage> mGradient;
-    double mPageSize = 0;
 };
 
 } // namespace qirui::ui

@@ -38,6 +38,15 @@ inline constexpr ThemeColorID kControlDisabledTextColorID = 14;
 /// Its alpha is the opacity of pictures of disabled controls.
 inline constexpr ThemeColorID kControlDisabledImageAlphaColorID = 28;
 
+/// Sets a property of `node` to `value` and invalidates the node when the two differ; answers
+/// whether they did.
+template <typename T> bool UI_ChangeProperty(UI_Node& node, T& property, const T& value) {
+    if (property == value) return false;
+    property = value;
+    node.UI_Invalidate();
+    return true;
+}
+
 /// The text colour of `node`: the disabled one while it is not enabled.
 pennet::ColorRGBA UI_GetControlTextColor(const UI_Node& node);
 

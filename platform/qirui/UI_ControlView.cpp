@@ -92,7 +92,7 @@ UI_InteractiveControlView::~UI_InteractiveControlView() = default;
 
 void UI_InteractiveControlView::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
     UI_InteractiveControlChangedMessage message(this, kind, modifiers);
-    mInteractiveHandlers.Send(static_cast<MessageT<UI_Node>*>(&message));
+    SendInteractiveMessage(message);
 }
 
 void UI_InteractiveControlView::BeginInteractiveChange() {
@@ -112,6 +112,13 @@ void UI_InteractiveControlView::FinishInteractiveChange() {
 void UI_InteractiveControlView::CancelInteractiveChange() {
     mInChange = false;
     SendInteractive(kInteractiveChangeCancel, {});
+}
+
+void UI_InteractiveControlView::SendInteractiveMessage(UI_InteractiveControlChangedMessage& message) {
+    const std::int32_t kind = message.GetChangeMessage();
+    if (kind == kInteractiveChangeBegin) mInChange = true;
+    if (kind == kInteractiveChangeFinish || kind == kInteractiveChangeCancel) mInChange = false;
+    mInteractiveHandlers.Send(static_cast<MessageT<UI_Node>*>(&message));
 }
 
 void UI_InteractiveControlView::FinishedUserChange() {

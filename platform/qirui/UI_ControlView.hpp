@@ -124,10 +124,14 @@ protected:
     void FinishInteractiveChange();
     void CancelInteractiveChange();
     void FinishedUserChange();
+    /// Sends the message of one step (Begin to Cancel call it with their kind); a control whose
+    /// messages carry more sends its own message kind through SendInteractiveMessage.
+    virtual void SendInteractive(std::int32_t kind, ModifierFlags modifiers);
+    /// Sends `message` (a kind of its own, about this control) to the interactive handlers, as
+    /// the calls above send theirs; its kind begins or ends the change as theirs do.
+    void SendInteractiveMessage(UI_InteractiveControlChangedMessage& message);
 
 private:
-    void SendInteractive(std::int32_t kind, ModifierFlags modifiers);
-
     UI_MessageHandlers mInteractiveHandlers;
     bool mInChange = false;
 };

@@ -141,10 +141,13 @@ bool UI_HotTextEdit::UI_DoKeyboardEvent(UI_Node*, const KeyboardEvent& event) {
 
 void UI_HotTextEdit::UI_FocusChanged(bool gained) {
     UI_HotText::UI_FocusChanged(gained);
-    if (!gained && mEditing) {
-        const boost::intrusive_ptr<UI_HotTextEdit> keep(this);
-        EndEdit(true);
-    }
+    if (!gained) UI_EndEditing();
+}
+
+void UI_HotTextEdit::UI_EndEditing() {
+    if (!mEditing) return;
+    const boost::intrusive_ptr<UI_HotTextEdit> keep(this);
+    EndEdit(true);
 }
 
 void UI_HotTextEdit::EndEdit(bool keep) {
@@ -299,10 +302,13 @@ bool UI_HotTextNumber::UI_DoKeyboardEvent(UI_Node*, const KeyboardEvent& event) 
 
 void UI_HotTextNumber::UI_FocusChanged(bool gained) {
     UI_HotText::UI_FocusChanged(gained);
-    if (!gained && mEditing) {
-        const boost::intrusive_ptr<UI_HotTextNumber> keep(this);
-        EndEdit(true);
-    }
+    if (!gained) UI_EndEditing();
+}
+
+void UI_HotTextNumber::UI_EndEditing() {
+    if (!mEditing) return;
+    const boost::intrusive_ptr<UI_HotTextNumber> keep(this);
+    EndEdit(true);
 }
 
 } // namespace qirui::ui

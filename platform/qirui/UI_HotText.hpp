@@ -64,6 +64,8 @@ public:
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
     bool UI_WantsKeyboardFocus() const override;
     void UI_FocusChanged(bool gained) override;
+    /// Ends an edit in place, keeping the edited text.
+    void UI_EndEditing() override;
 
 protected:
     UString GetShownText() const override;
@@ -120,6 +122,8 @@ public:
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
     bool UI_WantsKeyboardFocus() const override;
     void UI_FocusChanged(bool gained) override;
+    /// Ends an edit in place, keeping the edited text.
+    void UI_EndEditing() override;
 
 protected:
     UString GetShownText() const override;

@@ -80,6 +80,27 @@ private:
     ModifierFlags mModifiers;
 };
 
+/// Change types of a number field's interactive changes
+/// (UI_InteractiveNumberEditControlChangedMessage::GetChangeType).
+inline constexpr std::int32_t kNumberEditChangeEntered = 0; ///< typed text entered or put back
+inline constexpr std::int32_t kNumberEditChangeTyping = 1;  ///< a key changed the text being typed
+inline constexpr std::int32_t kNumberEditChangeStep = 2;    ///< a step: arrow keys, buttons, drags
+
+/// One step of a number field's interactive change, with the kind of input that made it: 0 the
+/// typed text was entered (Return, Enter, the focus leaving) or put back (Escape), 1 typing goes
+/// on, 2 a step of the value (arrow keys, the field's buttons, a drag on it).
+class UI_InteractiveNumberEditControlChangedMessage : public UI_InteractiveControlChangedMessage {
+public:
+    UI_InteractiveNumberEditControlChangedMessage(UI_Node* control, std::int32_t changeKind,
+                                                  std::int32_t changeType,
+                                                  ModifierFlags modifiers = {}) noexcept
+        : UI_InteractiveControlChangedMessage(control, changeKind, modifiers), mChangeType(changeType) {}
+    std::int32_t GetChangeType() const noexcept { return mChangeType; }
+
+private:
+    std::int32_t mChangeType;
+};
+
 /// The pointer moved over, pressed on or left a control (NotifyHover handlers get it).
 class UI_HoverMessage : public UI_ControlMessage {
 public:

@@ -529,6 +529,8 @@ void UI_Node::UI_FocusChanged(bool) {
     UI_Invalidate();
 }
 
+void UI_Node::UI_EndEditing() {}
+
 const pennet::SupplierInterface* UI_Node::UI_GetDrawSupplier() const {
     if (mSupplier) return mSupplier;
     if (const UI_Node* parent = UI_GetParentNode()) return parent->UI_GetDrawSupplier();

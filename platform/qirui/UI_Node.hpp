@@ -308,6 +308,10 @@ public:
     virtual bool UI_DoPreKeyboardEvent(UI_Node* target, const KeyboardEvent& event);
     /// The focus came (true) or went (false).
     virtual void UI_FocusChanged(bool gained);
+    /// Ends an edit of the node's text under way as losing the focus would (a field takes what was
+    /// typed), the focus staying; the node manager calls it when a press lands on another node.
+    /// Nothing by default.
+    virtual void UI_EndEditing();
     /// The node's draw supplier: its own when set, else the parent's, else the node manager's.
     virtual const pennet::SupplierInterface* UI_GetDrawSupplier() const;
     virtual void UI_NodeChanged(NodeChange change);

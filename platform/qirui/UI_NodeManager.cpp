@@ -336,7 +336,13 @@ bool UI_NodeManager::DispatchResolvedMouseEvent(UI_Node* root, MouseEvent event)
         return true;
     }
 
-    // 3. The node under the pointer, then its ancestors.
+    // 3. The node under the pointer, then its ancestors. A press there first ends the edit of the
+    // focused node when it lands elsewhere, so the field's typed value counts before the click acts.
+    if (event.IsAction(kMouseActionDown) && event.IsButton(kMouseButtonPrimary) && target && d.focused &&
+        target.get() != d.focused && !target->UI_IsDescendantOf(d.focused)) {
+        const boost::intrusive_ptr<UI_Node> focused(d.focused);
+        focused->UI_EndEditing();
+    }
     UpdateMouseOver(target.get(), event);
     const bool handled = RouteMouse(target.get(), event);
     if (event.IsAction(kMouseActionMove)) DispatchCursor(target.get(), global, event.GetModKeys());

@@ -21,7 +21,9 @@
 //   kMouseActionExit event routed the same way, nodes whose "under the pointer" state changed
 //   are invalidated when UI_InvalidateOnMouseOverChange says so, and the cursor is asked
 //   (InputCapture::DoCursor, else UI_DoCursor up the tree, else the arrow).
-//   A press does not move the keyboard focus by itself: controls take it.
+//   A press does not move the keyboard focus by itself: controls take it. A primary press on a
+//   node other than the focused one (or a node inside it) first ends the focused node's edit
+//   (UI_EndEditing: a field takes what was typed), then goes its way.
 //   While a modal window is open, global pointer events reach only it and the windows shown
 //   after it.
 // Routing of a key event:

@@ -102,7 +102,13 @@ bool UI_NumberEdit::IsCommandScrub(ModifierFlags modifiers) const noexcept {
     return mModifiedScrubbing && modifiers.Get() == kModifierCommand;
 }
 
+void UI_NumberEdit::SendInteractive(std::int32_t kind, ModifierFlags modifiers) {
+    UI_InteractiveNumberEditControlChangedMessage message(this, kind, mChangeType, modifiers);
+    SendInteractiveMessage(message);
+}
+
 void UI_NumberEdit::TypeChanged(ModifierFlags modifiers) {
+    SetChangeType(kNumberEditChangeTyping);
     if (!IsInInteractiveChange()) {
         mStartValue = mData.GetValue();
         BeginInteractiveChange();
@@ -121,6 +127,7 @@ void UI_NumberEdit::Commit() {
         qircore::utility::StringToNumber(mText.text, qircore::utility::kStringToNumberLenient);
     mText.editing = false;
     mErrorState = false;
+    SetChangeType(kNumberEditChangeEntered);
     if (std::isnan(typed) && mText.text.empty() && mAllowEmpty) {
         mData.SetValue(typed);
     } else if (std::isnan(typed)) {
@@ -135,6 +142,7 @@ void UI_NumberEdit::Commit() {
 
 void UI_NumberEdit::Cancel() {
     mText.editing = false;
+    SetChangeType(kNumberEditChangeEntered);
     mData.SetValue(mStartValue);
     ShowValue();
     ContinueInteractiveChange();
@@ -169,6 +177,7 @@ bool UI_NumberEdit::UI_DoKeyboardEvent(UI_Node*, const KeyboardEvent& event) {
     case kKeyUp:
     case kKeyDown: {
         Commit();
+        SetChangeType(kNumberEditChangeStep);
         BeginInteractiveChange();
         mData.IncrementValue(event.GetKeyCode() == kKeyUp ? mData.GetIncrement() : -mData.GetIncrement(),
                              event.GetModKey(), false);
@@ -208,9 +217,13 @@ void UI_NumberEdit::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
     if (!gained) {
         mText.allSelected = false;
-        const boost::intrusive_ptr<UI_NumberEdit> keep(this);
-        Commit();
+        UI_EndEditing();
     }
+}
+
+void UI_NumberEdit::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_NumberEdit> keep(this);
+    Commit();
 }
 
 void UI_NumberEdit::measure(tolvu::extents_t& extents) {

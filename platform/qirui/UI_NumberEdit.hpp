@@ -28,6 +28,8 @@ inline constexpr std::int32_t kCursorText = 1;
 ///     an owner that followed the typing ends with the field's value;
 ///   - the up and down arrow keys step by the increment (modifier keys as the number data
 ///     says) as one begin, continue and finish.
+/// Its interactive-change messages are UI_InteractiveNumberEditControlChangedMessages: change
+/// type 1 while typing goes on, 0 for the end of typing (entered or put back), 2 for a step.
 /// A primary press takes the keyboard focus and selects the whole text, except that with
 /// modified scrubbing a press with the command key alone is left to the owner (it scrubs); the
 /// cursor over the field is kCursorText, with the same exception. Setters send nothing.
@@ -107,12 +109,17 @@ public:
     /// Gaining the focus selects the whole text.
     bool UI_GainKeyboardFocus(std::int32_t reason) override;
     void UI_FocusChanged(bool gained) override;
+    /// Commits a text being typed, as Return does.
+    void UI_EndEditing() override;
     /// The current size and a vertical guide at the text's baseline.
     void measure(tolvu::extents_t& extents) override;
 
 protected:
     /// Commits a text being typed, as Return does; nothing when none is.
     void CommitTyping() { Commit(); }
+    /// The change type of the interactive-change messages sent from now on.
+    void SetChangeType(std::int32_t type) noexcept { mChangeType = type; }
+    void SendInteractive(std::int32_t kind, ModifierFlags modifiers) override;
 
 private:
     bool IsCommandScrub(ModifierFlags modifiers) const noexcept;
@@ -124,6 +131,7 @@ private:
     UI_NumberData mData;
     EditableText mText;
     double mStartValue = 0; // the value when typing began
+    std::int32_t mChangeType = kNumberEditChangeStep;
     std::uint16_t mFormatFlags;
     bool mAllowEmpty = false;
     bool mAlwaysSign = false;

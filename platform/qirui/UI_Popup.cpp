@@ -26,7 +26,7 @@ double ReadNumber(const UString& text) {
 
 } // namespace
 
-UI_Popup::UI_Popup(std::int32_t type, bool editable) : mType(type), mEditable(type == 1 && editable) {
+UI_Popup::UI_Popup(std::int32_t type, bool flag) : mType(type), mFlag(flag), mEditable(type == 1) {
     mData.SetChangeFunction([this] { NumberChanged(); });
 }
 
@@ -160,10 +160,15 @@ void UI_Popup::Commit() {
     FinishedUserChange();
 }
 
+RectT<float> UI_Popup::GetArrowRect() const {
+    const RectT<float> r = UI_GetLocalRectF(false);
+    const float width = std::min(kArrowWidth, r.width);
+    return {r.Right() - width, r.y, width, r.height};
+}
+
 bool UI_Popup::UI_DoMouseEvent(UI_Node*, const MouseEvent& event) {
     if (!event.IsAction(kMouseActionDown) || IsDisabled()) return false;
-    const RectT<float> r = UI_GetLocalRectF(false);
-    const bool onArrow = event.GetLocalPoint().x >= r.Right() - kArrowWidth;
+    const bool onArrow = event.GetLocalPoint().x >= GetArrowRect().x;
     if (mEditable && !onArrow) {
         if (!event.IsButton(kMouseButtonPrimary)) return false;
         if (mModifiedScrubbing && event.GetModKeys().Get() == kModifierCommand) return false;
@@ -185,6 +190,8 @@ bool UI_Popup::UI_DoKeyboardEvent(UI_Node*, const KeyboardEvent& event) {
     if (event.IsActionKeyChar()) {
         const char16_t c = event.GetCharacter(0);
         if (c < u' ') return false;
+        const std::size_t kept = mText.allSelected ? 0 : mText.text.size();
+        if (mMaximumCharacters > 0 && kept >= mMaximumCharacters) return true; // full: dropped
         if (!mText.editing) mStartText = mText.text;
         mText.Type(c);
         Typed(event.GetModKey());
@@ -217,9 +224,19 @@ void UI_Popup::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
     if (!gained) {
         mText.allSelected = false;
-        const boost::intrusive_ptr<UI_Popup> keep(this);
-        Commit();
+        UI_EndEditing();
     }
+}
+
+void UI_Popup::SetSuppressFocusDrawing(bool suppress) {
+    if (mSuppressFocusDrawing == suppress) return;
+    mSuppressFocusDrawing = suppress;
+    UI_Invalidate();
+}
+
+void UI_Popup::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_Popup> keep(this);
+    Commit();
 }
 
 bool UI_Popup::UI_InvalidateOnMouseOverChange() const {
@@ -278,18 +295,53 @@ void UI_Popup::UI_Draw(pennet::Pennet* drawing) const {
         surface.FillRect({x, r.y + (r.height - side) / 2, side, side}, mItems[mSelected].color);
         x += side + kTextInset;
     }
-    if (mText.allSelected && UI_HasKeyboardFocus() && !mText.text.empty())
-        surface.FillRect({x, r.y + 2, font->MeasureTextWidth(mText.text), r.height - 4},
-                         GetColor(kControlAccentColorID));
-    surface.DrawText(mText.text, brush, *font, {x, GetFontBaseline(font, r)}, pennet::kTextAlignmentLeft,
-                     pennet::kTextTruncationEndEllipsis, std::max(0.0f, r.Right() - kArrowWidth - x));
+    if (mEditable) {
+        DrawField(*drawing, *font,
+                  {x, r.y, std::max(0.0f, r.Right() - kArrowWidth - kTextInset - x), r.height}, textColor);
+    } else {
+        if (mText.allSelected && UI_HasKeyboardFocus() && !mText.text.empty())
+            surface.FillRect({x, r.y + 2, font->MeasureTextWidth(mText.text), r.height - 4},
+                             GetColor(kControlAccentColorID));
+        surface.DrawText(mText.text, brush, *font, {x, GetFontBaseline(font, r)}, pennet::kTextAlignmentLeft,
+                         pennet::kTextTruncationEndEllipsis, std::max(0.0f, r.Right() - kArrowWidth - x));
+    }
     if (mDrawDivider && !mBorderNever) {
         const float dx = r.Right() - kArrowWidth + 0.5f;
         surface.FillRect({dx - 0.5f, r.y + 3, 1, std::max(0.0f, r.height - 6)},
                          GetColor(kControlFrameColorID));
     }
     DrawArrow(surface, r, textColor);
+    if (mEditable && UI_HasKeyboardFocus() && !mSuppressFocusDrawing)
+        surface.StrokeRect(
+            {r.x + 0.5f, r.y + 0.5f, std::max(0.0f, r.width - 1), std::max(0.0f, r.height - 1)},
+            GetColor(kControlAccentColorID), 1);
     UI_Node::UI_Draw(drawing);
+}
+
+void UI_Popup::DrawField(pennet::Pennet& drawing, const pennet::FontInterface& font,
+                         const RectT<float>& field, const pennet::ColorRGBA& color) const {
+    pennet::SurfaceInterface& surface = drawing.GetSurface();
+    const float baseline = GetFontBaseline(font, field);
+    const bool focused = UI_HasKeyboardFocus();
+    const std::int32_t alignment = GetTextAlignment();
+    const float width = std::min(field.width, font.MeasureTextWidth(mText.text));
+    const auto [align, at] = UI_GetPennetTextAlignment(alignment, field, PointT<float>{field.x, baseline});
+    float left = at.x;
+    if (align == pennet::kTextAlignmentCenter) left -= width / 2;
+    if (align == pennet::kTextAlignmentRight) left -= width;
+    if (mText.allSelected && focused && !mText.text.empty())
+        surface.FillRect({left, field.y + 2, width, std::max(0.0f, field.height - 4)},
+                         GetColor(kControlAccentColorID));
+    // Clipped to the field: a text that is not truncated stays off the arrow.
+    surface.SaveState();
+    pennet::Path clip;
+    clip.AddRect(field);
+    surface.ClipToPath(clip);
+    UI_DrawTextLine(drawing, font, mText.text, field, baseline, alignment, GetTextTruncation(), color);
+    surface.RestoreState();
+    // The caret after the typed text.
+    if (focused && mText.editing)
+        surface.FillRect({left + width, field.y + 3, 1, std::max(0.0f, field.height - 6)}, color);
 }
 
 // Entries with icons and colours -------------------------------------------------------------------
@@ -315,24 +367,63 @@ std::vector<UI_PopupItem> UI_Popup::GetItems() const {
     return mItems;
 }
 
+namespace {
+
+// The supplier a popup measures with: the given one, else the node manager's default (null
+// without a node manager).
+const pennet::SupplierInterface* MeasuringSupplier(const pennet::SupplierInterface* supplier) {
+    if (supplier) return supplier;
+    const UI_NodeManager* manager = UI_NodeManager::Get(true);
+    return manager ? manager->GetDefaultDrawSupplier() : nullptr;
+}
+
+float WidestText(const pennet::FontInterface& font, const std::vector<UI_PopupItem>& items) {
+    float widest = 0;
+    for (const UI_PopupItem& item : items) widest = std::max(widest, font.MeasureTextWidth(item.text));
+    return widest;
+}
+
+bool HasPictures(const std::vector<UI_PopupItem>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const UI_PopupItem& item) { return item.hasColor || !item.icon.empty(); });
+}
+
+} // namespace
+
 PointT<float> UI_Popup::UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
                                               const std::vector<UI_PopupItem>& items,
                                               float minimumWidth) const {
-    const UI_NodeManager* manager = supplier ? nullptr : UI_NodeManager::Get(true);
-    const pennet::SupplierInterface* made = supplier  ? supplier
-                                            : manager ? manager->GetDefaultDrawSupplier()
-                                                      : nullptr;
+    const pennet::SupplierInterface* made = MeasuringSupplier(supplier);
     if (!made) return {minimumWidth, kVerticalPadding};
     const pennet::FontP font = UI_MakeControlFont(*made, *this);
-    float widest = 0;
-    bool pictures = false;
-    for (const UI_PopupItem& item : items) {
-        widest = std::max(widest, font->MeasureTextWidth(item.text));
-        pictures = pictures || item.hasColor || !item.icon.empty();
-    }
-    float width = std::ceil(widest) + 2 * kTextInset + kArrowWidth;
-    if (pictures) width += kIconWidth + kTextInset;
+    float width = std::ceil(WidestText(*font, items)) + 2 * kTextInset + kArrowWidth;
+    if (HasPictures(items)) width += kIconWidth + kTextInset;
     return {std::max(minimumWidth, width), std::ceil(UI_GetLineHeight(*font)) + kVerticalPadding};
+}
+
+PointT<float> UI_Popup::UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
+                                              const std::vector<UI_PopupItem>& items, float fontSize,
+                                              float initialWidth, float maximumWidth, float height,
+                                              float iconColumnWidth, const PointT<float>& contentOffset, bool,
+                                              bool fitValueString) const {
+    const pennet::SupplierInterface* made = MeasuringSupplier(supplier);
+    if (!made) return {initialWidth, height};
+    const pennet::FontP font = UI_MakeFont(*made, GetFontName(), GetFontStyleName(), fontSize);
+    float widest = WidestText(*font, items);
+    if (fitValueString) widest = std::max(widest, font->MeasureTextWidth(mText.text));
+    float width = std::ceil(widest) + 2 * kTextInset + kArrowWidth + iconColumnWidth + contentOffset.x;
+    width = std::max(initialWidth, width);
+    if (maximumWidth > 0) width = std::min(width, maximumWidth);
+    return {width, std::max(height, std::ceil(UI_GetLineHeight(*font)) + kVerticalPadding + contentOffset.y)};
+}
+
+float UI_Popup::GetIconColumnWidth() const {
+    if (mIconMenu.iconColumnWidth) return static_cast<float>(*mIconMenu.iconColumnWidth);
+    return HasPictures(mItems) ? kIconWidth + kTextInset : 0;
+}
+
+PointT<float> UI_Popup::GetContentOffset() const {
+    return GetDownState() ? PointT<float>{1, 1} : PointT<float>{0, 0};
 }
 
 void UI_Popup::SetIconMenuParameter(std::int32_t parameter, const std::int32_t* value) {

@@ -55,23 +55,29 @@ struct UI_IconMenuParameters {
 /// makes its text the value string, then the popup sends BeginInteractiveChange, ContinueInteractiveChange,
 /// FinishInteractiveChange and the value-changed message (FinishedUserChange).
 ///
-/// The editable kind (type 1 with the editable flag) is a text field beside its arrow: a
+/// The editable kind (type 1) is a text field beside its arrow, as a combo box is: a
 /// primary press on the text takes the keyboard focus and selects the text (with modified
 /// scrubbing a press with the command key alone is left to the owner); typed characters change
-/// the value string (interactive begin at the first, continue after each), the entry whose
-/// text equals it is selected (none: -1), and Return or Enter (or losing the focus) finishes
-/// the change and sends the value-changed message; Escape puts back the value string the
-/// typing started from and ends the change with it (continue, finish). The number data holds the value string
-/// read as a number (StringToNumber, lenient) and, when it changes (IncrementValue of a scrub), gives the
-/// value string its number text (FormatFieldNumber with its decimal places). Setters send nothing.
+/// the value string (interactive begin at the first, continue after each; past the maximum
+/// characters a character is taken and dropped), the entry whose text equals it is selected
+/// (none: -1), and Return or Enter (or losing the focus) finishes the change and sends the
+/// value-changed message; Escape puts back the value string the typing started from and ends
+/// the change with it (continue, finish). It draws its text with the control's text alignment
+/// and truncation, clipped to the field, a caret after it while it is being typed, and, while it has the
+/// keyboard focus, its outline in kControlAccentColorID unless focus drawing is suppressed. The number data
+/// holds the value string read as a number (StringToNumber, lenient) and, when it changes (IncrementValue of
+/// a scrub), gives the value string its number text (FormatFieldNumber with its decimal places). Setters send
+/// nothing.
 class UI_Popup : public UI_InteractiveControlView, public UI_TextControlBase {
 public:
-    /// Type 0 is a menu popup; type 1 with `editable` an editable value popup.
-    UI_Popup(std::int32_t type, bool editable);
+    /// Type 0 is a menu popup, type 1 the editable kind; `flag` is kept (GetConstructorFlag) and
+    /// changes nothing in the stand-in.
+    UI_Popup(std::int32_t type, bool flag);
     ~UI_Popup() override;
 
     std::int32_t GetPopupType() const noexcept { return mType; }
     bool IsEditable() const noexcept { return mEditable; }
+    bool GetConstructorFlag() const noexcept { return mFlag; }
 
     // Entries ----------------------------------------------------------------------------------
 
@@ -107,6 +113,14 @@ public:
     bool IsEditingInPlace() const;
     bool IsAllSelected() const noexcept { return mText.allSelected; }
 
+    /// Editable kind: the most characters typing makes the value string hold (0, the default:
+    /// no limit). Texts set from code are not cut.
+    void SetMaximumCharacters(std::uint32_t count) noexcept { mMaximumCharacters = count; }
+    std::uint32_t GetMaximumCharacters() const noexcept { return mMaximumCharacters; }
+    /// Editable kind: no focus outline while it has the keyboard focus. Off by default.
+    void SetSuppressFocusDrawing(bool suppress);
+    bool GetSuppressFocusDrawing() const noexcept { return mSuppressFocusDrawing; }
+
     void SetPopupMaximumWidth(float width) noexcept { mMaximumWidth = width; }
     float GetPopupMaximumWidth() const noexcept { return mMaximumWidth; }
     void SetModifiedScrubbing(bool modified) noexcept { mModifiedScrubbing = modified; }
@@ -138,6 +152,25 @@ public:
     /// colour; y = ⌈ascent + descent⌉ + kVerticalPadding.
     PointT<float> UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
                                         const std::vector<UI_PopupItem>& items, float minimumWidth) const;
+
+    /// The size of a popup face that shows any of `items`, as a row of a composite measures it:
+    /// in the popup's font name and style at `fontSize`, made by `supplier` (null: the node
+    /// manager's default), x = ⌈widest entry text⌉ (with `fitValueString` the value string counts
+    /// as one more text) + 2 × kTextInset + kArrowWidth + `iconColumnWidth` + `contentOffset`.x,
+    /// at least `initialWidth` and, when `maximumWidth` is above 0, at most `maximumWidth`;
+    /// y = the larger of `height` and ⌈ascent + descent⌉ + kVerticalPadding + `contentOffset`.y.
+    /// `customDrawnMenu` is the menu's setting and does not change the face.
+    PointT<float> UI_GetRecommendedSize(const pennet::SupplierInterface* supplier,
+                                        const std::vector<UI_PopupItem>& items, float fontSize,
+                                        float initialWidth, float maximumWidth, float height,
+                                        float iconColumnWidth, const PointT<float>& contentOffset,
+                                        bool customDrawnMenu, bool fitValueString) const;
+    /// The width of the icon column of the menu and the face: icon-menu parameter 1 when set,
+    /// else kIconWidth + kTextInset when an entry has an icon or a colour, else 0.
+    float GetIconColumnWidth() const;
+    /// How far the face's content moves while the menu is open (the popup is down): (1, 1),
+    /// else (0, 0), as a button's.
+    PointT<float> GetContentOffset() const;
 
     static constexpr float kTextInset = 3;
     static constexpr float kIconWidth = 12;
@@ -193,6 +226,8 @@ public:
     bool UI_DoCursor(UI_Node* target, const PointT<float>& point, ModifierFlags modifiers) override;
     bool UI_DoKeyboardEvent(UI_Node* target, const KeyboardEvent& event) override;
     void UI_FocusChanged(bool gained) override;
+    /// Takes a text being typed into an editable popup, as Return does.
+    void UI_EndEditing() override;
     /// True unless disabled: the frame follows the pointer.
     bool UI_InvalidateOnMouseOverChange() const override;
     /// The current size and a vertical guide at the text's baseline.
@@ -200,6 +235,9 @@ public:
 
     /// Width of the arrow at the right end.
     static constexpr float kArrowWidth = 16;
+    /// The arrow's column at the right end, in the popup's own coordinates: a press there opens
+    /// the menu (for the editable kind, a press elsewhere is on its text).
+    RectT<float> GetArrowRect() const;
 
 protected:
     /// The face and the outline of the frame, as UI_Draw draws them.
@@ -212,13 +250,19 @@ private:
     using Item = UI_PopupItem;
 
     const pennet::ImageInterface* FindIconImage(const UString& name) const;
+    // The editable kind's text in `field`, with its selection and caret.
+    void DrawField(pennet::Pennet& drawing, const pennet::FontInterface& font, const RectT<float>& field,
+                   const pennet::ColorRGBA& color) const;
     std::int32_t FindItem(const UString& text) const;
     void NumberChanged();
     void Typed(ModifierFlags modifiers);
     void Commit();
 
     std::int32_t mType;
+    bool mFlag;
     bool mEditable;
+    std::uint32_t mMaximumCharacters = 0;
+    bool mSuppressFocusDrawing = false;
     std::vector<Item> mItems;
     std::int32_t mSelected = -1;
     EditableText mText;

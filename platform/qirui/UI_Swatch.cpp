@@ -20,6 +20,20 @@ UI_Swatch::ColorChooser& Chooser() {
 
 } // namespace
 
+void UI_DrawColorWell(pennet::SurfaceInterface& surface, const UI_Node& node, const RectT<float>& well,
+                      const pennet::AbstractColor* color) {
+    if (!(well.width > 0 && well.height > 0)) return;
+    if (color) {
+        surface.FillRect(well, color->Convert(pennet::ColorDestinationProfile()));
+        return;
+    }
+    surface.FillRect(well, node.GetColor(kControlFaceColorID));
+    pennet::Path cross;
+    cross.MoveTo({well.x, well.y + well.height});
+    cross.LineTo({well.x + well.width, well.y});
+    surface.StrokePath(cross, pennet::Pen(node.GetColor(kControlFrameColorID), 1));
+}
+
 UI_Swatch::ColorChooser UI_Swatch::SetColorChooser(ColorChooser chooser) {
     ColorChooser previous = std::move(Chooser());
     Chooser() = std::move(chooser);
@@ -85,16 +99,7 @@ void UI_Swatch::UI_Draw(pennet::Pennet* drawing) const {
     if (!drawing) return;
     pennet::SurfaceInterface& surface = drawing->GetSurface();
     const RectT<float> r = UI_GetLocalRectF(false);
-    const RectT<float> well = GetColorRect();
-    if (mColor) {
-        surface.FillRect(well, GetColorRGBA());
-    } else if (well.width > 0 && well.height > 0) {
-        surface.FillRect(well, GetColor(kControlFaceColorID));
-        pennet::Path cross;
-        cross.MoveTo({well.x, well.y + well.height});
-        cross.LineTo({well.x + well.width, well.y});
-        surface.StrokePath(cross, pennet::Pen(GetColor(kControlFrameColorID), 1));
-    }
+    UI_DrawColorWell(surface, *this, GetColorRect(), mColor.get());
     if (mBorder) {
         const bool highlighted = mBorderState == kSwatchBorderHighlighted;
         const float w = highlighted ? 2.0f : 1.0f;

@@ -5,6 +5,7 @@
 #include "qirui/UI_PressableControl.hpp"
 
 #include "pennet/ColorManagement.hpp"
+#include "pennet/Surface.hpp"
 
 #include <boost/function.hpp>
 #include <boost/intrusive_ptr.hpp>
@@ -16,6 +17,12 @@ namespace qirui::ui {
 /// Border states of UI_Swatch::SetBorderState.
 inline constexpr std::int32_t kSwatchBorderNormal = 0;
 inline constexpr std::int32_t kSwatchBorderHighlighted = 1;
+
+/// Draws a colour well of `node` in `well`: `color` converted for the default destination, or
+/// for none the control face crossed from its bottom-left to its top-right corner. A well
+/// without area draws nothing.
+void UI_DrawColorWell(pennet::SurfaceInterface& surface, const UI_Node& node, const RectT<float>& well,
+                      const pennet::AbstractColor* color);
 
 /// Shows its colour (an AbstractColor, converted for the display when drawn; none shows the
 /// empty well, crossed out) inside an optional border, inset by 2 pixels on each side when

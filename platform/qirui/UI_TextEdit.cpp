@@ -189,10 +189,12 @@ bool UI_TextEdit::UI_GainKeyboardFocus(std::int32_t reason) {
 
 void UI_TextEdit::UI_FocusChanged(bool gained) {
     UI_InteractiveControlView::UI_FocusChanged(gained);
-    if (!gained) {
-        const boost::intrusive_ptr<UI_TextEdit> keep(this);
-        Commit();
-    }
+    if (!gained) UI_EndEditing();
+}
+
+void UI_TextEdit::UI_EndEditing() {
+    const boost::intrusive_ptr<UI_TextEdit> keep(this);
+    Commit();
 }
 
 RectT<float> UI_TextEdit::GetTextRect() const {

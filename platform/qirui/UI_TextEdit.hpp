@@ -85,6 +85,8 @@ public:
     bool UI_GainKeyboardFocus(std::int32_t reason) override;
     /// Losing the focus finishes a change in progress.
     void UI_FocusChanged(bool gained) override;
+    /// Finishes a text being typed, as Return does.
+    void UI_EndEditing() override;
     /// The current size and a vertical guide at the first line's baseline.
     void measure(tolvu::extents_t& extents) override;
 

@@ -27,7 +27,10 @@ public:
         : InputCapture(edit, press), mEdit(edit), mStart(edit->GetValue()), mStartX(press.GetLocalPoint().x) {
     }
 
-    void StartCapture() override { mEdit->BeginInteractiveChange(); }
+    void StartCapture() override {
+        mEdit->SetChangeType(kNumberEditChangeStep);
+        mEdit->BeginInteractiveChange();
+    }
     void EndCapture() override {
         if (HasBeenCancelled()) {
             mEdit->SetValue(mStart);
@@ -114,6 +117,7 @@ RectT<float> UI_UnitNumberEdit::GetStepperRect() const {
 }
 
 void UI_UnitNumberEdit::UserSetValue(double value, ModifierFlags modifiers) {
+    SetChangeType(kNumberEditChangeStep);
     BeginInteractiveChange();
     SetValue(value);
     ContinueInteractiveChange(modifiers);

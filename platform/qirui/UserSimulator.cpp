@@ -1,6 +1,7 @@
 #include "qirui/UserSimulator.hpp"
 
 #include "qirui/OS_Window.hpp"
+#include "qirui/UI_Slider.hpp"
 
 #include "pennet/Supplier.hpp"
 
@@ -20,8 +21,15 @@ struct UserSimulator::MenuScript {
     bool installed = false;
 };
 
+struct UserSimulator::FileDialogScript {
+    // An answer: a path, or none (cancel).
+    std::deque<std::optional<UString>> answers;
+    std::vector<FileDialogRequest> shown;
+};
+
 UserSimulator::UserSimulator(UI_NodeManager* manager)
-    : mManager(manager), mMenus(std::make_shared<MenuScript>()) {}
+    : mManager(manager), mMenus(std::make_shared<MenuScript>()),
+      mFileDialogs(std::make_shared<FileDialogScript>()) {}
 
 UserSimulator::~UserSimulator() = default;
 
@@ -97,6 +105,12 @@ void UserSimulator::Drag(UI_Node* node, const PointT<float>& from, const PointT<
         MoveTo(node, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, button, modifiers);
     }
     Release(node, to, button, modifiers);
+}
+
+void UserSimulator::DragSliderTo(UI_Slider* slider, double value, int steps, ModifierFlags modifiers) {
+    if (!slider) throw std::invalid_argument("qirui: UserSimulator needs a node");
+    Drag(slider, slider->PointAtValue(slider->GetValue()), slider->PointAtValue(value), steps,
+         kMouseButtonPrimary, modifiers);
 }
 
 bool UserSimulator::Scroll(UI_Node* node, std::int32_t delta, ModifierFlags modifiers) {
@@ -205,6 +219,40 @@ void UserSimulator::DismissMenu() {
 
 const std::vector<std::vector<utility::OS_MenuItem>>& UserSimulator::GetShownMenus() const {
     return mMenus->shown;
+}
+
+void UserSimulator::InstallFileDialogHandler() {
+    // Again at every answer, so the answers reach this script whoever installed a handler since.
+    std::weak_ptr<FileDialogScript> script = mFileDialogs;
+    SetFileDialogHandler([script](const FileDialogRequest& request, UString& path) {
+        const std::shared_ptr<FileDialogScript> s = script.lock();
+        if (!s) return false;
+        s->shown.push_back(request);
+        if (s->answers.empty()) return false;
+        const std::optional<UString> answer = std::move(s->answers.front());
+        s->answers.pop_front();
+        if (!answer) return false;
+        path = *answer;
+        return true;
+    });
+}
+
+void UserSimulator::AnswerFileDialog(const UString& path) {
+    InstallFileDialogHandler();
+    mFileDialogs->answers.emplace_back(path);
+}
+
+void UserSimulator::AnswerFileDialog(std::string_view utf8) {
+    AnswerFileDialog(qircore::UTF8to16(utf8));
+}
+
+void UserSimulator::CancelFileDialog() {
+    InstallFileDialogHandler();
+    mFileDialogs->answers.emplace_back(std::nullopt);
+}
+
+const std::vector<FileDialogRequest>& UserSimulator::GetShownFileDialogs() const {
+    return mFileDialogs->shown;
 }
 
 std::unique_ptr<pennet::CairoSurface> UserSimulator::Render(const UI_Node& node,

@@ -5,6 +5,7 @@
 // node, answers context menus, lets the virtual clock run, and renders node trees to PNG files
 // through pennet.
 
+#include "qirui/FileDialogs.hpp"
 #include "qirui/OS_Menu.hpp"
 #include "qirui/UI_Node.hpp"
 #include "qirui/UI_NodeManager.hpp"
@@ -24,6 +25,7 @@
 namespace qirui::ui {
 
 class OS_Dialog;
+template <typename T> class UI_SliderT;
 
 class UserSimulator {
 public:
@@ -59,6 +61,9 @@ public:
     /// Presses at `from` (node coordinates), moves to `to` in `steps` equal moves, releases there.
     void Drag(UI_Node* node, const PointT<float>& from, const PointT<float>& to, int steps = 4,
               std::uint32_t button = kMouseButtonPrimary, ModifierFlags modifiers = {});
+    /// Drags the thumb of `slider` from its centre to where the slider shows `value`, as Drag
+    /// does; the slider takes the value a real drag gives there (snapped, kept inside its range).
+    void DragSliderTo(UI_SliderT<double>* slider, double value, int steps = 4, ModifierFlags modifiers = {});
     /// A wheel event of `delta` notches at the centre of `node`; answers whether it was taken.
     bool Scroll(UI_Node* node, std::int32_t delta, ModifierFlags modifiers = {});
     /// Single pointer events at a point of `node` (its coordinates).
@@ -102,6 +107,18 @@ public:
     /// The entries of every menu shown through this simulator's handler, in order.
     const std::vector<std::vector<utility::OS_MenuItem>>& GetShownMenus() const;
 
+    // File dialogs ---------------------------------------------------------------------------
+
+    /// Queue the answers to the next file dialogs (RunFileDialog), one dialog each: a chosen path
+    /// or a cancellation. With the queue empty a dialog is cancelled. Each call installs this
+    /// simulator's file dialog handler (SetFileDialogHandler), which cancels every dialog once
+    /// the simulator is gone.
+    void AnswerFileDialog(const UString& path);
+    void AnswerFileDialog(std::string_view utf8);
+    void CancelFileDialog();
+    /// The requests of every file dialog run through this simulator's handler, in order.
+    const std::vector<FileDialogRequest>& GetShownFileDialogs() const;
+
     // Rendering ------------------------------------------------------------------------------
 
     /// Draws `node` and its subtree in its own coordinates onto a new surface of the node's
@@ -117,13 +134,16 @@ public:
 
 private:
     struct MenuScript;
+    struct FileDialogScript;
 
     bool Deliver(UI_Node* node, std::int32_t action, const PointT<float>& local, std::uint32_t button,
                  ModifierFlags modifiers, std::int32_t clickCount, std::int32_t wheelDelta);
     void InstallMenuHandler();
+    void InstallFileDialogHandler();
 
     UI_NodeManager* mManager;
     std::shared_ptr<MenuScript> mMenus;
+    std::shared_ptr<FileDialogScript> mFileDialogs;
 };
 
 } // namespace qirui::ui

@@ -21,8 +21,9 @@
 
 namespace qirmirtkiv {
 
-/// Writes "qirmirtkiv: " and the error's text to the standard error stream: what a change handler
-/// does with an error of the binding, since nothing may unwind through a toolkit notification.
+/// Reports the error as "qirmirtkiv: " and its text (with the script lines a script error passed)
+/// through ReportCaughtError, by default to the standard error stream: what a change handler does
+/// with an error of the binding, since nothing may unwind through a toolkit notification.
 QMK_EXPORT void ReportHandlerError(std::exception_ptr error) noexcept;
 
 /// A name change re-lays the view out when the policy asks: always (0), or when the new name has

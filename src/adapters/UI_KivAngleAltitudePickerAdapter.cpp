@@ -32,8 +32,7 @@ UI_KivAngleAltitudePickerAdapter::UI_KivAngleAltitudePickerAdapter(name_t name,
     const bool bound_altitude = tolvu::get_value(parameters, name_t("bind_altitude"), altitude);
 
     // A huge diameter is measured by the digit, so it costs nothing.
-    const auto font =
-        draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, qirui::ui::GetFontSize(0));
+    const auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, qirui::ui::GetFontSize(0));
     const std::int32_t side =
         tolvu::double_to_int32(qirui::ui::UI_MeasureZeros(*font, tolvu::double_to_int32(diameter)));
     preferred_width_m = preferred_height_m = side;

@@ -109,7 +109,7 @@ void UI_KivCheckboxAdapter::measure(tolvu::extents_t& extents) {
     if (text.empty()) text = name_m;
     qirui::ui::RectT<float> r = control_m->UI_GetLocalRectF(false);
     if (!has_image_m && !text.empty()) {
-        auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
+        auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
         const float w = font->MeasureTextWidth(text);
         const float needed = UI_Checkbox::GetDefaultCheckSize() + w + 4.0f;
         r.width = static_cast<float>(preferred_width_m) > needed ? static_cast<float>(preferred_width_m)

@@ -79,7 +79,7 @@ void UI_KivDisplayTextAdapter::display(const std::string& value) {
     has_value_m = true;
     std::string text = value;
     if (const std::size_t marker = text.find("^r"); marker != std::string::npos)
-        text.replace(marker, 2, "\n");
+        text.replace(marker, 2, 1, '\n');
     qircore::UString shown = UTF8ToUTF16String(text);
     LocalizeString(shown);
     control_m->SetValue(shown);

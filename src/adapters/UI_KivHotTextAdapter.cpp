@@ -59,8 +59,8 @@ void UI_KivHotTextAdapter::Changed(MessageT<UI_Node>* message) {
 
 void UI_KivHotTextAdapter::measure(tolvu::extents_t& extents) {
     const qircore::UString style = control_m->GetFontStyle();
-    const auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), style.empty() ? nullptr : &style,
-                                                control_m->GetFontSize());
+    const auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), style.empty() ? nullptr : &style,
+                                              control_m->GetFontSize());
     const double text =
         characters_m > 0 ? static_cast<double>(font->MeasureTextWidth(u"x")) * characters_m : 0.0;
     const qircore::UString& label = control_m->GetTextLabel();

@@ -101,7 +101,7 @@ void UI_KivHotTextNumberAdapter::Changed(MessageT<UI_Node>* message) {
 
 void UI_KivHotTextNumberAdapter::measure(tolvu::extents_t& extents) {
     qirui::ui::RectT<float> r = control_m->UI_GetLocalRectF(false);
-    const auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
+    const auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
     double width = font->MeasureTextWidth(control_m->GetTextLabel());
     const double maximum = control_m->GetMaxValue();
     const std::int32_t places = std::max(0, control_m->GetDecimalPlaces());

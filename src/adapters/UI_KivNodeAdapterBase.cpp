@@ -1,6 +1,7 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include <boost/ref.hpp>
@@ -8,7 +9,6 @@
 #include "adapters/AdapterSupport.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "pennet/Font.hpp"
 #include "pennet/Supplier.hpp"
@@ -18,6 +18,7 @@
 #include "qircore/Localizer.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_Node.hpp"
+#include "qirui/UI_NodeManager.hpp"
 
 namespace qirmirtkiv {
 
@@ -53,7 +54,7 @@ UI_KivNodeAdapterBase::UI_KivNodeAdapterBase(const dictionary_t& parameters, con
     : identifier_m(new_identifier()), fit_image_size_m(fitImageSize) {
     UI_KivViewHolder& holder = *token.holder;
     draw_supplier_m = holder.GetDrawSupplier();
-    view_holder_identifier_m = holder.GetIdentifier();
+    view_holder_m = &holder;
     resource_folder_m = &holder.GetResourceFolder();
     image_cache_m = &holder.GetImageCache();
     resource_provider_m = token.resource_provider;
@@ -182,12 +183,17 @@ void UI_KivNodeAdapterBase::AddToParent(const WidgetNode& parent, boost::intrusi
     token.holder->AddToParent(parent, std::move(node));
 }
 
-const name_t& UI_KivNodeAdapterBase::GetLayoutTheme() const {
-    return UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetLayoutTheme();
+const qirui::pennet::SupplierInterface& UI_KivNodeAdapterBase::DrawSupplier() const {
+    if (draw_supplier_m) return *draw_supplier_m;
+    if (const qirui::ui::UI_NodeManager* manager = qirui::ui::UI_NodeManager::Get(true))
+        if (const qirui::pennet::SupplierInterface* supplier = manager->GetDefaultDrawSupplier())
+            return *supplier;
+    throw std::logic_error("qirmirtkiv: No drawing supplier to measure the view with: the view was made "
+                           "without one and the toolkit has no node manager to lend its default.");
 }
 
 void UI_KivNodeAdapterBase::ReEvaluateKivView() {
-    UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m)->GetKivEngine().evaluate(0, 0, 0);
+    view_holder_m->GetKivEngine().evaluate(0, 0, 0);
 }
 
 bool UI_KivNodeAdapterBase::ShouldRelayout(long newWidth, long oldWidth) const {

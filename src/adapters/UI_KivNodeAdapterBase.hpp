@@ -131,15 +131,20 @@ public:
     virtual void GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message);
 
     qircore::UString GetIdentifier() const { return identifier_m; }
-    qircore::UString GetViewHolderIdentifier() const { return view_holder_identifier_m; }
+    qircore::UString GetViewHolderIdentifier() const { return view_holder_m->GetIdentifier(); }
+    /// The holder of the view this adapter was made for; it owns the adapter and outlives it.
+    UI_KivViewHolder& GetViewHolder() const noexcept { return *view_holder_m; }
     const qircore::UString& GetName() const noexcept { return name_m; }
     const qircore::UString& GetAlt() const noexcept { return alt_m; }
     const qirui::pennet::SupplierInterface* GetDrawSupplier() const noexcept { return draw_supplier_m; }
+    /// The supplier that measures this adapter's texts: the view's; for a view made without one, the
+    /// toolkit's default. Raises std::logic_error when there is neither (no node manager yet).
+    const qirui::pennet::SupplierInterface& DrawSupplier() const;
 
     void AddToParent(const WidgetNode& parent, boost::intrusive_ptr<qirui::ui::UI_Node> node,
                      const FactoryToken& token);
-    /// The layout theme of this adapter's view holder (found through the view manager).
-    const tolvu::name_t& GetLayoutTheme() const;
+    /// The layout theme of this adapter's view holder.
+    const tolvu::name_t& GetLayoutTheme() const noexcept { return view_holder_m->GetLayoutTheme(); }
     const tolvu::name_t& GetSpacingOverride() const noexcept { return spacing_override_m; }
     /// Measures and solves the view's layout again.
     void ReEvaluateKivView();
@@ -307,7 +312,7 @@ protected:
     tolvu::any_regular_t value_hover_m;
     hover_setter_t hover_setter_m;
     const qirui::pennet::SupplierInterface* draw_supplier_m = nullptr;
-    qircore::UString view_holder_identifier_m;
+    UI_KivViewHolder* view_holder_m = nullptr;
     bool has_label_m = false;
     bool is_image_label_m = false;
     boost::intrusive_ptr<qirui::ui::UI_StaticText> text_label_m;

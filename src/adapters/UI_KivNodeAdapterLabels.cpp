@@ -8,7 +8,6 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
@@ -146,7 +145,7 @@ void UI_KivNodeAdapterBase::CalculateBaselines(tolvu::extents_t& extents, RectT<
     extents.horizontal.guide_set.clear();
     extents.vertical.guide_set.clear();
     const qircore::UString family = qirui::ui::GetFontName(0);
-    auto font = draw_supplier_m->MakeFont(family, nullptr, fontSize);
+    auto font = DrawSupplier().MakeFont(family, nullptr, fontSize);
     if (textRect.height > 21) textRect.height = 21;
     extents.vertical.guide_set.push_back(
         static_cast<std::int32_t>(std::ceil(qirui::ui::GetFontBaseline(*font, textRect))));
@@ -156,7 +155,7 @@ void UI_KivNodeAdapterBase::CalculateBaselines(tolvu::extents_t& extents, RectT<
     unsigned long spacing = 0;
     GetLayoutThemeAndSpacingValues(attributes, spacing, tolvu::name_t());
     label_spacing_m = static_cast<std::int32_t>(spacing);
-    auto label_font = draw_supplier_m->MakeFont(family, nullptr, text_label_m->GetFontSize());
+    auto label_font = DrawSupplier().MakeFont(family, nullptr, text_label_m->GetFontSize());
     const std::int32_t label_width =
         static_cast<std::int32_t>(std::ceil(text_label_m->GetTextWidth())) + label_spacing_m;
     label_height_m = static_cast<std::int32_t>(label_font->GetAscent() + label_font->GetDescent() + 3);
@@ -183,7 +182,7 @@ void UI_KivNodeAdapterBase::GetLayoutThemeAndSpacingValues(tolvu::layout_attribu
                                                            const tolvu::name_t& item) const {
     labelSpacing = 0;
     const tolvu::name_t& theme = GetLayoutTheme();
-    const UI_LayoutTheme& layout_theme = UI_KivManager::Instance().GetLayoutTheme();
+    const UI_LayoutTheme& layout_theme = view_holder_m->GetLayoutThemeTable();
     if (attributes.spacing.size() < 2) attributes.spacing.resize(2);
     if (!theme.empty()) {
         const ThemeEntry& entry = layout_theme.GetThemeEntry(theme, item);
@@ -227,9 +226,8 @@ RectT<float> UI_KivNodeAdapterBase::GetTransformedRect(boost::intrusive_ptr<UI_N
     RectT<float> rect{x + static_cast<float>(w), y, static_cast<float>(place.horizontal.length - w),
                       static_cast<float>(place.vertical.length)};
     if (transform && control) {
-        UI_KivViewHolder* holder = UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m);
         UI_Node* parent = control->UI_GetParentNode();
-        if (holder && holder->GetQIRKivRoot() && parent && parent != holder->GetRootContainer().get()) {
+        if (view_holder_m->GetQIRKivRoot() && parent && parent != view_holder_m->GetRootContainer().get()) {
             const qirui::ui::ScaleMatrixT<float>& m = parent->UI_GetMatrix();
             rect = {rect.x * m.xScale + m.xOffset, rect.y * m.yScale + m.yOffset, rect.width * m.xScale,
                     rect.height * m.yScale};
@@ -241,13 +239,13 @@ RectT<float> UI_KivNodeAdapterBase::GetTransformedRect(boost::intrusive_ptr<UI_N
 float UI_KivNodeAdapterBase::MeasureStringWidth(const qircore::UString& text,
                                                 const qircore::UString& fontName,
                                                 const qircore::UString& styleName, float size) const {
-    auto font = draw_supplier_m->MakeFont(fontName, styleName.empty() ? nullptr : &styleName, size);
+    auto font = DrawSupplier().MakeFont(fontName, styleName.empty() ? nullptr : &styleName, size);
     return std::ceil(font->MeasureTextWidth(text));
 }
 
 unsigned long UI_KivNodeAdapterBase::ConvertCharWidthToPixelWidth(unsigned long characters,
                                                                   float size) const {
-    auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, size);
+    auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, size);
     // Twice the count of zeros, measured as one zero times the count, so a huge count cannot make a
     // huge string.
     const double width = static_cast<double>(font->MeasureTextWidth(u"00")) * static_cast<double>(characters);

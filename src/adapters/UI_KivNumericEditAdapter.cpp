@@ -40,8 +40,8 @@ UI_KivNumericEditAdapter<T>::UI_KivNumericEditAdapter(name_t name, const diction
     const std::uint32_t max_digits = ReadUnsigned32(parameters, name_t("max_digits"), 0);
     if (digits != 0) {
         const qircore::UString style = control_m->GetFontStyleName();
-        const auto font = draw_supplier_m->MakeFont(
-            control_m->GetFontName(), style.empty() ? nullptr : &style, control_m->GetFontSize());
+        const auto font = DrawSupplier().MakeFont(control_m->GetFontName(), style.empty() ? nullptr : &style,
+                                                  control_m->GetFontSize());
         const double width = qirui::ui::UI_MeasureZeros(*font, digits) + 6.0;
         preferred_width_m = qirui::ui::UI_CeilLength(std::max(width, static_cast<double>(preferred_width_m)));
     }

@@ -187,10 +187,15 @@ boost::intrusive_ptr<qirui::ui::UI_Node> UI_KivPopupWindowAdapter::MakeContent(c
         }
     }
     if (stream && stream->good()) {
-        const UI_KivViewHolder* nested = manager.CreateView(
-            identifier, *stream, token.model_sheet, token.layout_sheet, draw_supplier_m, token.action_handler,
-            token.resource_provider, token.resource_manager, token.resource_directory, {}, {}, nullptr,
-            nullptr, qirui::ui::Theme::GetDefaultThemeName());
+        UI_Kiv::ParserParams params;
+        params.model_sheet = token.model_sheet;
+        params.layout_sheet = token.layout_sheet;
+        // Its errors name the script the parameter named.
+        params.script_name = source;
+        const UI_KivViewHolder* nested =
+            manager.CreateView(identifier, *stream, params, draw_supplier_m, token.action_handler,
+                               token.resource_provider, token.resource_manager, token.resource_directory, {},
+                               {}, nullptr, nullptr, qirui::ui::Theme::GetDefaultThemeName());
         UI_QIRKivRoot* root = nested->GetQIRKivRoot();
         // The nested view goes with the outer one: released first, then its root deleted.
         assemblage_t& assemblage = token.holder->GetAssemblage();

@@ -101,7 +101,7 @@ void UI_KivRadioButtonAdapter::measure(tolvu::extents_t& extents) {
     qircore::UString text = control_m->GetText();
     if (text.empty()) text = name_m;
     const qirui::ui::PointT<float> s = UI_RadioButton::UI_GetRecommendedSize(
-        draw_supplier_m, text, qirui::ui::UI_ControlView::DefaultTextSize());
+        &DrawSupplier(), text, qirui::ui::UI_ControlView::DefaultTextSize());
     if (!has_image_m) {
         r.width = s.x;
         r.height = s.y;

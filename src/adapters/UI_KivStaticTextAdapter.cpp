@@ -68,7 +68,7 @@ void UI_KivStaticTextAdapter::SetDynamicName(const any_regular_t& value) {
         name_m = text;
         return;
     }
-    auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
+    auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
     bool due = dialog_resize_m == 0;
     if (dialog_resize_m == 2) {
         // The room the new text needs, against the room the control has now.
@@ -93,8 +93,8 @@ void UI_KivStaticTextAdapter::measure(tolvu::extents_t& extents) {
     if (name_m.empty()) return;
     RectT<float> r = control_m->UI_GetLocalRectF(false);
     const qircore::UString style = control_m->GetFontStyleName();
-    auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), style.empty() ? nullptr : &style,
-                                          control_m->GetFontSize());
+    auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), style.empty() ? nullptr : &style,
+                                        control_m->GetFontSize());
     double width = 0;
     if (characters_m != 0) {
         control_m->SetIsMultiline(true);
@@ -112,7 +112,7 @@ void UI_KivStaticTextAdapter::measure(tolvu::extents_t& extents) {
 void UI_KivStaticTextAdapter::measure_vertical(tolvu::extents_t& extents, const tolvu::place_data_t& place) {
     if (name_m.empty()) return;
     const auto width = static_cast<float>(place.horizontal.length);
-    auto font = draw_supplier_m->MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
+    auto font = DrawSupplier().MakeFont(qirui::ui::GetFontName(0), nullptr, control_m->GetFontSize());
     const double line_height = static_cast<double>(font->GetAscent()) + font->GetDescent();
     if (control_m->GetIsMultiline()) {
         const qircore::UString& text = shown_text(*control_m, name_m);

@@ -108,7 +108,7 @@ UI_KivTextEditAdapter::UI_KivTextEditAdapter(name_t name, const dictionary_t& pa
         qircore::UString font_name, style;
         float size = 0;
         control_m->GetFont(font_name, style, size);
-        const auto font = draw_supplier_m->MakeFont(font_name, style.empty() ? nullptr : &style, size);
+        const auto font = DrawSupplier().MakeFont(font_name, style.empty() ? nullptr : &style, size);
         const double width =
             font->MeasureTextWidth(qircore::UString(static_cast<std::size_t>(measured), u'O'));
         preferred_width_m = qirui::ui::UI_CeilLength(std::max(width, static_cast<double>(preferred_width_m)));

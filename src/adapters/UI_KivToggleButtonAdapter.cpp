@@ -132,9 +132,9 @@ void UI_KivToggleButtonAdapter::measure(tolvu::extents_t& extents) {
     float font_size = 0;
     if (!has_image_m) {
         const qirui::ui::PointT<float> a =
-            UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, off_text_m, text_size, qircore::UString());
+            UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), off_text_m, text_size, qircore::UString());
         const qirui::ui::PointT<float> b =
-            UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, on_text_m, text_size, qircore::UString());
+            UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), on_text_m, text_size, qircore::UString());
         qirui::ui::PointT<float> s = a.x > b.x ? a : b;
         if (commit_button_m) {
             s.x = std::max(s.x, 92.0f);

@@ -89,8 +89,8 @@ UI_KivUnitNumericEditAdapter::UI_KivUnitNumericEditAdapter(name_t name, const di
     control_m->SetUnits(NumberEditUnitFromName(unit));
     if (digits != 0) {
         const qircore::UString style = control_m->GetFontStyleName();
-        const auto font = draw_supplier_m->MakeFont(
-            control_m->GetFontName(), style.empty() ? nullptr : &style, control_m->GetFontSize());
+        const auto font = DrawSupplier().MakeFont(control_m->GetFontName(), style.empty() ? nullptr : &style,
+                                                  control_m->GetFontSize());
         const std::int64_t count = static_cast<std::int64_t>(digits) +
                                    (control_m->GetUnits() != qirui::ui::NumberEditUnit_NoUnit ? 2 : 0);
         const double width = qirui::ui::UI_MeasureZeros(*font, count) + 6.0;

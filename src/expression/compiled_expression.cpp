@@ -495,30 +495,41 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
     }
 }
 
-inline bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
-    if (!machine_m.variable_reference_lookup_m) [[unlikely]]
-        return load_copy(frame, index, stack);
+inline void machine_variable_source_t::load_reference(name_t name, slot_stack_t& stack) {
     // The value stays where it is until the evaluation ends.
-    const any_regular_t& value = reference_lookup(machine_m, frame.program->variables[index]);
+    const any_regular_t& value = reference_lookup(machine_m, name);
     slot_t& slot = stack.push();
     if (holds_double(value))
         slot.number = value.cast<double>();
     else
         slot.set_borrowed(&value);
+}
+
+inline bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+    if (!machine_m.variable_reference_lookup_m) [[unlikely]]
+        load_copy(frame.program->variables[index], stack);
+    else
+        load_reference(frame.program->variables[index], stack);
     return true;
 }
 
-bool machine_variable_source_t::load_copy(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+void machine_variable_source_t::load_named(name_t name, slot_stack_t& stack) {
+    if (!machine_m.variable_reference_lookup_m)
+        load_copy(name, stack);
+    else
+        load_reference(name, stack);
+}
+
+void machine_variable_source_t::load_copy(name_t name, slot_stack_t& stack) {
     if (!machine_m.variable_lookup_m) throw_no_variable_lookup();
     const std::size_t size = machine_m.value_stack_m.size();
-    any_regular_t result = machine_m.variable_lookup_m(frame.program->variables[index]);
+    any_regular_t result = machine_m.variable_lookup_m(name);
     check_stack_after_lookup(machine_m, size, token_names::variable_k);
     slot_t& slot = stack.push();
     if (holds_double(result))
         slot.number = result.cast<double>();
     else
         slot.set_owned(std::move(result));
-    return true;
 }
 
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,

@@ -338,10 +338,15 @@ public:
     explicit machine_variable_source_t(virtual_machine_t::implementation_t& machine) : machine_m(machine) {}
     // Defined where the loop is instantiated for this source (compiled_expression.cpp).
     inline bool load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack);
+    /// The same for the variable `name`, for an owner whose own source leaves a variable to the
+    /// machine's lookup (a sheet under a lookup other than its own).
+    void load_named(name_t name, slot_stack_t& stack);
 
 private:
+    // Through the lookup that hands out the value where it lies.
+    inline void load_reference(name_t name, slot_stack_t& stack);
     // Through the lookup that copies values out.
-    bool load_copy(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack);
+    void load_copy(name_t name, slot_stack_t& stack);
 
     virtual_machine_t::implementation_t& machine_m;
 };

@@ -40,7 +40,7 @@ std::string number_formatter_t::format_number(const any_regular_t& value) const 
     std::string decimal_point = dictionary_text(key_locale_decimal_point);
     // A dictionary without a decimal point (no poll has published) would count every
     // character of the pattern as a fraction digit.
-    if (decimal_point.empty()) decimal_point = ".";
+    if (decimal_point.empty()) decimal_point.push_back('.');
     const auto position = pattern_m.find(decimal_point);
     std::streamsize precision = 0;
     if (position == std::string::npos)

@@ -1,5 +1,7 @@
 #include "expression/virtual_machine.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +99,79 @@ const vm_tables_t& vm_tables() {
     return *tables;
 }
 
+namespace {
+
+// A fingerprint of the tokens' bytes: the same tokens, untouched, give the same one.
+std::uint64_t fingerprint_of(const array_t& tokens) noexcept {
+    std::uint64_t h = tokens.size();
+    for (const any_regular_t& token : tokens) {
+        std::uint64_t words[2];
+        std::memcpy(words, static_cast<const void*>(&token), sizeof words);
+        h = (h ^ words[0]) * 0x9E3779B97F4A7C15u;
+        h = (h ^ words[1]) * 0x9E3779B97F4A7C15u;
+    }
+    return h;
+}
+
+// Whether the tokens are the very ones a translation was made from: byte for byte, or equal names,
+// texts, bools and empties, and nested token arrays alike in the same way. Numbers must match bit
+// for bit (0 and -0 compare equal but divide differently).
+bool same_tokens(const array_t& a, const array_t& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const any_regular_t* const p = a.data();
+    const any_regular_t* const q = b.data();
+    // Numbers, names and operators alike: word by word, in line (arrays are short).
+    std::size_t i = 0;
+    for (; i != n; ++i) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, static_cast<const void*>(p + i), sizeof x);
+        std::memcpy(y, static_cast<const void*>(q + i), sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
+    }
+    for (; i != n; ++i) {
+        const any_regular_t& x = p[i];
+        const any_regular_t& y = q[i];
+        if (std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof x) == 0) continue;
+        if (x.holds_local<array_t>() && y.holds_local<array_t>()) { // the parser's nested arrays
+            if (!same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
+        } else if (is_held<array_t>(x)) {
+            if (!is_held<array_t>(y) || !same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
+        } else if (is_held<name_t>(x) || is_held<string_t>(x) || is_held<bool>(x) || is_held<empty_t>(x)) {
+            if (!(x == y)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
+    const any_regular_t* data = tokens.data();
+    entry_t& e = entries_m[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entry_count];
+    if (e.busy) return nullptr; // running further up: leave it be
+    const bool same_place = e.data == data && e.size == tokens.size();
+    // A translation is used only for the very tokens it was made from.
+    if (same_place && e.compiled.translated() && same_tokens(tokens, e.compiled.tokens())) return &e;
+    const std::uint64_t fingerprint = fingerprint_of(tokens);
+    if (same_place && e.fingerprint == fingerprint) {
+        // Met again: translated once met often enough (or anew, when nested tokens changed),
+        // unless the translation made of them leaves them to the interpreter.
+        if (e.compiled.translated() || (e.compiled.empty() && ++e.met == translate_after))
+            e.compiled = compiled_expression_t(tokens);
+        return e.compiled.translated() ? &e : nullptr;
+    }
+    // First met (or changed): remember it, and interpret it this time.
+    e.data = data;
+    e.size = tokens.size();
+    e.fingerprint = fingerprint;
+    e.met = 1;
+    e.compiled = compiled_expression_t();
+    return nullptr;
+}
+
 void run(implementation_t& machine, const array_t& expression) {
     const vm_tables_t& tables = vm_tables();
     for (const any_regular_t& token : expression) {
@@ -153,6 +228,13 @@ void virtual_machine_t::set_dictionary_function_lookup(const dictionary_function
 
 void virtual_machine_t::evaluate(const array_t& expression) {
     implementation_t& machine = *object_m;
+    if (expression.size() > 1) {
+        if (!machine.translations_m) machine.translations_m = std::make_unique<translation_cache_t>();
+        if (translation_cache_t::entry_t* e = machine.translations_m->find(expression)) {
+            translation_cache_t::busy_t busy(*e);
+            return evaluate(e->compiled);
+        }
+    }
     const std::size_t start = machine.value_stack_m.size();
     try {
         // Each evaluate is a frame of its own with its own nesting budget: lookups evaluate cell

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include <boost/function.hpp>
 
+#include "expression/compiled_expression.hpp"
 #include "expression/compiled_expression_impl.hpp"
 #include "expression/static_table.hpp"
 #include "expression/virtual_machine.hpp"
@@ -18,6 +20,51 @@
 #include "values/type_info.hpp"
 
 namespace tolvu {
+
+namespace vm_detail {
+
+/*
+    The translations of token arrays that `evaluate` is given as they stand, by the address and size
+    of their elements: a host (or a layer of the library) that evaluates one parsed array again and
+    again gets the translated form the sheet's cells run. An array is translated once it has been
+    met unchanged `translate_after` times in a row (one evaluated only a few times, as a sheet
+    evaluates the expressions it is built from, is cheaper to interpret); a translation is used
+    only while the array's tokens are the very ones it was made from, so an array changed in place,
+    or another one at the same address, is never run through a translation of other tokens.
+*/
+class translation_cache_t {
+public:
+    /// The translation to run for `tokens`, or null to interpret them. Not reentrant-safe by
+    /// itself: the caller marks the returned entry busy while it runs (see busy_t).
+    struct entry_t {
+        const any_regular_t* data = nullptr; ///< the array's elements when last met
+        std::size_t size = 0;                ///< its size
+        std::uint64_t fingerprint = 0;       ///< of its tokens' bytes when last met
+        std::uint32_t met = 0;               ///< times met unchanged, while not translated
+        compiled_expression_t compiled;      ///< its translation (with a copy of the tokens), or empty
+        std::size_t busy = 0;                ///< evaluations of `compiled` in progress
+    };
+    entry_t* find(const array_t& tokens);
+    static constexpr std::uint32_t translate_after = 4;
+
+    /// Marks an entry in use for the scope, so that a reentrant evaluation does not replace it.
+    class busy_t {
+    public:
+        explicit busy_t(entry_t& e) noexcept : e_m(e) { ++e_m.busy; }
+        busy_t(const busy_t&) = delete;
+        busy_t& operator=(const busy_t&) = delete;
+        ~busy_t() { --e_m.busy; }
+
+    private:
+        entry_t& e_m;
+    };
+
+private:
+    static constexpr std::size_t entry_count = 8;
+    entry_t entries_m[entry_count];
+};
+
+} // namespace vm_detail
 
 struct virtual_machine_t::implementation_t {
     implementation_t() = default;
@@ -47,6 +94,8 @@ struct virtual_machine_t::implementation_t {
     std::size_t depth_m = 0;
     // Slots of the translated expressions running on this machine.
     vm_detail::slot_stack_t slots_m;
+    // Translations of the token arrays evaluated as they stand; made when the first is met.
+    std::unique_ptr<vm_detail::translation_cache_t> translations_m;
 };
 
 namespace vm_detail {

@@ -4,14 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include <boost/any.hpp>
-
+#include "expression/stream_error.hpp"
 #include "expression/virtual_machine.hpp"
+#include "hosting/KivLayoutBuilder.hpp"
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
-#include "layout/kiv_callback_suite.hpp"
-#include "layout/kiv_parser.hpp"
 #include "layout/layout_parameters.hpp"
 #include "property_model/sheet.hpp"
 
@@ -36,19 +34,8 @@ WidgetNode CreateEmbeddedLayoutScript(tolvu::name_t, const tolvu::dictionary_t& 
     tolvu::virtual_machine_t machine;
     machine.set_variable_lookup(
         [&layout_sheet](tolvu::name_t name) { return tolvu::kiv_variable_lookup(layout_sheet, name); });
-
-    const widget_factory_t factory = manager.GetDefaultWidgetFactory();
-    const tolvu::widget_factory_proc_t add_view =
-        [&token, factory](const boost::any& parent_node, tolvu::name_t view,
-                          const tolvu::dictionary_t& view_parameters) -> boost::any {
-        return boost::any(
-            factory(view, view_parameters, boost::any_cast<const WidgetNode&>(parent_node), token));
-    };
-    const boost::any initial_parent{WidgetNode(parent)};
-    const tolvu::kiv_callback_suite_t suite = tolvu::make_kiv_callback_suite(add_view, layout_sheet, machine);
-    tolvu::parse_kiv_script(stream, tolvu::line_position_t(), initial_parent, suite);
-
-    token.holder->GetKivEngine().evaluate(0, 0, 0);
+    implementation::BuildKivLayout(stream, tolvu::line_position_t(), parent, token,
+                                   manager.GetDefaultWidgetFactory(), machine);
     return WidgetNode();
 }
 

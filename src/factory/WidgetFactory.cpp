@@ -5,7 +5,7 @@
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "hosting/HostingConstants.hpp"
-#include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "qirui/ResourceManager.hpp"
@@ -41,7 +41,7 @@ void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, const name_t&
     if (!attributes.create && !apply_to_non_creating()) return;
     const name_t& theme = adapter.GetLayoutTheme();
     const name_t& spacing_override = adapter.GetSpacingOverride();
-    const UI_LayoutTheme& layout_theme = UI_KivManager::Instance().GetLayoutTheme();
+    const UI_LayoutTheme& layout_theme = adapter.GetViewHolder().GetLayoutThemeTable();
     if (!theme.empty()) {
         const ThemeEntry& entry = layout_theme.GetThemeEntry(theme, kind);
         set_spacing(attributes, entry.spacing);
@@ -59,7 +59,9 @@ void ApplyLayoutThemeSpacing(const UI_KivNodeAdapterBase& adapter, const name_t&
 layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase& adapter,
                                  const name_t& kindName) {
     layout_attributes_t a;
-    auto guides_off = [&] { a.horizontal.guide_mask = a.vertical.guide_mask = false; };
+    // Both masks clear: the item's guides take part in the alignment with its siblings (the pages of a
+    // tab group thus line their rows up).
+    auto guides_shared = [&] { a.horizontal.guide_mask = a.vertical.guide_mask = false; };
     auto theme = [&](const char* name) { ApplyLayoutThemeSpacing(adapter, name_t(name), a); };
     switch (kind) {
     case widget_kind_t::plain:
@@ -67,19 +69,19 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
     case widget_kind_t::client_widget:
         a.placement = layout_attributes_placement_t::place_column;
         a.set_margin(1);
-        guides_off();
+        guides_shared();
         ApplyLayoutThemeSpacing(adapter, kindName, a);
         break;
     case widget_kind_t::buttongroup:
         a.placement = layout_attributes_placement_t::place_row;
-        guides_off();
+        guides_shared();
         theme("buttongroup");
         a.set_margin(0);
         break;
     case widget_kind_t::button_view:
         a.placement = layout_attributes_placement_t::place_row;
         a.set_margin(2);
-        guides_off();
+        guides_shared();
         theme("button_view");
         break;
     case widget_kind_t::column:
@@ -92,7 +94,7 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
         a.placement = layout_attributes_placement_t::place_row;
         a.set_margin(10);
         set_spacing(a, 20);
-        guides_off();
+        guides_shared();
         theme("dialog");
         break;
     case widget_kind_t::separator:
@@ -101,7 +103,7 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
     case widget_kind_t::group:
         a.placement = layout_attributes_placement_t::place_column;
         a.set_margin(10);
-        guides_off();
+        guides_shared();
         theme("group");
         break;
     case widget_kind_t::guide_consumer:
@@ -116,7 +118,7 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
         break;
     case widget_kind_t::radiogroup:
         a.placement = layout_attributes_placement_t::place_column;
-        guides_off();
+        guides_shared();
         theme("radiogroup");
         a.set_margin(0);
         break;
@@ -136,14 +138,14 @@ layout_attributes_t KindDefaults(widget_kind_t kind, const UI_KivNodeAdapterBase
         a.placement = layout_attributes_placement_t::place_overlay;
         a.set_margin(10);
         set_spacing(a, 0);
-        guides_off();
+        guides_shared();
         theme("tab_group");
         break;
     case widget_kind_t::panel:
         a.placement = layout_attributes_placement_t::place_column;
         a.horizontal.alignment = a.vertical.alignment = layout_attributes_alignment_t::align_fill;
         a.set_margin(2);
-        guides_off();
+        guides_shared();
         theme("panel");
         break;
     }

@@ -1,7 +1,10 @@
 #include "hosting/CellAttachment.hpp"
 
+#include <exception>
 #include <stdexcept>
 #include <string>
+
+#include "hosting/ErrorReports.hpp"
 
 namespace qirmirtkiv {
 
@@ -39,7 +42,13 @@ void set_cell_and_update(tolvu::sheet_t& sheet, tolvu::name_t cell, const tolvu:
 
 tolvu::cell_setter_t make_cell_setter(tolvu::sheet_t& sheet, tolvu::name_t cell) {
     tolvu::sheet_t* target = &sheet;
-    return [target, cell](const tolvu::any_regular_t& value) { set_cell_and_update(*target, cell, value); };
+    return [target, cell](const tolvu::any_regular_t& value) {
+        try {
+            set_cell_and_update(*target, cell, value);
+        } catch (const std::exception& error) {
+            std::throw_with_nested(cell_change_error_t(cell, error.what()));
+        }
+    };
 }
 
 } // namespace qirmirtkiv

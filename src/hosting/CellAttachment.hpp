@@ -61,8 +61,10 @@ QMK_EXPORT tolvu::sheet_t& holder_binding_sheet(const FactoryToken& token, tolvu
 QMK_EXPORT void set_cell_and_update(tolvu::sheet_t& sheet, tolvu::name_t cell,
                                     const tolvu::any_regular_t& value);
 
-/// A setter over (sheet, cell) that runs set_cell_and_update. It holds a plain pointer to the sheet:
-/// the sheet must outlive every copy (the view holder keeps its sheets for its whole life).
+/// A setter over (sheet, cell) that runs set_cell_and_update. A failure leaves it as
+/// cell_change_error_t naming the cell, with the failure nested, so that the report of a change
+/// handler says which change failed and where. It holds a plain pointer to the sheet: the sheet must
+/// outlive every copy (the view holder keeps its sheets for its whole life).
 tolvu::cell_setter_t make_cell_setter(tolvu::sheet_t& sheet, tolvu::name_t cell);
 
 /// Appends the disconnect of `connection` to the list. Should appending fail, the connection is

@@ -1,13 +1,14 @@
 #include "hosting/ModalDialogRunner.hpp"
 
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "hosting/CellAttachment.hpp"
+#include "hosting/ErrorReports.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Dialog.hpp"
 
@@ -63,12 +64,9 @@ dialog_result_t mdi_implementation_t::handle_dialog(
     front.SetResourceDirectory(resource_folder);
     front.SetResourceProvider(resource_provider);
 
-    sheet_m = std::make_shared<sheet_t>();
+    sheet_m = MakeViewSheet(variables_m);
     if (dictionary_functions) sheet_m->machine.set_dictionary_function_lookup(dictionary_functions);
     if (array_functions) sheet_m->machine.set_array_function_lookup(array_functions);
-    sheet_m->machine.set_variable_lookup([this](name_t name) {
-        return variables_m ? variables_m(name, sheet_m.get()) : sheet_m->lookup_variable(name);
-    });
     if (layout_variables) front.SetCustomVariablesCallback(layout_variables);
 
     sheet_m = front.ParseMirtScript(sheet_text, sheet_m, "mdi_implementation_t::handle_dialog");
@@ -147,10 +145,10 @@ void mdi_implementation_t::latch_callback(name_t action, const any_regular_t& va
                 if (boost::intrusive_ptr<qirui::ui::UI_Dialog> dialog = root->GetParentDialog())
                     dialog->DefaultCloseOk();
         }
-    } catch (const std::exception& e) {
-        std::cerr << "Exception (mdi_implementation_t::latch_callback) : " << e.what() << std::endl;
     } catch (...) {
-        std::cerr << "Unknown exception (mdi_implementation_t::latch_callback)" << std::endl;
+        // By default to the standard error stream; a script error adds the lines it passed.
+        ReportCaughtError(std::current_exception(), "Exception (mdi_implementation_t::latch_callback) : ",
+                          "Unknown exception (mdi_implementation_t::latch_callback)");
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_Kiv.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "qircore/UString.hpp"
 #include "values/any_regular.hpp"
 #include "values/dictionary.hpp"
@@ -48,14 +49,14 @@ using action_callback_t = boost::function<bool(tolvu::name_t, const tolvu::any_r
 using dictionary_function_lookup_t =
     boost::function<tolvu::any_regular_t(tolvu::name_t, const tolvu::dictionary_t&)>;
 using array_function_lookup_t = boost::function<tolvu::any_regular_t(tolvu::name_t, const tolvu::array_t&)>;
-using sheet_variable_lookup_t = boost::function<tolvu::any_regular_t(tolvu::name_t, tolvu::sheet_t*)>;
 
 /*
     Parses the sheet script, primes the sheet (recalculate; set `inputs`, then `more_inputs`;
     recalculate), watches its cell "result", and shows the layout as a modal dialog as `display` says.
     Each action reaches `callback` with its value ("reset" first restores the values contributing to
     the outputs after priming); a callback answering true closes the dialog; an exception it raises
-    is written to the standard error stream and the dialog stays open. `unused` is not read.
+    is reported (ReportCaughtError: by default to the standard error stream) and the dialog stays
+    open. `unused` is not read.
     Raises std::runtime_error "handle_dialog: Invalid command parameters and UI not permitted." for
     show_never with an invalid result, and the located parse errors of either script.
 */

@@ -8,6 +8,7 @@
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
 #include "qircore/Dir.hpp"
@@ -52,7 +53,7 @@ boost::intrusive_ptr<qirui::ui::UI_Node> UI_Kiv::GetControl(const qircore::UStri
 
 std::shared_ptr<sheet_t> UI_Kiv::ParseMirtScript(std::istream& in, std::shared_ptr<sheet_t> sheet,
                                                  const std::string& scriptName) {
-    if (!sheet) sheet = std::make_shared<sheet_t>();
+    if (!sheet) sheet = MakeViewSheet();
     const tolvu::mirt_callback_suite_t suite = tolvu::make_mirt_callback_suite(*sheet);
     const tolvu::line_position_t start = make_stream_error_formatter(in, tolvu::string_t(scriptName), true);
     try {

@@ -55,6 +55,9 @@ public:
         std::shared_ptr<tolvu::sheet_t> model_sheet;
         std::shared_ptr<tolvu::sheet_t> layout_sheet;
         sheet_list_t outer_layout_sheets;
+        /// The layout's name in error reports (a nested view's resource, such as "options.kiv");
+        /// empty: "layout description".
+        std::string script_name;
     };
 
     using custom_array_function_lookup_t =
@@ -104,9 +107,10 @@ public:
     /// The control registered under the identifier (UTF-8) in this front's view, or null.
     boost::intrusive_ptr<qirui::ui::UI_Node> GetUINodePtr(const std::string& controlIdentifier);
 
-    /// Parses a Mirt script into the sheet (a new one when null) and returns it; the sheet is not
-    /// recalculated. A script error raises std::runtime_error with the located report, which names
-    /// `scriptName` and shows the failing line; the sheet keeps the cells added before it.
+    /// Parses a Mirt script into the sheet (when null, a new one with the sheet's own variable
+    /// lookup, as MakeViewSheet makes it) and returns it; the sheet is not recalculated. A script
+    /// error raises std::runtime_error with the located report, which names `scriptName` and shows
+    /// the failing line; the sheet keeps the cells added before it.
     std::shared_ptr<tolvu::sheet_t> ParseMirtScript(std::istream& in, std::shared_ptr<tolvu::sheet_t> sheet,
                                                     const std::string& scriptName);
     /// Builds the view through the view manager and returns its root (null when the top view makes

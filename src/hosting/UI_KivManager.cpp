@@ -4,14 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
-#include <boost/any.hpp>
-
 #include "expression/stream_error.hpp"
+#include "hosting/KivLayoutBuilder.hpp"
 #include "hosting/StreamErrorFormatter.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
-#include "layout/kiv_callback_suite.hpp"
-#include "layout/kiv_parser.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "layout/layout_parameters.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Node.hpp"
@@ -22,6 +20,15 @@ namespace qirmirtkiv {
 using tolvu::any_regular_t;
 using tolvu::name_t;
 using tolvu::sheet_t;
+
+namespace {
+
+// The name a layout's located errors give it.
+tolvu::string_t LayoutScriptName(const UI_Kiv::ParserParams& params) {
+    return tolvu::string_t(params.script_name.empty() ? "layout description" : params.script_name.c_str());
+}
+
+} // namespace
 
 std::unique_ptr<UI_KivManager> UI_KivManager::_instance;
 
@@ -36,10 +43,11 @@ void UI_KivManager::TerminateInstance() {
 
 UI_KivManager::UI_KivManager()
     : default_factory_m(implementation::InstalledDefaultWidgetFactory()),
-      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)), theme_m(true) {}
+      root_behavior_m(std::make_shared<tolvu::behavior_t>(false)),
+      theme_m(std::make_shared<UI_LayoutTheme>(true)) {}
 
 // The holders still listed are not deleted: views the host has not released stay alive on their own
-// (they share the root behaviour, so nothing of theirs refers to this manager).
+// (they share the root behaviour and the layout theme, so nothing of theirs refers to this manager).
 UI_KivManager::~UI_KivManager() {
     for (auto& holder : holders_m) static_cast<void>(holder.release());
 }
@@ -68,17 +76,16 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
     const qircore::ImmutableString& rootThemeName) {
     std::shared_ptr<sheet_t> model = params.model_sheet;
     if (!model) {
-        model = std::make_shared<sheet_t>();
+        model = MakeViewSheet();
         model->recalculate();
     }
-    std::shared_ptr<sheet_t> layout_sheet =
-        params.layout_sheet ? params.layout_sheet : std::make_shared<sheet_t>();
+    std::shared_ptr<sheet_t> layout_sheet = params.layout_sheet ? params.layout_sheet : MakeViewSheet();
 
     if (GetViewHolder(identifier)) ReleaseKivResources(identifier);
 
     holders_m.push_back(std::make_unique<UI_KivViewHolder>(identifier, model, layout_sheet, drawSupplier,
                                                            resourceDirectory, root_behavior_m, parent, window,
-                                                           rootThemeName));
+                                                           rootThemeName, theme_m));
     UI_KivViewHolder* holder = holders_m.back().get();
     // A view of the same identifier was released above, so the identifier is free.
     holder_index_m.emplace(identifier, std::prev(holders_m.end()));
@@ -104,19 +111,9 @@ const UI_KivViewHolder* UI_KivManager::CreateView(
 
         InstallVariableLookup(layout_sheet.get(), holder);
 
-        tolvu::widget_factory_proc_t add_view =
-            [token, factory = default_factory_m](const boost::any& parent_node, name_t name,
-                                                 const tolvu::dictionary_t& parameters) -> boost::any {
-            const WidgetNode& parent_widget = boost::any_cast<const WidgetNode&>(parent_node);
-            return boost::any(factory(name, parameters, parent_widget, token));
-        };
-        const tolvu::kiv_callback_suite_t suite =
-            tolvu::make_kiv_callback_suite(add_view, *layout_sheet, machine_m);
         const tolvu::line_position_t start =
-            make_stream_error_formatter(layout, tolvu::string_t("layout description"), false);
-        tolvu::parse_kiv_script(layout, start, boost::any(WidgetNode()), suite);
-
-        holder->GetKivEngine().evaluate(0, 0, 0);
+            make_stream_error_formatter(layout, LayoutScriptName(params), false);
+        implementation::BuildKivLayout(layout, start, WidgetNode(), token, default_factory_m, machine_m);
         if (suite_m && suite_m->initialize) suite_m->initialize();
         if (UI_QIRKivRoot* root = holder->GetQIRKivRoot()) root->SetInitialFocus();
         return holder;

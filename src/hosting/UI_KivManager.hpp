@@ -52,12 +52,14 @@ public:
 
     /*
         Builds a view from the layout stream: makes a missing model sheet (recalculated) and layout
-        sheet, releases an older view of the identifier, registers a new holder, builds its token,
-        installs the layout machine's variable lookup over the view's layout sheet, parses the
-        stream through the widget factory, lays the view out once at size zero, calls the suite's
-        initialize callback and sets the initial focus. Returns the new holder.
-        A script error raises std::runtime_error with the located report (script "layout
-        description"); any other failure is raised again. Either way the new holder is removed and
+        sheet, each with the sheet's own variable lookup (MakeViewSheet), releases an older view of
+        the identifier, registers a new holder, builds its token, installs the layout machine's
+        variable lookup over the view's layout sheet, parses the stream through the widget factory,
+        lays the view out once at size zero, calls the suite's initialize callback and sets the
+        initial focus. Returns the new holder.
+        A script error raises std::runtime_error with the located report (the script named by the
+        params' script name, "layout description" when that is empty); any other failure is raised
+        again. Either way the new holder is removed and
         deleted, and a lookup or callback that an enclosing view creation had installed is back.
     */
     const UI_KivViewHolder*
@@ -95,8 +97,9 @@ public:
     SignalCallbackSuite* GetSignalCallbackSuite() const noexcept { return suite_m; }
     void SetSignalCallbackSuite(SignalCallbackSuite* suite) noexcept { suite_m = suite; }
     tolvu::virtual_machine_t& GetLayoutEngineVM() noexcept { return machine_m; }
-    const UI_LayoutTheme& GetLayoutTheme() const noexcept { return theme_m; }
-    void SetLayoutTheme(const UI_LayoutTheme& theme) { theme_m = theme; }
+    const UI_LayoutTheme& GetLayoutTheme() const noexcept { return *theme_m; }
+    /// Replaces the theme of every view of this manager, live ones included.
+    void SetLayoutTheme(const UI_LayoutTheme& theme) { *theme_m = theme; }
     void SetCustomVariablesCallback(custom_variables_callback_t callback) { custom_variables_m = callback; }
     const custom_variables_callback_t& GetCustomVariablesCallback() const noexcept {
         return custom_variables_m;
@@ -137,7 +140,7 @@ private:
     custom_variables_callback_t custom_variables_m;
     custom_array_function_lookup_t custom_array_lookup_m;
     std::shared_ptr<tolvu::behavior_t> root_behavior_m;
-    UI_LayoutTheme theme_m;
+    std::shared_ptr<UI_LayoutTheme> theme_m; // shared with the holders, which may outlive the manager
     // The view whose layout sheet the machine's variable lookup reads, and its sheet.
     const UI_KivViewHolder* lookup_holder_m = nullptr;
     tolvu::sheet_t* lookup_sheet_m = nullptr;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "hosting/UI_LayoutTheme.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/WidgetNode.hpp"
 #include "hosting/assemblage.hpp"
@@ -47,13 +48,15 @@ UI_KivViewHolder::UI_KivViewHolder(const qircore::UString& identifier,
                                    const qirui::pennet::SupplierInterface* supplier,
                                    const qircore::UString& resourceFolder,
                                    std::shared_ptr<tolvu::behavior_t> rootBehavior, UI_Node* parent,
-                                   HWND window, const qircore::ImmutableString& rootThemeName)
+                                   HWND window, const qircore::ImmutableString& rootThemeName,
+                                   std::shared_ptr<const UI_LayoutTheme> layoutThemes)
     : layout_sheet_m(std::move(layoutSheet)), model_sheet_m(std::move(modelSheet)),
       image_cache_m(std::make_unique<qirui::utility::PennetImageResourceCache>()),
       resource_folder_m(std::make_unique<qircore::filesupport::Dir>(resourceFolder)),
       identifier_m(identifier), supplier_m(supplier), queue_m(engine_m), parent_m(parent), window_m(window),
       root_theme_name_m(rootThemeName), assemblage_m(std::make_unique<assemblage_t>()),
-      root_behavior_m(std::move(rootBehavior)) {
+      root_behavior_m(std::move(rootBehavior)),
+      layout_themes_m(layoutThemes ? std::move(layoutThemes) : std::make_shared<const UI_LayoutTheme>(true)) {
     verb_m = root_behavior_m->insert_verb([this] { RunVisibleChanges(); });
     try {
         if (parent_m) InsertControl(identifier_m, parent_m);

@@ -43,6 +43,7 @@ class UI_Dialog;
 namespace qirmirtkiv {
 
 class assemblage_t;
+class UI_LayoutTheme;
 class UI_QIRKivRoot;
 struct WidgetNode;
 
@@ -88,14 +89,17 @@ private:
 
 class QMK_EXPORT UI_KivViewHolder {
 public:
-    /// The root behaviour is shared with the view manager, which runs it after every change that
-    /// reaches a sheet; the holder adds its visible-change run to it and keeps it alive, so a holder
-    /// that outlives its manager still refers to a live behaviour.
+    /// The root behaviour and the layout theme are shared with the view manager, which runs the
+    /// behaviour after every change that reaches a sheet and whose theme the host may replace; the
+    /// holder adds its visible-change run to the behaviour and keeps both alive, so a holder that
+    /// outlives its manager still refers to a live behaviour and theme. Without a theme the holder
+    /// has the default theme of its own.
     UI_KivViewHolder(const qircore::UString& identifier, std::shared_ptr<tolvu::sheet_t> modelSheet,
                      std::shared_ptr<tolvu::sheet_t> layoutSheet,
                      const qirui::pennet::SupplierInterface* supplier, const qircore::UString& resourceFolder,
                      std::shared_ptr<tolvu::behavior_t> rootBehavior, qirui::ui::UI_Node* parent, HWND window,
-                     const qircore::ImmutableString& rootThemeName);
+                     const qircore::ImmutableString& rootThemeName,
+                     std::shared_ptr<const UI_LayoutTheme> layoutThemes = nullptr);
     UI_KivViewHolder(const UI_KivViewHolder&) = delete;
     UI_KivViewHolder& operator=(const UI_KivViewHolder&) = delete;
     /// Erases its verb, deletes the adapters, empties its theme-change functions, runs the clean-up
@@ -127,8 +131,11 @@ public:
     /// The root's node; the root must be set.
     boost::intrusive_ptr<qirui::ui::UI_Node> GetRootContainer() const;
 
+    /// The name of the layout theme the view's containers and labels take their spacing from.
     const tolvu::name_t& GetLayoutTheme() const noexcept { return layout_theme_m; }
     void SetLayoutTheme(const tolvu::name_t& theme) { layout_theme_m = theme; }
+    /// The theme entries and spacing overrides of every layout theme, looked up by that name.
+    const UI_LayoutTheme& GetLayoutThemeTable() const noexcept { return *layout_themes_m; }
     qircore::ImmutableString GetRootThemeName() const { return root_theme_name_m; }
     qircore::UString GetIdentifier() const { return identifier_m; }
     const qirui::pennet::SupplierInterface* GetDrawSupplier() const noexcept { return supplier_m; }
@@ -174,6 +181,7 @@ private:
     qircore::UString font_name_m;
     float font_size_m = 0;
     tolvu::name_t layout_theme_m;
+    std::shared_ptr<const UI_LayoutTheme> layout_themes_m;
 };
 
 } // namespace qirmirtkiv

@@ -29,28 +29,42 @@ void UI_LayoutTheme::AddSpacingOverride(const SpacingOverride& spacing, bool kee
     overrides_m.push_back(spacing);
 }
 
+namespace {
+
+// The first record of `records` that `matches` whose `key` is `wanted`; else the last one whose key is
+// empty. A record with the empty key is only a fallback: asking for the empty key itself matches none
+// exactly.
+template <typename Record, typename Matches>
+const Record* find_record(const std::vector<Record>& records, Matches matches, tolvu::name_t Record::*key,
+                          const tolvu::name_t& wanted) {
+    const Record* fallback = nullptr;
+    for (const Record& r : records) {
+        if (!matches(r)) continue;
+        if ((r.*key).empty())
+            fallback = &r;
+        else if (r.*key == wanted)
+            return &r;
+    }
+    return fallback;
+}
+
+} // namespace
+
 const ThemeEntry& UI_LayoutTheme::GetThemeEntry(const tolvu::name_t& theme,
                                                 const tolvu::name_t& container) const {
-    const ThemeEntry* fallback = nullptr;
-    for (const ThemeEntry& e : entries_m) {
-        if (e.theme != theme) continue;
-        if (e.container.empty()) fallback = &e;
-        if (e.container == container) return e;
-    }
-    if (!fallback) throw std::runtime_error("Undefined Theme Entry");
-    return *fallback;
+    const ThemeEntry* entry = find_record(
+        entries_m, [&](const ThemeEntry& e) { return e.theme == theme; }, &ThemeEntry::container, container);
+    if (!entry) throw std::runtime_error("Undefined Theme Entry");
+    return *entry;
 }
 
 const SpacingOverride& UI_LayoutTheme::GetSpacingOverride(const tolvu::name_t& spacing_name,
                                                           const tolvu::name_t& theme) const {
-    const SpacingOverride* fallback = nullptr;
-    for (const SpacingOverride& s : overrides_m) {
-        if (s.spacing_name != spacing_name) continue;
-        if (s.theme.empty()) fallback = &s;
-        if (s.theme == theme) return s;
-    }
-    if (!fallback) throw std::runtime_error("Undefined Theme Override");
-    return *fallback;
+    const SpacingOverride* spacing = find_record(
+        overrides_m, [&](const SpacingOverride& s) { return s.spacing_name == spacing_name; },
+        &SpacingOverride::theme, theme);
+    if (!spacing) throw std::runtime_error("Undefined Theme Override");
+    return *spacing;
 }
 
 void UI_LayoutTheme::ResetTheme() {

@@ -43,10 +43,12 @@ public:
     void AddSpacingOverride(const SpacingOverride& spacing, bool keep_existing);
 
     /// The first entry of the theme for the container; else the theme's last entry with the empty
-    /// container. Throws std::runtime_error "Undefined Theme Entry" when there is neither.
+    /// container (the empty container itself matches no entry exactly). Throws std::runtime_error "Undefined
+    /// Theme Entry" when there is neither.
     const ThemeEntry& GetThemeEntry(const tolvu::name_t& theme, const tolvu::name_t& container) const;
     /// The first record of the spacing name for the theme; else its last record with the empty
-    /// theme. Throws std::runtime_error "Undefined Theme Override" when there is neither.
+    /// theme (the empty theme itself matches no record exactly). Throws std::runtime_error "Undefined Theme
+    /// Override" when there is neither.
     const SpacingOverride& GetSpacingOverride(const tolvu::name_t& spacing_name,
                                               const tolvu::name_t& theme) const;
 

@@ -143,7 +143,7 @@ UI_KivSequenceListBoxAdapter::MakeRow(const key_t& key, const dictionary_t& elem
     static_cast<void>(tolvu::get_value(element, subview_name_key, kind));
     // The element's data chooses the resource: it may only name one, never a path.
     if (!is_identifier(context_m.c_str()) || !is_identifier(kind.c_str())) throw_empty_resource();
-    const std::string base = std::string(context_m.c_str()) + "_" + kind.c_str();
+    const std::string base = qirui::controls::RowResourceName(context_m, kind);
 
     const row_t::scripts_t& scripts = Scripts(base);
     boost::intrusive_ptr<row_t> row;

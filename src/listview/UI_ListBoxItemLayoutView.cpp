@@ -11,6 +11,7 @@
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
+#include "hosting/ViewSheet.hpp"
 #include "property_model/sheet.hpp"
 #include "values/scope_exit.hpp"
 
@@ -52,20 +53,17 @@ const std::array<name_t, 10>& layout_keywords() {
     return names;
 }
 
-// The variable lookup of a row's machine: a layout keyword is itself, any other name a cell.
-struct keyword_lookup_t {
-    sheet_t* sheet;
-    any_regular_t operator()(name_t name) const {
-        const auto& keywords = layout_keywords();
-        const auto found =
-            std::lower_bound(keywords.begin(), keywords.end(), name, [](const name_t& a, const name_t& b) {
-                return std::string_view(a.c_str()) < b.c_str();
-            });
-        if (found != keywords.end() && *found == name) return any_regular_t(*found);
-        if (!sheet) throw std::runtime_error("Variable lookup failed");
-        return sheet->lookup_variable(name);
-    }
-};
+// The variable lookup of a row's sheet: a layout keyword is itself, any other name a cell.
+any_regular_t keyword_lookup(name_t name, sheet_t* sheet) {
+    const auto& keywords = layout_keywords();
+    const auto found =
+        std::lower_bound(keywords.begin(), keywords.end(), name, [](const name_t& a, const name_t& b) {
+            return std::string_view(a.c_str()) < b.c_str();
+        });
+    if (found != keywords.end() && *found == name) return any_regular_t(*found);
+    if (!sheet) throw std::runtime_error("Variable lookup failed");
+    return sheet->lookup_variable(name);
+}
 
 // defaults.meta.list_attribute, as the token array of that expression; built once.
 const array_t& list_attribute_expression() {
@@ -120,7 +118,7 @@ UI_ListBoxItemLayoutView::UI_ListBoxItemLayoutView(const qirui::pennet::Supplier
     if (sVMSetupCallback)
         sVMSetupCallback(*sheet_m);
     else
-        sheet_m->machine.set_variable_lookup(keyword_lookup_t{sheet_m.get()});
+        qirmirtkiv::InstallViewSheetLookup(*sheet_m, &keyword_lookup);
 
     {
         std::istringstream sheet_text(scripts.second.str());
@@ -129,7 +127,10 @@ UI_ListBoxItemLayoutView::UI_ListBoxItemLayoutView(const qirui::pennet::Supplier
     sheet_m->recalculate();
 
     std::istringstream layout_text(scripts.first.str());
-    root_m.reset(front_m->ParseKivScript(layout_text, sheet_m, nullptr));
+    qirmirtkiv::UI_Kiv::ParserParams params;
+    params.model_sheet = sheet_m;
+    params.script_name = RowResourceName(list_sublayout_name_m, subview_name_m) + ".kiv";
+    root_m.reset(front_m->ParseKivScript(layout_text, params));
     // From here on a failure must release the view again (the destructor does not run).
     try {
         if (root_m)

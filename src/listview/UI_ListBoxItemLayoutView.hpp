@@ -60,6 +60,12 @@ namespace qirui::controls {
 inline constexpr tolvu::name_t subview_name_key{"_subview_name", tolvu::static_name};
 inline constexpr tolvu::name_t default_subview_name{"item_attribute_set", tolvu::static_name};
 
+/// The resource name of the rows of a list context and a kind, without ".kiv" or ".mrt":
+/// "<context>_<kind>".
+inline std::string RowResourceName(tolvu::name_t context, tolvu::name_t kind) {
+    return std::string(context.c_str()) + "_" + kind.c_str();
+}
+
 class QMK_EXPORT UI_ListBoxItemLayoutView : public qirui::ui::UI_ListBoxItem {
 public:
     using key_t = tolvu::sequence_key<tolvu::any_regular_t>;
@@ -74,11 +80,11 @@ public:
     /*
         Builds the row: its sheet (with a copy of `machine`, then the setup callback or the keyword
         lookup), the Mirt script (errors name "UI_ListBoxItemLayoutView"), the Kiv script over that
-        sheet, whose top view must be a sub-view ("subview" or "subview_root"; any other raises
-        std::runtime_error "UI_ListBoxItemLayoutView: the layout's top view must be a subview"), the
-        row's size from the layout, the element's entries in the input cells, the watch of
-        "result", the row's own re-layout after show and hide changes and the nested list.
-        The element's "_subview_name", when it holds a name, is the row's kind ("item_attribute_set"
+        sheet (errors name the row's layout resource, RowResourceName + ".kiv"), whose top view must be a
+       sub-view ("subview" or "subview_root"; any other raises std::runtime_error "UI_ListBoxItemLayoutView:
+       the layout's top view must be a subview"), the row's size from the layout, the element's entries in the
+       input cells, the watch of "result", the row's own re-layout after show and hide changes and the nested
+       list. The element's "_subview_name", when it holds a name, is the row's kind ("item_attribute_set"
         otherwise; another type raises bad_cast). Errors leave the constructor with everything built
         so far undone.
     */

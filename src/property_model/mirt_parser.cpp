@@ -130,7 +130,16 @@ void mirt_parser::report_cell(mirt_callback_suite_t::cell_type_t type, name_t na
 void mirt_parser::parse() {
     while (is_sheet()) {
     }
-    require_token(tn::eof_k);
+    // Other expected-token errors stand at the token after the one found; this one stands at the
+    // token found, so that a second comment before "sheet" is shown where it is. A line comment's
+    // place lies before the line it is counted on (the next one): it keeps the general rule.
+    const line_position_t end = next_position();
+    try {
+        require_token(tn::eof_k);
+    } catch (const stream_error_t& error) {
+        if (end.position < end.line_start) throw;
+        throw stream_error_t(error.what(), end);
+    }
 }
 
 // sheet: [lead] "sheet" identifier "{" { section } "}" [trail]

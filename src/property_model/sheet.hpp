@@ -24,12 +24,19 @@ namespace tolvu {
     `recalculate`, which settles the relate clauses, computes every monitorable cell, evaluates
     the invariants and only then calls the monitors. Setting a cell notifies nobody.
 
-    Every expression runs on `machine`. The owner installs `lookup_variable` as the machine's
-    variable lookup (the sheet does not do it itself) with `install_sheet_lookup(sheet)`. With
-    that lookup installed, the sheet resolves the cells an expression names once and computes
-    cells on an explicit work stack: recalculation takes no processor stack in proportion to the
-    sheet, whatever its size (a cycle is still reported as the nesting of lookups exceeding the
-    number of cells). With any other variable lookup every name goes through that lookup.
+    Every expression runs on `machine`. The owner installs the machine's variable lookup (the
+    sheet does not do it itself): the sheet's own, with `install_sheet_lookup(sheet)`, or one of
+    the owner's that answers names itself and forwards the others to `lookup_variable`. Either
+    way the sheet resolves the cells an expression names once and computes cells on an explicit
+    work stack: recalculation takes no processor stack in proportion to the sheet, whatever its
+    size (a cycle is still reported as the nesting of lookups exceeding the number of cells).
+    Another lookup is asked for every variable, as the machine asks it, once the cell of that
+    name (if there is one) is computed, so that a lookup that forwards reads a computed cell; a
+    lookup that asks `lookup_variable` for a cell still to compute under another name is asked
+    again once the sheet has computed it. Such a lookup may thus be asked for a variable more
+    than once, and the cell of a name it answers itself may be computed all the same (a failure
+    of that computation ends the recalculation, as it would if the lookup forwarded the name).
+    Only under its own lookup does the sheet read cells without a call, as its fastest loops do.
 
     A sheet holds at most 1024 settable cells (input cells and interface cells); any number of
     other cells. Failures are exceptions; there is no error state.
@@ -82,8 +89,9 @@ public:
         run at once and see only settable cells and constants added before them; their errors
         arrive as stream_error_t at the initializer's position and the cell is not added. Other
         expressions become calculators and run at recalculation.
-        An input cell or interface beyond the 1024th settable position raises std::out_of_range
-        "invalid bitset<N> position" and is not added.
+        An input cell or interface beyond the 1024th position raises std::out_of_range
+        "invalid bitset<N> position: input and interface cells must be among the first 1024 cells
+        of a sheet, and " + name + " would be cell " + its number + "." and is not added.
         The expressions a cell keeps are taken by value: a caller done with its array moves it in.
     */
     void add_input(name_t name, const line_position_t& position, const array_t& initializer);
@@ -151,7 +159,8 @@ public:
     bool recalculating() const noexcept;
 
     // The value of a cell for an expression: add-time form while an initializer runs,
-    // recalculation form (computing cells on demand) otherwise.
+    // recalculation form (computing cells on demand) otherwise. Called by another lookup that the
+    // sheet is asking for a variable, it computes nothing itself (see above).
     any_regular_t lookup_variable(name_t name);
 
     /*

@@ -52,8 +52,13 @@ sheet_t::implementation_t::check_new_name(name_t name, const line_position_t& po
     return check_new_name(name, position, lookup_index_t::hash(name));
 }
 
-void sheet_t::implementation_t::check_settable_position() const {
-    if (cells.size() >= cell_set_t().size()) throw std::out_of_range("invalid bitset<N> position");
+// The standard bitset's text comes first, as the sheet has always raised it; the rest says which
+// limit was reached and by which cell.
+[[gnu::noinline]] void sheet_t::implementation_t::check_settable_position(name_t name) const {
+    if (cells.size() < cell_set_t().size()) return;
+    throw std::out_of_range("invalid bitset<N> position: input and interface cells must be among the first " +
+                            std::to_string(cell_set_t().size()) + " cells of a sheet, and " + name.c_str() +
+                            " would be cell " + std::to_string(cells.size() + 1) + ".");
 }
 
 template <typename... Expression>
@@ -167,7 +172,7 @@ void sheet_t::add_input(name_t name, const line_position_t& position, const arra
     implementation_t& self = *implementation_m;
     auto initializing = raise_for_scope(self.initializing);
     any_regular_t value = self.evaluate_at(position, initializer);
-    self.check_settable_position();
+    self.check_settable_position(name);
     const auto named = self.check_new_name(name, position);
     // Absent there too: every settable name is in the name index, by its cell or its output half.
     const auto settable_at = self.settable_index.place(name, named.hash);
@@ -213,7 +218,7 @@ void sheet_t::implementation_t::add_interface(name_t name, bool linked,
                                               Tokens&& define_expression) {
     implementation_t& self = *this;
     auto initializing = raise_for_scope(self.initializing);
-    self.check_settable_position();
+    self.check_settable_position(name);
     // Before the input half enters the settable index, where it would replace an input cell's entry.
     const lookup_index_t::hashes_t hashes = lookup_index_t::hashes(name);
     const auto checked = self.check_new_name(name, define_position, hashes.index);
@@ -352,7 +357,7 @@ void sheet_t::add_constant(name_t name, const any_regular_t& value) {
 
 void sheet_t::add_interface(name_t name, const any_regular_t& value) {
     implementation_t& self = *implementation_m;
-    self.check_settable_position();
+    self.check_settable_position(name);
     const auto hashes = implementation_t::lookup_index_t::hashes(name);
     const auto named = self.name_index.place(name, hashes.index);
     if (named.found) throw std::logic_error(duplicate_message(name));

@@ -607,10 +607,15 @@ struct sheet_t::implementation_t {
     };
     // What a frame (or the root of a run) waits for.
     enum class wait_t : std::uint8_t {
-        none,     // nothing: a cell computed for its own sake
-        value,    // the value of an expression, pushed as a slot
-        lookup,   // a cell named by the frame's expression that had to be computed first
-        self_term // the relate term of the interface cell whose expression names itself
+        none,      // nothing: a cell computed for its own sake
+        value,     // the value of an expression, pushed as a slot
+        lookup,    // a cell named by the frame's expression that had to be computed first
+        self_term, // the relate term of the interface cell whose expression names itself
+        // Under a lookup other than the sheet's own: what the sheet's own lookup of a name would
+        // compute, computed before that lookup is asked (see start_foreign_lookup), and then the
+        // frame's variable is loaded again.
+        prepare,     // the cell of the name
+        prepare_term // the relate term that the interface cell's own name gives
     };
     // An accumulator set aside while a lookup computes its cell with one of its own.
     struct aside_t {
@@ -655,10 +660,48 @@ struct sheet_t::implementation_t {
     std::size_t foreign_slots = 0; // slots of expressions that were running when the pass began
     bool own_lookup = false;       // the machine's variable lookup is this sheet's own
 
+    /*
+        Under another lookup (a host's, or one that forwards to lookup_variable) every variable of a
+        frame is asked of that lookup, after the cell of its name has been computed on the work
+        stack; a lookup_variable made while the lookup is asked then reads a computed cell and
+        nests no computation. When it would have to compute a cell all the same (the lookup asked
+        for another name), the ask is ended, the cell computed, and the lookup asked again.
+    */
+    struct ask_t {
+        name_t name;              // the name asked
+        cell_t* cell = nullptr;   // its cell, or null
+        cell_t* needed = nullptr; // the cell a lookup_variable found uncomputed, if any
+        bool needed_term = false; // ... whose relate term it asked for through the cell's own name
+    };
+    ask_t* asking = nullptr; // the ask in progress
+    // The relate term of the interface on top of the interface stack, computed before a lookup
+    // was asked for the interface's own name; the lookup_variable of that name takes it.
+    struct prepared_term_t {
+        bool ready = false;
+        bool taken = false;    // taken by the ask in progress
+        std::size_t depth = 0; // the size of the interface stack it belongs to
+        any_regular_t value;   // the term's result
+        bits_t reads;          // the cells the term read, joined when it is taken
+        void clear() noexcept { ready = taken = false; }
+    } prepared;
+    struct foreign_suspend_t {}; // ends an ask: a lookup_variable found a cell to compute first
+
     bool check_own_lookup();
     void push_value(const any_regular_t& value);
     void end_lookup(cell_t& cell, bool pushed);
+    // What a lookup reads of a computed cell, and of the input half of the interface computed.
+    const any_regular_t& read_computed(cell_t& cell);
+    const any_regular_t& read_own_half(cell_t& half);
     bool start_lookup(name_t name, cell_t** bound);
+    bool start_cell_lookup(cell_t& cell, wait_t wait);
+    bool start_foreign_lookup(name_t name, cell_t** bound);
+    bool prepare_term(cell_t& cell);
+    bool is_own_name(const cell_t& cell, name_t name) const {
+        return cell.input_half && !interface_stack.empty() && interface_stack.back().first == name;
+    }
+    bool term_prepared() const noexcept { return prepared.ready && prepared.depth == interface_stack.size(); }
+    cell_t* ask(ask_t& question);
+    any_regular_t answer_asked(name_t name);
     bool start_calculation(cell_t& cell);
     bool start_term(cell_t& cell, completion_t completion);
     bool start_expression(expression_t& expression, const completion_t& completion);
@@ -672,6 +715,16 @@ struct sheet_t::implementation_t {
     void compute(cell_t& cell);
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
+    template <typename Source> void compute_ready(cell_t& cell, Source& source);
+    class asking_source_t;
+    // A read of a computed cell: it is asked for now, or, while a cell is computed ahead, once that
+    // cell is (settle_ahead).
+    void note_demand(cell_t& cell) {
+        if (!ahead_cell)
+            cell.demanded = true;
+        else if (!cell.demanded)
+            ahead_reads.emplace_back(ahead_cell, &cell);
+    }
     class term_source_t;
     bool term_ready(cell_t& cell);
     void compute_term_ready(cell_t& cell);
@@ -811,7 +864,8 @@ struct sheet_t::implementation_t {
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position);
     // The same with the name's hash in the name index given.
     lookup_index_t::place_t check_new_name(name_t name, const line_position_t& position, std::uint64_t hash);
-    void check_settable_position() const;
+    // Throws std::out_of_range when a settable cell `name` would pass the cell sets' size.
+    void check_settable_position(name_t name) const;
     // The cell's record made of the arguments after `calculator` (none, an optional expression,
     // or a position and tokens); nothing is changed when it fails.
     template <typename... Expression>

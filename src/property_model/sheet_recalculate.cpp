@@ -29,8 +29,9 @@ namespace tolvu {
     An error unwinds the frames and names the position of every expression it passed through,
     innermost first, as nested positioned evaluations would.
 
-    Expressions without a translation, and sheets whose machine has another variable lookup, run
-    on the machine as nested calls.
+    Under another variable lookup every variable is asked of that lookup, as the machine would ask
+    it, but only once the cell of its name is computed: see start_foreign_lookup. Expressions
+    without a translation run on the machine as nested calls.
 */
 
 using sheet_detail::identical_value;
@@ -84,7 +85,11 @@ public:
     explicit source_t(implementation_t& sheet) : sheet_m(sheet) {}
     void run(expression_t& expression) noexcept { expression_m = &expression; }
     bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
-        return sheet_m.start_lookup(frame.program->variables[index], expression_m->cell_of(index));
+        const name_t name = frame.program->variables[index];
+        if (sheet_m.own_lookup) return sheet_m.start_lookup(name, expression_m->cell_of(index));
+        if (sheet_m.start_foreign_lookup(name, expression_m->cell_of(index))) return true;
+        --frame.pc; // the variable is loaded again once the frames pushed for it have ended
+        return false;
     }
 
 private:
@@ -115,10 +120,7 @@ public:
         }
         // A lookup of a computed cell; the entry it would put on the interface stack is taken
         // off again at once, and the lookup depth comes back to where it was.
-        if (!sheet_m.ahead_cell)
-            cell.demanded = true;
-        else if (!cell.demanded)
-            sheet_m.ahead_reads.emplace_back(sheet_m.ahead_cell, &cell);
+        sheet_m.note_demand(cell);
         sheet_m.accumulator.join(cell.contributing);
         if (cell.kind != input && cell.kind != constant)
             cell.contributing.join(sheet_m.conditional_contributing);
@@ -131,6 +133,29 @@ private:
     implementation_t& sheet_m;
     expression_t& expression_m;
     const std::pair<name_t, bool>* top_m;
+};
+
+/*
+    The same under a lookup other than the sheet's own: each variable, whose cell is computed, is
+    asked of that lookup as start_foreign_lookup asks it. A lookup that asks lookup_variable for a
+    cell still to compute ends the computation (left_to_pass_t): it is left to the pass.
+*/
+class sheet_t::implementation_t::asking_source_t {
+public:
+    struct left_to_pass_t {};
+    asking_source_t(implementation_t& sheet, expression_t& expression)
+        : sheet_m(sheet), expression_m(expression) {}
+    bool load(vm_detail::exec_frame_t& frame, std::uint32_t index, vm_detail::slot_stack_t&) {
+        ask_t question;
+        question.name = frame.program->variables[index];
+        question.cell = *expression_m.cell_of(index);
+        if (sheet_m.ask(question)) throw left_to_pass_t();
+        return true;
+    }
+
+private:
+    implementation_t& sheet_m;
+    expression_t& expression_m;
 };
 
 /**************************************************************************************************/
@@ -221,6 +246,23 @@ void sheet_t::implementation_t::end_lookup(cell_t& cell, bool pushed) {
     --lookup_depth;
 }
 
+// The end of a lookup of a cell computed in this pass: the value it reads.
+inline const any_regular_t& sheet_t::implementation_t::read_computed(cell_t& cell) {
+    accumulator.join(cell.contributing);
+    end_lookup(cell, false);
+    note_read(cell);
+    return cell.value;
+}
+
+// The end of a lookup that reads the input half of the interface being computed (its own name).
+inline const any_regular_t& sheet_t::implementation_t::read_own_half(cell_t& half) {
+    self_read.set(half.ordinal);
+    accumulator.join(half.contributing);
+    --lookup_depth;
+    note_read(half);
+    return half.value;
+}
+
 bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
     if (initializing) {
         slots.push().set_owned(lookup_at_add(name));
@@ -234,7 +276,7 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
         if (bound) *bound = cell;
     }
 
-    if (cell->input_half && !interface_stack.empty() && interface_stack.back().first == name) {
+    if (is_own_name(*cell, name)) {
         // An interface output half's expression names its own cell.
         auto& top = interface_stack.back();
         if (!top.second && cell->term) {
@@ -242,32 +284,144 @@ bool sheet_t::implementation_t::start_lookup(name_t name, cell_t** bound) {
             frames.back().wait = wait_t::self_term;
             return start_term(*cell, completion_t{});
         }
-        cell_t& half = *cell->input_half;
-        self_read.set(half.ordinal);
-        accumulator.join(half.contributing);
-        --lookup_depth;
-        note_read(half);
-        push_value(half.value);
+        push_value(read_own_half(*cell->input_half));
         return true;
     }
 
     cell->demanded = true;
-    const bool pushed = cell->kind == interface_output;
-    if (pushed) interface_stack.emplace_back(name, false);
     if (cell->evaluated) {
-        accumulator.join(cell->contributing);
-        end_lookup(*cell, pushed);
-        note_read(*cell);
-        push_value(cell->value);
+        push_value(read_computed(*cell));
         return true;
     }
-    // The cell is computed first, with an accumulator of its own.
+    return start_cell_lookup(*cell, wait_t::lookup);
+}
+
+// The lookup of a cell still to compute: the cell is computed first, with an accumulator of its
+// own, and the frame on top waits for it as `wait` says.
+bool sheet_t::implementation_t::start_cell_lookup(cell_t& cell, wait_t wait) {
+    const bool pushed = cell.kind == interface_output;
+    if (pushed) interface_stack.emplace_back(cell.name, false);
     frame_t& issuer = frames.back();
-    issuer.wait = wait_t::lookup;
-    issuer.wait_target = cell;
+    issuer.wait = wait;
+    issuer.wait_target = &cell;
     issuer.wait_pushed = pushed;
     issuer.aside = set_aside();
-    return start_calculation(*cell);
+    return start_calculation(cell);
+}
+
+/*
+    A variable under a lookup other than the sheet's own, which may answer it itself or forward it
+    to lookup_variable. What the sheet's own lookup of the name would compute on the way (the
+    name's cell, or the relate term of the interface named by its own name) is computed first, on
+    the work stack, so that a lookup that forwards finds it done; then the lookup is asked, as the
+    machine asks it. When the lookup asked lookup_variable for a cell still to compute all the
+    same (another name than the one asked), its answer is dropped, that cell computed, and the
+    lookup asked again. False when a frame was pushed on the way: the variable is then loaded
+    again once that frame has ended.
+*/
+bool sheet_t::implementation_t::start_foreign_lookup(name_t name, cell_t** bound) {
+    cell_t* cell = *bound;
+    if (!cell && (cell = find(name_index, name))) *bound = cell;
+    ask_t question;
+    question.name = name;
+    question.cell = cell;
+    cell_t* next = initializing ? nullptr : cell;
+    bool term = false;
+    for (;;) {
+        if (next) {
+            if (is_own_name(*next, name) || term) {
+                if (!interface_stack.back().second && next->term && !term_prepared() && !prepare_term(*next))
+                    return false;
+            } else if (!next->evaluated) {
+                enter_lookup();
+                next->demanded = true;
+                if (!start_cell_lookup(*next, wait_t::prepare)) return false;
+            }
+        }
+        next = ask(question);
+        if (!next) return true;
+        term = question.needed_term;
+    }
+}
+
+// Computes the relate term that the interface cell's own name gives, for the lookup about to be
+// asked for that name (answer_asked hands it out).
+bool sheet_t::implementation_t::prepare_term(cell_t& cell) {
+    enter_lookup();
+    interface_stack.back().second = true;
+    frame_t& issuer = frames.back();
+    issuer.wait = wait_t::prepare_term;
+    issuer.aside = set_aside();
+    return start_term(cell, completion_t{});
+}
+
+// Asks the machine's variable lookup for the question's name and pushes its answer. Returns null,
+// or the cell that a lookup_variable made meanwhile found still to compute (then nothing is
+// pushed, and whatever the lookup answered or raised is dropped).
+sheet_t::cell_t* sheet_t::implementation_t::ask(ask_t& question) {
+    question.needed = nullptr;
+    question.needed_term = false;
+    ask_t* const outer = asking;
+    asking = &question;
+    const std::size_t size = slots.size();
+    try {
+        vm_detail::machine_variable_source_t(vm_detail::machine_access_t::of(owner->machine))
+            .load_named(question.name, slots);
+    } catch (...) {
+        asking = outer;
+        if (!question.needed) {
+            prepared.clear();
+            throw;
+        }
+    }
+    asking = outer;
+    if (question.needed) {
+        slots.truncate(size);
+        if (prepared.taken) {
+            // Taken again when the lookup is asked again.
+            prepared.taken = false;
+            interface_stack.back().second = false;
+        }
+        return question.needed;
+    }
+    prepared.clear();
+    return nullptr;
+}
+
+// lookup_variable while the machine's lookup is asked for a variable of a frame: the answer of the
+// sheet's own lookup, which computes nothing now. A cell still to compute ends the ask (ask).
+any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
+    ask_t& question = *asking;
+    cell_t* const cell = name == question.name ? question.cell : find(name_index, name);
+    const std::uint64_t depth = lookup_depth;
+    try {
+        enter_lookup();
+        if (!cell) throw_not_found(name);
+        if (is_own_name(*cell, name)) {
+            auto& top = interface_stack.back();
+            if (top.second || !cell->term) return read_own_half(*cell->input_half);
+            if (!term_prepared()) {
+                question.needed = cell;
+                question.needed_term = true;
+                throw foreign_suspend_t();
+            }
+            // The relate term the sheet's own lookup would run now, computed already.
+            top.second = true;
+            prepared.taken = true;
+            accumulator.join(prepared.reads);
+            --lookup_depth;
+            return prepared.value;
+        }
+        if (!cell->evaluated) {
+            question.needed = cell;
+            throw foreign_suspend_t();
+        }
+        note_demand(*cell);
+        return read_computed(*cell);
+    } catch (...) {
+        lookup_depth = depth;
+        throw;
+    }
 }
 
 bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
@@ -289,20 +443,16 @@ bool sheet_t::implementation_t::start_calculation(cell_t& cell) {
         completion.self_close = true;
         return start_term(cell, completion);
     }
-    cell_t& half = *cell.input_half;
-    self_read.set(half.ordinal);
-    accumulator.join(half.contributing);
-    --lookup_depth;
-    note_read(half);
+    const any_regular_t& held = read_own_half(*cell.input_half);
     completion_t completion;
     completion.calculated = &cell;
     // A number is stored as complete stores it, without a copy of the value (the frame that waits
     // takes the cell's value, or nothing).
-    if (half.value.holds_local<double>()) {
-        complete_number(completion, half.value.cast<double>());
+    if (held.holds_local<double>()) {
+        complete_number(completion, held.cast<double>());
         return true;
     }
-    return complete(completion, any_regular_t(half.value));
+    return complete(completion, any_regular_t(held));
 }
 
 bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion) {
@@ -316,7 +466,7 @@ bool sheet_t::implementation_t::start_term(cell_t& cell, completion_t completion
 
 bool sheet_t::implementation_t::start_expression(expression_t& expression, const completion_t& completion) {
     if (!expression.program) return complete(completion, any_regular_t());
-    if (!expression.translated || !own_lookup)
+    if (!expression.translated)
         return complete(completion, evaluate_at(expression.position(), expression.expression));
     frame_t& frame = frames.emplace_back();
     frame.exec.program = expression.program;
@@ -370,11 +520,25 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
         slots.push().set_owned(std::move(value));
         break;
     case wait_t::lookup:
+    case wait_t::prepare:
         deliver_lookup(issuer);
         return;
     case wait_t::self_term:
         --lookup_depth;
         slots.push().set_owned(std::move(value));
+        break;
+    case wait_t::prepare_term:
+        // As self_term, for the lookup about to be asked for the interface's own name, which
+        // marks the entry used and reads what the term read when it takes the result.
+        --lookup_depth;
+        interface_stack.back().second = false;
+        prepared.value = std::move(value);
+        prepared.reads = accumulator;
+        accumulator.reset();
+        take_back(issuer.aside);
+        prepared.depth = interface_stack.size();
+        prepared.ready = true;
+        prepared.taken = false;
         break;
     }
     issuer.wait = wait_t::none;
@@ -382,12 +546,17 @@ void sheet_t::implementation_t::deliver(any_regular_t&& value) {
 
 // The end of the lookup that `issuer` waits for, if any: the cell it asked for is computed.
 void sheet_t::implementation_t::deliver_lookup(frame_t& issuer) {
-    if (issuer.wait != wait_t::lookup) return; // nothing, for a cell computed for its own sake
+    if (issuer.wait != wait_t::lookup && issuer.wait != wait_t::prepare)
+        return; // a cell computed for its own sake
+    const bool prepared_only = issuer.wait == wait_t::prepare;
     issuer.wait = wait_t::none;
     cell_t& cell = *issuer.wait_target;
     cell.contributing = accumulator;
+    // Computed ahead of the lookup that will read it: the accumulator is given back as it was.
+    if (prepared_only) accumulator.reset();
     take_back(issuer.aside);
     end_lookup(cell, issuer.wait_pushed);
+    if (prepared_only) return;
     note_read(cell);
     push_value(cell.value);
 }
@@ -458,6 +627,7 @@ template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, 
 
 any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     if (initializing) return lookup_at_add(name);
+    if (asking) return answer_asked(name);
     check_own_lookup();
     fresh = false;
     const std::size_t slot_base = slots.size();
@@ -483,8 +653,7 @@ void sheet_t::implementation_t::compute(cell_t& cell) {
 // expression, the cell is free of relate clauses, and every variable names a cell computed in
 // this pass (and none names the interface being computed while its relate term is still to run).
 bool sheet_t::implementation_t::ready(cell_t& cell, const std::pair<name_t, bool>* top) {
-    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0 || !own_lookup)
-        return false;
+    if (cell.calculator != calculator_kind_t::expression || cell.pending_clauses != 0) return false;
     expression_t& expression = *cell.expression;
     if (!expression.program || !expression.translated) return false;
     const vm_detail::name_list_t& variables = expression.program->variables;
@@ -514,10 +683,21 @@ void sheet_t::implementation_t::finish_with_result(cell_t& cell, std::uint32_t b
     end_computation(cell);
 }
 
-// compute() of a cell that is `ready`, with the same effects.
+// compute() of a cell that is `ready`, with the same effects; under another lookup, the cell's own
+// entry (for an interface cell) is on top of the interface stack.
 void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name_t, bool>* top) {
     expression_t& expression = *cell.expression;
-    ready_source_t source(*this, expression, top);
+    if (own_lookup) {
+        ready_source_t source(*this, expression, top);
+        compute_ready(cell, source);
+    } else {
+        asking_source_t source(*this, expression);
+        compute_ready(cell, source);
+    }
+}
+
+template <typename Source> void sheet_t::implementation_t::compute_ready(cell_t& cell, Source& source) {
+    expression_t& expression = *cell.expression;
     vm_detail::exec_frame_t frame;
     frame.program = expression.program;
     frame.base = static_cast<std::uint32_t>(slots.size());
@@ -551,12 +731,7 @@ public:
         s.enter_lookup();
         if (&read == &cell_m) {
             // The interface named by its own name once its term runs: its input half.
-            cell_t& half = *read.input_half;
-            s.self_read.set(half.ordinal);
-            s.accumulator.join(half.contributing);
-            --s.lookup_depth;
-            s.note_read(half);
-            s.push_value(half.value);
+            s.push_value(s.read_own_half(*read.input_half));
             return true;
         }
         read.demanded = true;
@@ -573,15 +748,11 @@ public:
         const aside_t aside = s.set_aside();
         s.begin_computation(read);
         s.enter_lookup();
-        cell_t& half = *read.input_half;
-        s.self_read.set(half.ordinal);
-        s.accumulator.join(half.contributing);
-        --s.lookup_depth;
-        s.note_read(half);
-        if (half.value.holds_local<double>()) {
-            s.store_number(read, half.value.cast<double>());
+        const any_regular_t& held = s.read_own_half(*read.input_half);
+        if (held.holds_local<double>()) {
+            s.store_number(read, held.cast<double>());
         } else {
-            any_regular_t value(half.value);
+            any_regular_t value(held);
             read.changed = !(value == read.value);
             s.store_value(read, std::move(value), false);
         }
@@ -710,10 +881,14 @@ sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahe
     const ahead_t& saved = save_ahead(cell);
     accumulator.reset();
     ahead_cell = &cell;
+    // Another lookup is asked where a lookup would find the interface's own entry.
+    const bool pushed = interface && !own_lookup;
+    if (pushed) interface_stack.push_back(own);
     try {
         compute_ready(cell, interface ? &own : nullptr);
     } catch (...) {
         // Left to the pass; the cell holds what it held.
+        if (pushed) interface_stack.pop_back();
         ahead_cell = nullptr;
         if (!ahead_values.empty() && ahead_values.back().first == at) ahead_values.pop_back();
         ahead_words.resize(saved.words_at);
@@ -721,6 +896,7 @@ sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahe
         if (cell.kind == logic) --ahead_logic;
         return ahead_result_t::failed;
     }
+    if (pushed) interface_stack.pop_back();
     ahead_cell = nullptr;
     cell.contributing = accumulator;
     cell.contributing.join(conditional_contributing);
@@ -913,7 +1089,7 @@ void sheet_t::implementation_t::compute_monitorable(cell_t& cell) {
     if (pushed) interface_stack.emplace_back(cell.name, false);
     try {
         const std::pair<name_t, bool>* top = interface_stack.empty() ? nullptr : &interface_stack.back();
-        if (ready(cell, top))
+        if (own_lookup && ready(cell, top))
             compute_ready(cell, top);
         else if (term_ready(cell))
             compute_term_ready(cell);
@@ -1078,6 +1254,9 @@ void sheet_t::implementation_t::recalculate_pass() {
         } else {
             compute_ahead_planned();
         }
+    } else if (!host_code) {
+        // Under another lookup, by the order of the last pass, each variable asked of that lookup.
+        compute_ahead(last_order);
     }
     finish_plan_reset(0);
     finished.clear();

@@ -14,7 +14,7 @@
 //     as itself; arithmetic types are held as double, text types as string_t.
 //  Then any_regular_t(T), assign(T) and cast<T>() work; the model table is made per held type.
 //
-// array_t is vector<any_regular_t> (its record comes from type_record<vector<T>>).
+// array_t is vector<any_regular_t> (its record is the library's, as named by type_record<vector<T>>).
 // dictionary.hpp defines closed_hash_map and dictionary_t and specialises
 // type_record<closed_hash_map<K, V>> as named_type_record<type_names::closed_hash_map, K, V>.
 
@@ -51,8 +51,9 @@ struct QMK_EXPORT empty_t {
 /// The array value.
 using array_t = vector<any_regular_t>;
 
-template <> struct type_record<empty_t> : named_type_record<type_names::empty_t> {};
-template <> struct type_record<any_regular_t> : named_type_record<type_names::any_regular_t> {};
+template <> struct type_record<empty_t> : library_type_record<library_type_records::empty_t> {};
+template <> struct type_record<any_regular_t> : library_type_record<library_type_records::any_regular_t> {};
+template <> struct type_record<array_t> : library_type_record<library_type_records::array_t> {};
 
 /// The canonical held type of values given as T (after decay).
 template <typename T, typename = void> struct promote { using type = T; };

@@ -10,9 +10,10 @@
 
 #include "pennet/ColorManagement.hpp"
 
+#include <cctype>
 #include <cstring>
 #include <functional>
-#include <regex>
+#include <string>
 
 namespace controls_test {
 namespace {
@@ -23,6 +24,20 @@ using qirmirtkiv::controls::UI_Preview;
 using qirmirtkiv::controls::UI_PreviewPreview;
 using tolvu::any_regular_t;
 using tolvu::test::num;
+
+// A GUID's text: groups of 8, 4, 4, 4 and 12 upper-case hexadecimal digits joined by '-'.
+bool IsGuidText(const std::string& text) {
+    const std::size_t groups[] = {8, 4, 4, 4, 12};
+    std::size_t at = 0;
+    for (std::size_t g = 0; g != 5; ++g) {
+        if (g != 0 && (at >= text.size() || text[at++] != '-')) return false;
+        for (std::size_t i = 0; i != groups[g]; ++i, ++at)
+            if (at >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[at])) ||
+                std::islower(static_cast<unsigned char>(text[at])))
+                return false;
+    }
+    return at == text.size();
+}
 
 // What the colour-management callback saw; the host of these tests.
 struct Host {
@@ -104,9 +119,7 @@ TEST_F(Preview, ANewControl) {
     EXPECT_EQ(s.deltaX, 0);
     EXPECT_EQ(s.deltaY, 0);
     EXPECT_EQ(s.modifierSet, 0);
-    EXPECT_TRUE(std::regex_match(s.identifier,
-                                 std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")))
-        << s.identifier;
+    EXPECT_TRUE(IsGuidText(s.identifier)) << s.identifier;
     EXPECT_EQ(pane.UI_GetNodeID(), s.identifier);
     EXPECT_NE(UI_Preview().GetViewState().identifier, s.identifier);
     EXPECT_EQ(preview->GetZoomText(), qircore::UTF8to16("100%"));

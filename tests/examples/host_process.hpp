@@ -32,10 +32,12 @@ inline void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// Runs `program` in `folder` with `args`, its output streams caught in files.
+// Runs `program` in `folder` with `args`, its output streams caught in files of `capture` (by
+// default `folder` itself).
 inline run_result_t run_program(const std::string& program_path, const fs::path& folder,
-                                const std::vector<std::string>& args) {
-    const fs::path out = folder / ".out", err = folder / ".err";
+                                const std::vector<std::string>& args, const fs::path& capture = {}) {
+    const fs::path caught = capture.empty() ? folder : capture;
+    const fs::path out = caught / ".out", err = caught / ".err";
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;

@@ -54,11 +54,12 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(first_line(unknown.err), "dialog_run: the dialog has no control 'nothing'");
 
+    // A step the host does not know is a step error, as the README says (exit 2).
     const run_result_t usage = Run({"--steps", "jump"});
-    EXPECT_EQ(usage.status, 64);
+    EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(first_line(usage.err),
               "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-              "'type ID TEXT', 'tab NAME' or 'key NAME', not 'jump'");
+              "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
@@ -94,7 +95,7 @@ TEST_F(dialog_run_host, AChoiceInAPopupReachesTheResult) {
         EXPECT_EQ(first_line(r.err), b.error);
     }
     const run_result_t usage = Run({"--steps", "choose resample"});
-    EXPECT_EQ(usage.status, 64) << "a choice names its item";
+    EXPECT_EQ(usage.status, 2) << "a choice names its item";
 }
 
 // The page-setup dialog: a text edit, a popup and number edits with units on one page of a tab

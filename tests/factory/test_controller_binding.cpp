@@ -136,7 +136,8 @@ TEST_F(ControllerBinding, SetterErrorsReachTheChangeHandlerAfterTheTouch) {
 
     const std::int32_t before = Stamp("t3");
     edit.Change(200); // the recalculation fails: boom reads a missing variable
-    EXPECT_EQ(Take(), strings{"edit error variable missing not found."});
+    EXPECT_EQ(Take(), strings{"edit error while setting cell x: variable missing not found."})
+        << "the error names the cell the change set";
     EXPECT_GT(Stamp("t3"), before);
 
     edit.Change(3); // the failure left the setter usable

@@ -110,4 +110,19 @@ TEST(LayoutTheme, AddingReplacesUnlessItKeepsTheExistingEntries) {
     EXPECT_EQ(copy.GetThemeEntry(name_t("t"), name_t("group")).spacing, 3);
 }
 
+// A record with the empty name is only a fallback: asking for the empty name itself matches no record
+// exactly, so the last such record answers, not the first.
+TEST(LayoutTheme, TheEmptyNameIsAnsweredByTheLaterFallback) {
+    UI_LayoutTheme theme(true);
+    theme.AddThemeEntry({name_t("panel"), name_t(), 4, 4, 4, 4, 4, 4}, true);
+    theme.AddSpacingOverride({name_t("related_spacing"), name_t(), 7}, true);
+    for (const name_t& empty : {name_t(), name_t("")}) {
+        EXPECT_EQ(theme.GetThemeEntry(name_t("panel"), empty).spacing, 4);
+        EXPECT_EQ(theme.GetThemeEntry(name_t("panel"), name_t("group")).spacing, 4);
+        EXPECT_EQ(theme.GetSpacingOverride(name_t("related_spacing"), empty).spacing, 7);
+        EXPECT_EQ(theme.GetSpacingOverride(name_t("related_spacing"), name_t("panel")).spacing, 7);
+        EXPECT_EQ(theme.GetSpacingOverride(name_t("related_spacing"), name_t("dialog")).spacing, 5);
+    }
+}
+
 } // namespace

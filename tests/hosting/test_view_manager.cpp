@@ -60,6 +60,19 @@ TEST_F(ViewManager, AViewWithoutSheetsGetsFreshOnesAndIsLaidOutOnce) {
     UI_KivManager::Instance().ReleaseKivResources(u"v");
 }
 
+TEST_F(ViewManager, AScriptNameGivenWithTheSheetsNamesTheLayoutInItsReports) {
+    UI_Kiv::ParserParams params;
+    params.script_name = "options.kiv";
+    std::istringstream in("layout o {\n    view box(width: );\n}");
+    const std::string text = runtime_error_text([&] {
+        UI_KivManager::Instance().CreateView(u"named", in, params, &supplier, {}, {}, nullptr, u"", {}, {},
+                                             nullptr, nullptr, qircore::ImmutableString());
+    });
+    EXPECT_EQ(text, "Expression required.\nFile: options.kiv\nLine 00002: view box(width: );\n"
+                    "char 00016: view box(width: ^^^\n");
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
+}
+
 TEST_F(ViewManager, AFailedParseLeavesTheListAsItWasAndReportsTheLine) {
     UI_KivManager& manager = UI_KivManager::Instance();
     Create(u"keep", "layout k { view column() { } }");

@@ -131,6 +131,10 @@ struct error_case {
 TEST(MirtParser, BrokenScriptsRaiseLocatedErrors) {
     const error_case cases[] = {
         {"// x\nsheet s { }", "Expected \"eof\", Found \"trail_comment\"", 2, 0},
+        // One comment goes with the sheet; the second is where the script should have ended.
+        {"/* a */\n/* b */\nsheet s { }", "Expected \"eof\", Found \"lead_comment\"", 2, 0},
+        {"/* a */ /* b */ sheet s { }", "Expected \"eof\", Found \"lead_comment\"", 1, 9},
+        {"sheet s { } t", "Expected \"eof\", Found \"identifier\"", 1, 13},
         {"sheet { }", "sheet name identifier expected", 1, 7},
         {"sheet s input: a; }", "Expected \"open_brace\", Found \"keyword\"", 1, 14},
         {"sheet s { output: x: 1; }", "define_expression required", 1, 20},

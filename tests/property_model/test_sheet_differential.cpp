@@ -2,8 +2,9 @@
 // foreign lookup: every name through the machine) and through reference_sheet_t, the plain
 // transcription of the recalculation rules. All three must add the same cells, report the same
 // errors with the same positions, make the same monitor calls in the same order, and hold the
-// same values.
+// same values. So must the two under a host's lookup that answers a name that is no cell.
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -41,10 +42,10 @@ private:
 struct declaration_t {
     enum kind_t { input, constant, interface, logic, output, invariant, relate } kind;
     std::string name;
-    std::string first;  // initializer, expression, or the relate condition
-    std::string second; // define expression of an interface
+    std::string first;    // initializer, expression, or the relate condition
+    std::string second{}; // define expression of an interface
     bool linked = false;
-    std::vector<std::pair<std::vector<std::string>, std::string>> relations;
+    std::vector<std::pair<std::vector<std::string>, std::string>> relations{};
 };
 
 // Declarations over a few names of each kind; expressions name cells declared before or after,
@@ -169,7 +170,9 @@ std::string error_text(const std::exception& e) {
 // One sheet under test with everything it reports written to one log.
 template <typename Sheet> class subject_t {
 public:
-    enum lookup_t { own, foreign };
+    // host: answers "missing" itself; alias: answers a name ending in "_" with the cell named
+    // without it, and forwards the others.
+    enum lookup_t { own, foreign, host, alias };
 
     explicit subject_t(lookup_t lookup) {
         if constexpr (std::is_same_v<Sheet, sheet_t>) {
@@ -177,6 +180,20 @@ public:
                 install_sheet_lookup(sheet);
                 return;
             }
+        }
+        if (lookup == host) {
+            sheet.machine.set_variable_lookup([this](name_t n) {
+                return n == name_t("missing") ? any_regular_t(7) : sheet.lookup_variable(n);
+            });
+            return;
+        }
+        if (lookup == alias) {
+            sheet.machine.set_variable_lookup([this](name_t n) {
+                const std::string text = n.c_str();
+                if (text.empty() || text.back() != '_') return sheet.lookup_variable(n);
+                return sheet.lookup_variable(name_t(text.substr(0, text.size() - 1)));
+            });
+            return;
         }
         sheet.machine.set_variable_lookup([this](name_t n) { return sheet.lookup_variable(n); });
     }
@@ -307,17 +324,23 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
         random_t r(seed);
         std::vector<std::string> settable, everything;
         const std::vector<declaration_t> declarations = random_sheet(r, settable, everything);
-        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign);
-        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
+        subject_t<sheet_t> fast(subject_t<sheet_t>::own), foreign(subject_t<sheet_t>::foreign),
+            hosted(subject_t<sheet_t>::host);
+        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign),
+            hosted_reference(subject_t<reference_sheet_t>::host);
         fast.build(declarations);
         foreign.build(declarations);
         reference.build(declarations);
+        hosted.build(declarations);
+        hosted_reference.build(declarations);
 
         dictionary_t reference_values;
         if (r.chance(2) && !settable.empty()) reference_values[name_t(settable[0])] = any_regular_t(1);
         fast.watch(everything, settable, reference_values);
         foreign.watch(everything, settable, reference_values);
         reference.watch(everything, settable, reference_values);
+        hosted.watch(everything, settable, reference_values);
+        hosted_reference.watch(everything, settable, reference_values);
 
         for (int round = 0; round != 6; ++round) {
             // The same changes on all three: a set or a touch, then a recalculation.
@@ -342,14 +365,19 @@ TEST(sheet_differential, random_sheets_match_the_reference) {
             step(fast);
             step(foreign);
             step(reference);
+            step(hosted);
+            step(hosted_reference);
         }
         fast.values(everything);
         foreign.values(everything);
         reference.values(everything);
+        hosted.values(everything);
+        hosted_reference.values(everything);
 
         SCOPED_TRACE("seed " + std::to_string(seed));
         EXPECT_EQ(first_difference(fast.log, reference.log), "");
         EXPECT_EQ(first_difference(foreign.log, reference.log), "");
+        EXPECT_EQ(first_difference(hosted.log, hosted_reference.log), "");
         if (HasFailure()) break;
         ++compared;
     }
@@ -654,6 +682,26 @@ void run_steps(subject_t<Sheet>& s, const scripted_t& script, const std::vector<
     }
 }
 
+// Runs each script on a sheet_t and on the reference, under the lookups given, and compares their
+// logs; returns the sheet_t's.
+std::vector<std::vector<std::string>>
+match_the_reference(const std::vector<scripted_t>& scripts, subject_t<sheet_t>::lookup_t lookup,
+                    subject_t<reference_sheet_t>::lookup_t reference_lookup) {
+    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
+    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
+    std::vector<std::vector<std::string>> logs;
+    for (std::size_t n = 0; n != scripts.size(); ++n) {
+        subject_t<sheet_t> subject(lookup);
+        subject_t<reference_sheet_t> reference(reference_lookup);
+        run_steps(subject, scripts[n], names, settable);
+        run_steps(reference, scripts[n], names, settable);
+        SCOPED_TRACE("script " + std::to_string(n));
+        EXPECT_EQ(first_difference(subject.log, reference.log), "");
+        logs.push_back(subject.log);
+    }
+    return logs;
+}
+
 TEST(sheet_differential, scripted_passes_match_the_reference) {
     using d = declaration_t;
     const std::vector<scripted_t> scripts = {
@@ -754,15 +802,39 @@ TEST(sheet_differential, scripted_passes_match_the_reference) {
           {d::relate, "c", "b + k > 2", "", false, {{{"i"}, "j * 2"}, {{"j"}, "i / 2"}}}},
          {"x=1", "x=0", "k=0", "+", "i=4", "k=2", "x=3"}},
     };
-    const std::vector<std::string> names = {"x", "y", "i", "j", "k", "l", "o", "p", "a", "b", "v"};
-    const std::vector<std::string> settable = {"x", "y", "i", "j", "k"};
-    for (std::size_t n = 0; n != scripts.size(); ++n) {
-        subject_t<sheet_t> fast(subject_t<sheet_t>::own);
-        subject_t<reference_sheet_t> reference(subject_t<reference_sheet_t>::foreign);
-        run_steps(fast, scripts[n], names, settable);
-        run_steps(reference, scripts[n], names, settable);
-        SCOPED_TRACE("script " + std::to_string(n));
-        EXPECT_EQ(first_difference(fast.log, reference.log), "");
+    match_the_reference(scripts, subject_t<sheet_t>::own, subject_t<reference_sheet_t>::foreign);
+}
+
+// A host's lookup that answers names by reading other cells, each still to compute when it is
+// asked: the sheet computes the cell and asks again. Among them an interface cell's own name,
+// whose relate term the lookup then reads, a logic cell, and a name that is no cell.
+TEST(sheet_differential, a_lookup_that_reads_other_cells_matches_the_reference) {
+    using d = declaration_t;
+    const std::vector<scripted_t> scripts = {
+        {{{d::input, "x", "1"},
+          {d::interface, "i", "3", "i_ + x"},
+          {d::interface, "j", "4", ""},
+          {d::relate, "c", "", "", false, {{{"i"}, "j_ * 2"}, {{"j"}, "i_ / 2"}}},
+          {d::logic, "l", "o_ + 1"},
+          {d::output, "o", "x_ + j_"},
+          {d::output, "p", "l_ * 2 + i"}},
+         {"x=1", "j=5", "+", "i=2", "x=3", "?l", "j=1", "x=0"}},
+        {{{d::input, "x", "2"},
+          {d::output, "a", "b_ + 1"},
+          {d::output, "b", "l_ * 2"},
+          {d::logic, "l", "x_ - 1"},
+          {d::output, "o", "x > 4 ? k_ : a"}},
+         {"x=2", "x=5", "?b", "x=0"}},
+    };
+    // An entry each log must hold: i's relate term (j * 2) plus x after the first step; the
+    // error of the name that is no cell.
+    const std::string seen[] = {"value i=9", "variable k not found."};
+    const std::vector<std::vector<std::string>> logs =
+        match_the_reference(scripts, subject_t<sheet_t>::alias, subject_t<reference_sheet_t>::alias);
+    for (std::size_t n = 0; n != logs.size(); ++n) {
+        EXPECT_TRUE(std::any_of(logs[n].begin(), logs[n].end(), [&](const std::string& entry) {
+            return entry.find(seen[n]) != std::string::npos;
+        })) << seen[n];
     }
 }
 

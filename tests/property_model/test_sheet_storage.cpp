@@ -238,7 +238,9 @@ TEST_F(sheet_storage, settable_cells_stop_at_1024) {
                 interface("extra", "1");
             ADD_FAILURE() << "cell 1025 accepted";
         } catch (const std::out_of_range& e) {
-            EXPECT_STREQ(e.what(), "invalid bitset<N> position");
+            // The standard text, then the limit and the cell that passed it.
+            EXPECT_STREQ(e.what(), "invalid bitset<N> position: input and interface cells must be among the "
+                                   "first 1024 cells of a sheet, and extra would be cell 1025.");
         }
         EXPECT_FALSE(sheet.has_input_cell(nm("extra")));
     }

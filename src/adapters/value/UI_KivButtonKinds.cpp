@@ -5,7 +5,6 @@
 
 #include "adapters/AdapterSupport.hpp"
 #include "hosting/FactoryToken.hpp"
-#include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
 #include "qirui/Theme.hpp"
 #include "qirui/UI_Dialog.hpp"
@@ -130,9 +129,7 @@ void UI_KivTextButtonAdapter::SetDynamicName(const any_regular_t& value) {
     name_m = control_m->UI_ProcessStringAndSetMnemonic(name_m);
     if (control_m->GetText() == name_m) return;
     control_m->SetText(name_m);
-    // A view that outlived its manager is no longer found; it keeps its layout.
-    if (UI_KivViewHolder* holder = UI_KivManager::Instance().GetViewHolder(view_holder_identifier_m))
-        holder->GetKivEngine().evaluate(0, 0, 0);
+    ReEvaluateKivView();
 }
 
 void UI_KivTextButtonAdapter::measure(tolvu::extents_t& extents) {
@@ -143,11 +140,11 @@ void UI_KivTextButtonAdapter::measure(tolvu::extents_t& extents) {
     const float size = control_m->GetFontSize();
     const qircore::UString style = control_m->GetFontStyleName();
     const PointT<float> zeros = UI_TextButton::UI_GetRecommendedSize(
-        draw_supplier_m, qircore::UString(static_cast<std::size_t>(min_characters_m), u'0'), size, style);
-    const PointT<float> own = UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, text, size, style);
+        &DrawSupplier(), qircore::UString(static_cast<std::size_t>(min_characters_m), u'0'), size, style);
+    const PointT<float> own = UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), text, size, style);
     MeasureLabelledButton(
         extents, *control_m, {std::max(zeros.x, own.x), own.y}, size, [&](const qircore::UString& name) {
-            return UI_TextButton::UI_GetRecommendedSize(draw_supplier_m, name, size, style).x;
+            return UI_TextButton::UI_GetRecommendedSize(&DrawSupplier(), name, size, style).x;
         });
 }
 
@@ -263,7 +260,7 @@ void UI_KivPictureTextButtonAdapter::measure(tolvu::extents_t& extents) {
     const qircore::UString style = control_m->GetFontStyleName();
     const qirui::pennet::ImageInterface* image = control_m->GetImage();
     auto recommended = [&](const qircore::UString& t) {
-        return UI_PictureTextButton::UI_GetRecommendedSize(draw_supplier_m, image, t, size,
+        return UI_PictureTextButton::UI_GetRecommendedSize(&DrawSupplier(), image, t, size,
                                                            UI_PictureTextButton::GetDefaultSpacing(), style);
     };
     MeasureLabelledButton(extents, *control_m, recommended(text), size,
@@ -301,14 +298,14 @@ void UI_KivHotTextButtonAdapter::measure(tolvu::extents_t& extents) {
     LocalizeString(text);
     const float size = control_m->GetFontSize();
     const boost::intrusive_ptr<qirui::ui::Theme> theme = control_m->UI_GetCurrentTheme();
-    const PointT<float> own = UI_HotTextButton::UI_GetRecommendedSize(draw_supplier_m, theme, text, size);
+    const PointT<float> own = UI_HotTextButton::UI_GetRecommendedSize(&DrawSupplier(), theme, text, size);
     float width = own.x;
     float height = std::max(own.y, control_m->UI_GetLocalRectF(false).height);
     for (const ButtonState& state : states_m) {
         const qircore::UString name = UI_KivButtonAdapter::LocalizedText(state.name);
         if (name.empty()) continue;
         const PointT<float> needed =
-            UI_HotTextButton::UI_GetRecommendedSize(draw_supplier_m, theme, name, size);
+            UI_HotTextButton::UI_GetRecommendedSize(&DrawSupplier(), theme, name, size);
         width = std::max(width, needed.x);
         height = std::max(height, needed.y);
     }

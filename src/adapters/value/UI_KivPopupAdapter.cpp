@@ -305,7 +305,7 @@ void UI_KivPopupAdapter::measure(tolvu::extents_t& extents) {
             items.push_back(custom);
         }
         qirui::ui::PointT<float> size =
-            mPopup->UI_GetRecommendedSize(draw_supplier_m, items, static_cast<float>(preferred_width_m));
+            mPopup->UI_GetRecommendedSize(&DrawSupplier(), items, static_cast<float>(preferred_width_m));
         // The maximum was stored in pixels and is read back as a count of characters, as the
         // toolkit's popups have always measured it; the limit it gives is far wider.
         const float maximum = mPopup->GetPopupMaximumWidth();

@@ -206,7 +206,7 @@ TEST_F(ControlViews, AColourRampSendsItsValue) {
 }
 
 TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTheView) {
-    front.SetResourceProvider([](name_t name) {
+    front.SetResourceProvider(+[](name_t name) {
         const std::string text = name == name_t("brush.kiv") ? R"(layout brush {
             view subview(width: 120, height: 40) { checkbox(name: 'Soft', bind: @soft, identifier: 'soft'); }
         })"
@@ -237,9 +237,10 @@ TEST_F(ControlViews, APopupWindowShowsItsNestedViewOverTheSameCellsAndGoesWithTh
 }
 
 TEST_F(ControlViews, AClientAdapterWithoutARootLeavesTheViewRootless) {
-    front.SetClientWidgetAdpaterFactory([](const name_t& name, const dictionary_t& parameters,
-                                           const WidgetNode& parent,
-                                           const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
+    // A plain function, whose pointer the factory holds: GCC warns of the empty bytes of a lambda.
+    front.SetClientWidgetAdpaterFactory(+[](const name_t& name, const dictionary_t& parameters,
+                                            const WidgetNode& parent,
+                                            const FactoryToken& token) -> UI_QIRClientWidgetKivAdapter* {
         return name == name_t("host_widget") ? new UI_QIRClientWidgetKivAdapter(parameters, parent, token)
                                              : nullptr;
     });
@@ -272,6 +273,20 @@ TEST_F(ControlViews, AnEmbeddedLayoutJoinsTheViewAfterTheViewsBeforeIt) {
     EXPECT_GT(b->UI_GetLocalRectF(true).y, a->UI_GetLocalRectF(true).y);
     user.Click(b);
     EXPECT_EQ(Cell("b"), any_regular_t(true));
+}
+
+TEST_F(ControlViews, AnEmbeddedLayoutsCellsReadTheLayoutCellsBeforeThem) {
+    front.layouts["scaled"] = R"(layout inner {
+        interface: wide: width * 2;
+        view static_text(name: 'Inner', characters: wide, identifier: 'inner');
+    })";
+    Build("sheet s { }", R"(layout l {
+        constant: width: 3;
+        view dialog() { qir_layout_script(identifier: 'scaled'); }
+    })");
+    ASSERT_TRUE(Control<ui::UI_StaticText>("inner"));
+    tolvu::sheet_t& layout = *root->GetKivViewHolder().GetLayoutSheet();
+    EXPECT_EQ(layout.lookup_variable(name_t("wide")), any_regular_t(6));
 }
 
 TEST_F(ControlViews, TwoEmbeddedLayoutsOfOneIdentifierMakeTwoSetsOfWidgets) {

@@ -18,6 +18,7 @@
 #include "controls/UI_RegexText.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
+#include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
@@ -30,6 +31,7 @@
 #include "qirui/UI_Divider.hpp"
 #include "qirui/UI_HotText.hpp"
 #include "qirui/UI_ListBox.hpp"
+#include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
 #include "qirui/UI_Popup.hpp"
@@ -200,56 +202,79 @@ output:
 
 namespace {
 
+struct view_row_t {
+    const char* view;
+    const char* parameters;
+    const char* control;
+};
+
+// A minimal script of each view name with a creator, and what the control registered under "w" is.
+const view_row_t view_rows[] = {
+    {"checkbox", "", "checkbox"},
+    {"radio_button", "", "radio button"},
+    {"radiogroup", "", "radio group"},
+    {"buttongroup", "", "button group"},
+    {"static_text", "name: 'Text'", "static text"},
+    {"display_text", "", "display text"},
+    {"qir_text_crawl", "", "text crawl"},
+    {"image", "", "image"},
+    {"button", "name: 'OK'", "button"},
+    {"link_button", "name: 'More'", "button"},
+    {"subview", "", "sub-view"},
+    {"popup", "items: [{name: 'One', value: 1}]", "popup"},
+    {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
+    {"qir_edit_number", "", "number edit"},
+    {"display_number", "", "display text"},
+    {"edit_text", "", "text edit"},
+    {"edit_text", "clear_control: true", "clear-button text edit"},
+    {"edit_text", "match: '[a-z]*'", "regex text"},
+    {"inline_edit_text", "", "hot text"},
+    {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
+    {"inline_edit_number", "", "hot-text number"},
+    {"unit_edit_number", "", "unit number edit"},
+    {"toggle_button", "name: 'Bold'", "button"},
+    {"link", "", "link button"},
+    {"qir_lock_button", "", "lock button"},
+    {"reveal", "name: 'More'", "disclosure triangle"},
+    {"controllink", "count: 2", "control link"},
+    {"button_view", "", "click view"},
+    {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
+    {"panel", "", "tab view"},
+    {"optional", "", "tab view"},
+    {"group", "name: 'Options'", "outline box"},
+    {"separator", "", "divider"},
+    {"list", "", "list"},
+    {"sequence_list", "", "list"},
+    {"progress_bar", "", "progress bar"},
+    {"qir_scroll_bar", "", "scroll bar"},
+    {"spin_button", "", "scroll bar"},
+    {"swatch", "", "swatch"},
+    {"color_ramp", "", "colour ramp"},
+    {"angle_altitude_picker", "", "angle-altitude picker"},
+    {"popup_window", "", "popup window"},
+};
+
+/// The dialog of one row's script, made through a front with the given drawing supplier.
+struct row_view_t {
+    explicit row_view_t(const view_row_t& row, const qirui::pennet::SupplierInterface* supplier)
+        : front(supplier, static_cast<ui::UI_Node*>(nullptr)) {
+        std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
+                               (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
+                               "); } }");
+        root = front.ParseKivScript(kiv, nullptr, nullptr);
+    }
+    ~row_view_t() {
+        UI_Kiv::Release(root);
+        delete root;
+    }
+    ui::UI_Node* Control() { return front.GetUINodePtr("w").get(); }
+
+    UI_Kiv front;
+    UI_QIRKivRoot* root = nullptr;
+};
+
 // Every view name with a creator makes its kind of control from a minimal script.
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
-    const struct {
-        const char* view;
-        const char* parameters;
-        const char* control; // what the control registered under "w" is
-    } rows[] = {
-        {"checkbox", "", "checkbox"},
-        {"radio_button", "", "radio button"},
-        {"radiogroup", "", "radio group"},
-        {"buttongroup", "", "button group"},
-        {"static_text", "name: 'Text'", "static text"},
-        {"display_text", "", "display text"},
-        {"qir_text_crawl", "", "text crawl"},
-        {"image", "", "image"},
-        {"button", "name: 'OK'", "button"},
-        {"link_button", "name: 'More'", "button"},
-        {"subview", "", "sub-view"},
-        {"popup", "items: [{name: 'One', value: 1}]", "popup"},
-        {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
-        {"qir_edit_number", "", "number edit"},
-        {"display_number", "", "display text"},
-        {"edit_text", "", "text edit"},
-        {"edit_text", "clear_control: true", "clear-button text edit"},
-        {"edit_text", "match: '[a-z]*'", "regex text"},
-        {"inline_edit_text", "", "hot text"},
-        {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
-        {"inline_edit_number", "", "hot-text number"},
-        {"unit_edit_number", "", "unit number edit"},
-        {"toggle_button", "name: 'Bold'", "button"},
-        {"link", "", "link button"},
-        {"qir_lock_button", "", "lock button"},
-        {"reveal", "name: 'More'", "disclosure triangle"},
-        {"controllink", "count: 2", "control link"},
-        {"button_view", "", "click view"},
-        {"tab_group", "items: [{name: 'A', value: 1}]", "tab container"},
-        {"panel", "", "tab view"},
-        {"optional", "", "tab view"},
-        {"group", "name: 'Options'", "outline box"},
-        {"separator", "", "divider"},
-        {"list", "", "list"},
-        {"sequence_list", "", "list"},
-        {"progress_bar", "", "progress bar"},
-        {"qir_scroll_bar", "", "scroll bar"},
-        {"spin_button", "", "scroll bar"},
-        {"swatch", "", "swatch"},
-        {"color_ramp", "", "colour ramp"},
-        {"angle_altitude_picker", "", "angle-altitude picker"},
-        {"popup_window", "", "popup window"},
-    };
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
         if (dynamic_cast<ui::UI_RadioButton*>(node)) return "radio button";
@@ -290,17 +315,26 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         return node ? "another node" : "nothing";
     };
-    for (const auto& row : rows) {
+    for (const view_row_t& row : view_rows) {
         SCOPED_TRACE(row.view);
         EXPECT_TRUE(HasViewNameCreator(name_t(row.view)));
-        UI_Kiv front(&supplier, static_cast<ui::UI_Node*>(nullptr));
-        std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
-                               (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
-                               "); } }");
-        UI_QIRKivRoot* root = front.ParseKivScript(kiv, nullptr, nullptr);
-        EXPECT_EQ(kind_of(front.GetUINodePtr("w").get()), row.control);
-        UI_Kiv::Release(root);
-        delete root;
+        row_view_t view(row, &supplier);
+        EXPECT_EQ(kind_of(view.Control()), row.control);
+    }
+}
+
+// A view made without a drawing supplier measures with the toolkit's default one: every control and
+// the dialog come out as with that supplier given.
+TEST_F(DialogEndToEnd, WithoutADrawingSupplierAViewMeasuresWithTheToolkitsDefault) {
+    ASSERT_EQ(ui::UI_NodeManager::Get()->GetDefaultDrawSupplier(), &supplier);
+    for (const view_row_t& row : view_rows) {
+        SCOPED_TRACE(row.view);
+        row_view_t given(row, &supplier);
+        row_view_t borrowed(row, nullptr);
+        ASSERT_TRUE(given.Control() && borrowed.Control());
+        EXPECT_EQ(borrowed.Control()->UI_GetLocalRectF(true), given.Control()->UI_GetLocalRectF(true));
+        EXPECT_EQ(borrowed.root->GetRootNode()->UI_GetLocalRectF(false),
+                  given.root->GetRootNode()->UI_GetLocalRectF(false));
     }
 }
 

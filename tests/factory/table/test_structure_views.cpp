@@ -16,6 +16,7 @@
 #include "controls/UI_PlaceHolder.hpp"
 #include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
+#include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
@@ -201,6 +202,42 @@ interface:
     EXPECT_EQ(tabs->GetFrontTabIndex(), 1);
     SetFromCode("page", any_regular_t(name_t("elsewhere")));
     EXPECT_EQ(tabs->GetFrontTabIndex(), 1) << "a value no tab carries";
+}
+
+// The pages of a tab group lie over each other, and a panel's baselines take part in the guides of the
+// overlay: the n-th row of the page in back sits at the height of the n-th row of the page in front. A
+// panel that masks its baselines keeps its rows to itself.
+TEST_F(StructureViews, ThePagesOfATabGroupShareTheirRowsUnlessAPanelMasksItsBaselines) {
+    for (const char* mask : {"", ", guide_mask: [@guide_baseline]"}) {
+        SCOPED_TRACE(*mask ? "masked" : "shared");
+        Build("sheet s { interface: page : @a; }", (std::string(R"(layout l { view dialog(name: "D") {
+    tab_group(bind: @page, items: [{name: "A", value: @a}, {name: "B", value: @b}]) {
+        panel(value: @a) {
+            group(name: "Frame", identifier: "frame") { checkbox(name: "Inside", identifier: "a1"); }
+            checkbox(name: "Below", identifier: "a2");
+        }
+        panel(value: @b)") + mask + R"() {
+            checkbox(name: "First", identifier: "b1");
+            checkbox(name: "Second", identifier: "b2");
+        }
+    }
+} })")
+                                                       .c_str());
+        const ui::RectT<float> frame = InDialog(Node<ui::UI_Node>("frame"));
+        const ui::RectT<float> a1 = InDialog(Node<ui::UI_Node>("a1"));
+        const ui::RectT<float> a2 = InDialog(Node<ui::UI_Node>("a2"));
+        const ui::RectT<float> b1 = InDialog(Node<ui::UI_Node>("b1"));
+        const ui::RectT<float> b2 = InDialog(Node<ui::UI_Node>("b2"));
+        if (!*mask) {
+            EXPECT_EQ(b1.y, a1.y) << "the first rows share the baseline inside the frame";
+            EXPECT_EQ(b2.y, a2.y);
+        } else {
+            EXPECT_EQ(b1.y, frame.y) << "each page's first row at its page's top";
+            EXPECT_EQ(b2.y, b1.y + b1.height + 10) << "the next row the panel's spacing below";
+            EXPECT_LT(b2.y, a2.y);
+        }
+        Release();
+    }
 }
 
 const char* const optional_sheet = R"(sheet s {
@@ -407,6 +444,36 @@ TEST_F(StructureViews, APlaceHolderIsABoxOfItsSizeThatNoIdentifierFinds) {
     EXPECT_EQ(box->UI_GetLocalRectF(true).width, 50);
     EXPECT_EQ(box->UI_GetLocalRectF(true).height, 20);
     EXPECT_EQ(box->GetText(), u"Later");
+}
+
+// A view that the host keeps after the manager is gone works on its own: its adapters reach their
+// view through the holder they were made for, not through a manager.
+TEST_F(StructureViews, AViewKeepsWorkingAfterItsManagerIsGone) {
+    Build("sheet s { interface: title : \"Go\"; flag : false; }", R"(layout l { view dialog(name: "D") {
+    checkbox(name: @title, bind: @flag, identifier: "check");
+    button(name: @title, action: @ok, identifier: "ok");
+    checkbox(name: "Labelled", label: @title, identifier: "labelled");
+} })");
+    auto* check = Node<ui::UI_Checkbox>("check");
+    auto* ok = Node<ui::UI_TextButton>("ok");
+    ASSERT_TRUE(check && ok);
+    const float check_width = check->UI_GetLocalRectF(false).width;
+    const float ok_width = ok->UI_GetLocalRectF(false).width;
+    UI_KivViewHolder* holder = &root->GetKivViewHolder();
+
+    UI_KivManager::TerminateInstance();
+    SetFromCode("title", any_regular_t(tolvu::string_t("A much longer title")));
+    EXPECT_EQ(check->GetText(), u"A much longer title");
+    EXPECT_EQ(ok->GetText(), u"A much longer title");
+    EXPECT_GT(check->UI_GetLocalRectF(false).width, check_width) << "the view was laid out again";
+    EXPECT_GT(ok->UI_GetLocalRectF(false).width, ok_width);
+    user.Click(check);
+    EXPECT_EQ(Cell("flag"), any_regular_t(true)) << "a user's change still reaches the sheet";
+
+    // No manager holds the view any more: what the host made is the host's to delete.
+    delete holder;
+    delete root;
+    root = nullptr;
 }
 
 } // namespace

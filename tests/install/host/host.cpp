@@ -1,5 +1,6 @@
 // A host outside the tree: builds a sheet from Mirt text through the installed package, sets an
-// input, recalculates and prints an output.
+// input, recalculates and prints an output; and tells whether a number it makes has the type record
+// of the numbers the library makes (one record per process, so that types compare by address).
 #include <iostream>
 #include <sstream>
 
@@ -21,4 +22,7 @@ int main() {
     any_regular_t area;
     auto c = sheet.monitor_cell_value(name_t("area"), [&](const any_regular_t& v) { area = v; });
     std::cout << "area = " << area.cast<double>() << '\n';
+    const any_regular_t made_here(2.0);
+    std::cout << "one number record: "
+              << (&made_here.type_info().record() == &area.type_info().record() ? "yes" : "no") << '\n';
 }

@@ -1,4 +1,5 @@
 #include "pennet/CairoSupplier.hpp"
+#include "pennet/CairoSurface.hpp"
 #include "pennet/Color.hpp"
 #include "pennet/Image.hpp"
 
@@ -77,6 +78,34 @@ TEST(PennetImages, OversizedImagesAreRefusedBeforeDecoding) {
         const auto png = WithSize(w, h);
         EXPECT_THROW(pn::MakeImageFromPNG(png.data(), png.size()), std::invalid_argument);
     }
+}
+
+// A picture too large says how large it is and what the limit is.
+TEST(PennetImages, SizeErrorsGiveTheSizeAndTheLimit) {
+    const auto message = [](auto make) -> std::string {
+        try {
+            make();
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+        return "no error";
+    };
+    const auto tall = WithSize(1, 100000);
+    const struct {
+        std::string text, expected;
+    } cases[] = {
+        {message([] { pn::RasterImage(16385, 2); }),
+         "pennet: image size out of range: 16385 x 2 pixels (at most 16384 on a side and 67108864 pixels)"},
+        {message([] { pn::RasterImage(9000, 9000); }),
+         "pennet: image size out of range: 9000 x 9000 pixels (at most 16384 on a side and 67108864 pixels)"},
+        {message([&] { pn::MakeImageFromPNG(tall.data(), tall.size()); }),
+         "pennet: image size out of range: 1 x 100000 pixels (at most 16384 on a side and 67108864 pixels)"},
+        {message([] { pn::CairoSurface(40000, 30); }),
+         "pennet: surface size out of range: 40000 x 30 pixels (at most 32767 on a side)"},
+        {message([] { pn::CairoSurface(0, 30); }),
+         "pennet: surface size out of range: 0 x 30 pixels (at most 32767 on a side)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST(PennetImages, SupplierDecodesOnlyPNG) {

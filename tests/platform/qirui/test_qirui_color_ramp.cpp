@@ -98,7 +98,10 @@ TEST_F(ColorRamp, TheSliderShowsItsGradientAndTakesTheSlidersChanges) {
     EXPECT_EQ(ramp->GetDirection(), 0);
     boost::intrusive_ptr<ui::UI_ColorRamp> upright = new ui::UI_ColorRamp(4);
     EXPECT_FALSE(upright->IsHorizontal());
-    EXPECT_EQ(upright->GetDirection(), 1) << "the slider runs from the bottom up";
+    EXPECT_EQ(upright->GetDirection(), 4) << "the slider's direction is the ramp's";
+    upright->UI_SetLocalRectF({0, 0, 13, 109});
+    EXPECT_EQ(upright->ValueAtPoint({6, 104.5f}), 0) << "the slider runs from the bottom up";
+    EXPECT_EQ(upright->ValueAtPoint({6, 4.5f}), 100);
     EXPECT_EQ(upright->GetRampDirection(), 4);
 
     ramp->SetExtent({0, 360});

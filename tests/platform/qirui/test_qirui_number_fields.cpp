@@ -5,10 +5,13 @@
 
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
+#include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace qirui_test {
 namespace {
@@ -136,6 +139,34 @@ TEST_F(NumberFields, NumericInputAndLosingTheFocusCommits) {
     EXPECT_EQ(log.Take(), (Lines{"edit begin", "edit continue", "edit continue", "edit finish"}));
 }
 
+// Typed text is taken unclamped while the user types and kept in the range when the edit ends, at
+// either end of the range alike, whether Return or a press on another node ends it.
+TEST_F(NumberFields, TheRangeAppliesWhenTheEditEndsAtEitherEnd) {
+    boost::intrusive_ptr<ui::UI_SubView> elsewhere = new ui::UI_SubView();
+    elsewhere->UI_SetLocalRectF({10, 60, 60, 21});
+    root->ChildPushBack(elsewhere);
+    edit->SetMinMaxValue(1, 99, 5);
+    const struct {
+        const char* typed;
+        bool press; // else Return
+        double typing, ended;
+    } cases[] = {{"0", true, 0, 1},  {"-3", true, -3, 1},     {"500", true, 500, 99},
+                 {"0", false, 0, 1}, {"500", false, 500, 99}, {"42", true, 42, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.press ? " then a press" : " then Return"));
+        user.Click(edit.get());
+        user.TypeText(c.typed);
+        EXPECT_EQ(edit->GetValue(), c.typing);
+        if (c.press)
+            user.Click(elsewhere.get());
+        else
+            user.PressKey(ui::kKeyReturn);
+        EXPECT_EQ(edit->GetValue(), c.ended);
+        ASSERT_FALSE(log.Take().empty());
+        edit->SetValue(5);
+    }
+}
+
 TEST_F(NumberFields, ArrowKeysStepWithTheModifierKeys) {
     edit->SetValue(1);
     edit->UI_GainKeyboardFocus(ui::kFocusReasonProgram);
@@ -145,6 +176,53 @@ TEST_F(NumberFields, ArrowKeysStepWithTheModifierKeys) {
     edit->IncrementValue(-0.5, ui::kModifierOption, false, true, 0);
     EXPECT_DOUBLE_EQ(edit->GetValue(), 10.95);
     EXPECT_TRUE(log.Take().empty()) << "IncrementValue from code sends nothing";
+}
+
+/// "kind/change type" for each interactive message of `field`, a number field's message.
+void WatchChangeTypes(ui::UI_NumberEdit& field, Lines& lines) {
+    field.NotifyWhenChangedInteractively(
+        boost::make_shared<ui::UI_MessageFunction>([&lines](ui::MessageT<ui::UI_Node>* m) {
+            auto* n = dynamic_cast<ui::UI_InteractiveNumberEditControlChangedMessage*>(m);
+            lines.push_back(n ? std::to_string(n->GetChangeMessage()) + "/" +
+                                    std::to_string(n->GetChangeType())
+                              : "not a number field's message");
+        }));
+}
+
+TEST_F(NumberFields, EachStepTellsTheKindOfInputThatMadeIt) {
+    Lines steps;
+    WatchChangeTypes(*edit, steps);
+    edit->SetValue(1);
+    user.Click(edit.get());
+    struct Input {
+        const char* what;
+        std::function<void()> act;
+        Lines expected;
+    } inputs[] = {
+        {"typing, then Return",
+         [&] { user.TypeText("5"), user.PressKey(ui::kKeyReturn); },
+         {"0/1", "1/1", "2/0"}},
+        {"an arrow key", [&] { user.PressKey(ui::kKeyDown); }, {"0/2", "1/2", "2/2"}},
+        {"typing, then Escape",
+         [&] { user.TypeText("9"), user.PressKey(ui::kKeyEscape); },
+         {"0/1", "1/1", "1/0", "2/0"}},
+        {"typing, then the focus leaves",
+         [&] { user.TypeText("3"), user.Click(popup.get()); },
+         {"0/1", "1/1", "2/0"}},
+    };
+    for (const Input& input : inputs) {
+        SCOPED_TRACE(input.what);
+        input.act();
+        EXPECT_EQ(steps, input.expected);
+        steps.clear();
+    }
+    boost::intrusive_ptr<ui::UI_UnitNumberEdit> unit = new ui::UI_UnitNumberEdit(ui::kUnitNumberEditStepper);
+    unit->UI_SetLocalRectF({200, 40, 60, 22});
+    root->ChildPushBack(unit);
+    WatchChangeTypes(*unit, steps);
+    user.ClickAt(unit.get(), {50, 3});
+    EXPECT_EQ(unit->GetValue(), 1);
+    EXPECT_EQ(steps, (Lines{"0/2", "1/2", "2/2"})) << "the stepper steps";
 }
 
 TEST_F(NumberFields, TheInlineUnitAndTheFormat) {

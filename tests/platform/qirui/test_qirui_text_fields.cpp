@@ -6,6 +6,8 @@
 
 #include "qirui/UI_ControlParts.hpp"
 #include "qirui/UI_HotText.hpp"
+#include "qirui/UI_Popup.hpp"
+#include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -63,6 +65,44 @@ TEST_F(TextFields, TypingBeginsContinuesAndFinishes) {
     user.Click(other.get());
     EXPECT_EQ(edit->GetValue(), u"abc");
     EXPECT_EQ(log.Take(), (Lines{"begin", "continue", "finish", "changed"})) << "losing the focus finishes";
+}
+
+// A press on another node, one that takes no focus, ends the field's edit as losing the focus does;
+// the focus stays with the field. A press on the field itself goes on editing.
+TEST_F(TextFields, APressElsewhereEndsTheEditAndLeavesTheFocus) {
+    auto elsewhere = Add(new ui::UI_StaticText(), {10, 150, 100, 21});
+    // The text the field holds once the edit ended.
+    auto text_of = [](ui::UI_ControlView* field) -> ui::UString {
+        if (auto* edit = dynamic_cast<ui::UI_TextEdit*>(field)) return edit->GetValue();
+        if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(field)) return number->GetText();
+        if (auto* popup = dynamic_cast<ui::UI_Popup*>(field)) return popup->GetValueString();
+        return static_cast<ui::UI_HotText*>(field)->GetText();
+    };
+    const struct {
+        const char* field;
+        boost::intrusive_ptr<ui::UI_ControlView> control;
+        Lines sent; // after the press elsewhere
+    } cases[] = {
+        {"text edit", new ui::UI_TextEdit(0, ui::kEditTextAlignLeft), {"finish", "changed"}},
+        {"number edit", new ui::UI_NumberEdit(), {"finish"}},
+        {"editable popup", new ui::UI_Popup(1, true), {"finish", "changed"}},
+        {"hot-text edit", new ui::UI_HotTextEdit(), {"changed"}},
+        {"hot-text number", new ui::UI_HotTextNumber(), {"changed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        Add(c.control.get(), {10, 10, 100, 21});
+        user.Click(c.control.get());
+        user.TypeText("7");
+        user.Click(c.control.get());
+        ASSERT_TRUE(c.control->UI_HasKeyboardFocus());
+        log.Take();
+        user.Click(elsewhere.get());
+        EXPECT_EQ(text_of(c.control.get()), u"7");
+        EXPECT_EQ(log.Take(), c.sent);
+        EXPECT_TRUE(c.control->UI_HasKeyboardFocus());
+        root->ChildRemove(c.control);
+    }
 }
 
 TEST_F(TextFields, KeysEditAtTheCaret) {
