@@ -1,14 +1,19 @@
 // A host outside the tree: builds a sheet from Mirt text through the installed package, sets an
-// input, recalculates and prints an output; and tells whether a number it makes has the type record
-// of the numbers the library makes (one record per process, so that types compare by address).
+// input, recalculates and prints an output; tells whether a number it makes has the type record
+// of the numbers the library makes (one record per process, so that types compare by address); and
+// sees the installed canvas host interface.
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include "expression/stream_error.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+#include "ulk/ICanvasWidgetSet.hpp"
 #include "values/any_regular.hpp"
 #include "values/name.hpp"
+
+static_assert(std::is_abstract_v<tolvu::ulk_canvas::version_0::ICanvasWidgetSet>);
 
 int main() {
     using namespace tolvu;
