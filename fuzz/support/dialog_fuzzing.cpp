@@ -288,7 +288,7 @@ void operate_every_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, bool&
         user.Pump();
         if (!has_ended(dialog)) dialog.EndDialog(ui::kDialogResultCancel);
     } catch (const std::exception& error) {
-        fail(std::string("an error escaped a user's action: ") + error.what());
+        fail(std::string("an error escaped a user's action or the drawing: ") + error.what());
     }
 }
 

@@ -6,8 +6,9 @@
 // Each run starts from the same state (a fresh node manager drawing with fixed font metrics, a
 // fresh view manager and theme), so an input behaves alike whenever it runs. Errors that a host
 // sees for bad scripts (located script errors, sheet and value errors, failed casts) end a run
-// quietly. A crash, a sanitizer report, an error that escapes a user's action, and anything left
-// behind after handle_dialog returns (a view in the view manager, a key handler, a window) abort.
+// quietly. A crash, a sanitizer report, an error that escapes a user's action or the drawing, and
+// anything left behind after handle_dialog returns (a view in the view manager, a key handler, a
+// window) abort.
 
 #include <functional>
 #include <string>
@@ -49,7 +50,7 @@ void run_operated_dialog(const std::string& sheet, const std::string& layout);
 /// each entry of a popup, row of a list and tab of a tab group; typing into text and number fields;
 /// scrolling bars and sliders), draws the dialog, then closes it: Escape, and when that does not
 /// end it, the dialog's close box. `closing` is set before the user starts to close it. An
-/// exception that leaves a user's action aborts.
+/// exception that leaves a user's action or the drawing aborts.
 void operate_every_control(qirui::ui::UserSimulator& user, qirui::ui::OS_Dialog& dialog, bool& closing);
 
 } // namespace dialog_fuzzing
