@@ -7,10 +7,15 @@
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
 //   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
-//                     false, a radio button to true (VALUE is tpx_cel text)
-//   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
-//   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
-//                     step, spaces included); the edit ends with key return or when the focus moves
+//                     false, a radio button to true, a pin selector to the number of a pin (a
+//                     click on it), an angle picker to an angle (a drag of its dial there); VALUE
+//                     is tpx_cel text
+//   choose ID ITEM    open the popup (or combo box) whose identifier is ID and choose its entry
+//                     ITEM (its text), or press the button ITEM of a button bar (its text, or its
+//                     position from 1 for a picture button)
+//   type ID TEXT      focus the control (a text or number field, a combo box), select its text and
+//                     type TEXT over it (the rest of the step, spaces included); the edit ends with
+//                     key return or when the focus moves
 //   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
@@ -78,6 +83,8 @@ const program_t dialog_run_program{
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
     "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
+    "set takes a pin selector to a pin's number and an angle picker to an angle; choose also takes a\n"
+    "  combo box's entry and a button bar's button (its text, or its position from 1)\n"
     "a step after the dialog closed, or on a disabled control, is an error\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
     "error the dialog reported while it ran, 64 wrong arguments."};

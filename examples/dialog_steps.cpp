@@ -1,5 +1,6 @@
 #include "dialog_steps.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <stdexcept>
@@ -11,12 +12,15 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/UI_AnglePicker.hpp"
+#include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_HotText.hpp"
 #include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NumberEdit.hpp"
+#include "qirui/UI_PinSelector.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_TabContainer.hpp"
@@ -171,6 +175,27 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
         if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
         return;
     }
+    if (auto* pins = dynamic_cast<ui::UI_PinSelector*>(node)) {
+        // A user clicks the pin.
+        double pin = -1;
+        const std::int32_t count = pins->GetPinCount();
+        if (!value.cast(pin) || pin != std::floor(pin) || pin < 0 || pin >= count)
+            throw std::runtime_error("a pin selector is set to the number of one of its " +
+                                     std::to_string(count) + " pins (0 to " + std::to_string(count - 1) +
+                                     "), not " + step.value);
+        const ui::RectT<float> r = pins->GetPinRect(static_cast<ui::PinSelectorValueType>(pin));
+        user.ClickAt(pins, {r.x + r.width / 2, r.y + r.height / 2});
+        return;
+    }
+    if (auto* picker = dynamic_cast<ui::UI_AnglePicker*>(node)) {
+        // A user drags the dial's hand from where it points to the angle.
+        double angle = 0;
+        if (!value.cast(angle) || !std::isfinite(angle))
+            throw std::runtime_error("an angle picker is set to an angle, not " + step.value);
+        const double from = std::isfinite(picker->GetValue()) ? picker->GetValue() : 0;
+        user.Drag(picker, picker->PointAtValue(from), picker->PointAtValue(angle));
+        return;
+    }
     if (auto* list = dynamic_cast<ui::UI_ListBox*>(node)) {
         // A list is set to the text of one of its rows: the user clicks that row.
         std::string text;
@@ -188,8 +213,24 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
 }
 
-// A user opens the popup and picks the entry that shows ITEM.
+// A user presses the bar's button that shows ITEM, or the ITEM-th one (from 1) when none shows it.
+void press_bar_button(ui::UserSimulator& user, ui::UI_ButtonBar& bar, const step_t& step) {
+    const qircore::UString item = qircore::UTF8to16(step.value);
+    ui::UI_Button* button = nullptr;
+    for (std::size_t i = 0; i != bar.GetButtonCount() && !button; ++i)
+        if (bar.GetButton(i)->GetText() == item) button = bar.GetButton(i);
+    if (!button && step.value.find_first_not_of("0123456789") == std::string::npos && step.value.size() < 9) {
+        const std::size_t position = std::stoul(step.value);
+        if (position >= 1) button = bar.GetButton(position - 1);
+    }
+    if (!button) throw std::runtime_error("button bar '" + step.id + "' has no button '" + step.value + "'");
+    user.Click(button);
+}
+
+// A user opens the popup and picks the entry that shows ITEM; a combo box opens by its arrow (a
+// press on its text edits it). On a button bar the user presses the button ITEM.
 void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
+    if (auto* bar = dynamic_cast<ui::UI_ButtonBar*>(node)) return press_bar_button(user, *bar, step);
     auto* popup = dynamic_cast<ui::UI_Popup*>(node);
     if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
     const qircore::UString item = qircore::UTF8to16(step.value);
@@ -200,7 +241,12 @@ void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
     if (!popup->IsItemEnabled(index))
         throw std::runtime_error("item '" + step.value + "' of popup '" + step.id + "' is disabled");
     user.ChooseMenuItem(index + 1); // the menu's entry ids count from 1
-    user.Click(popup);
+    if (popup->IsEditable()) {
+        const ui::RectT<float> arrow = popup->GetArrowRect();
+        user.ClickAt(popup, {arrow.x + arrow.width / 2, arrow.y + arrow.height / 2});
+    } else {
+        user.Click(popup);
+    }
 }
 
 // A user types into a field by giving it the focus, selecting what it shows and typing over it; a
@@ -214,6 +260,8 @@ void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
         number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
         number->SelectAll();
+    } else if (auto* combo = dynamic_cast<ui::UI_Popup*>(node); combo && combo->IsEditable()) {
+        combo->EditSelectAll();
     } else {
         throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
     }

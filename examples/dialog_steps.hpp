@@ -20,11 +20,14 @@ namespace example_host {
 
         click ID          click the control whose identifier is ID
         set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
-                          false, a radio button to true, a list to the text of a row (VALUE is
-                          tpx_cel text)
-        choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
-        type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
-                          step, spaces included)
+                          false, a radio button to true, a list to the text of a row, a pin selector
+                          to the number of a pin (a click on it), an angle picker to an angle (a
+                          drag of its dial there); VALUE is tpx_cel text
+        choose ID ITEM    open the popup (or combo box) whose identifier is ID and choose its entry
+                          ITEM (its text), or press the button ITEM of a button bar (its text, or
+                          its position from 1 for a picture button)
+        type ID TEXT      focus the control (a text or number field, a combo box), select its text
+                          and type TEXT over it (the rest of the step, spaces included)
         tab NAME          click the tab titled NAME (in the first tab group that has one)
         key return|escape|tab|space
                           press the key in the dialog

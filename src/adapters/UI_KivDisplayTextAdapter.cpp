@@ -14,13 +14,15 @@ using tolvu::any_regular_t;
 using tolvu::get_value;
 using tolvu::name_t;
 
-qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters) {
+qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters,
+                                                 qirui::pennet::TextTruncation otherName) {
     name_t truncation("end_ellipsis");
     get_value(parameters, name_t("text_truncation"), truncation);
     if (truncation == name_t("none")) return qirui::pennet::kTextTruncationNone;
     if (truncation == name_t("end")) return qirui::pennet::kTextTruncationEnd;
+    if (truncation == name_t("end_ellipsis")) return qirui::pennet::kTextTruncationEndEllipsis;
     if (truncation == name_t("path_ellipsis")) return qirui::pennet::kTextTruncationPathEllipsis;
-    return qirui::pennet::kTextTruncationEndEllipsis;
+    return otherName;
 }
 
 UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dictionary_t& parameters,

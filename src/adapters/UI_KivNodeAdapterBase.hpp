@@ -76,6 +76,10 @@ QMK_EXPORT bool CompleteImageSet(ImageSet& set);
 /// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
 /// the dark keys).
 QMK_EXPORT tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
+/// The image name of that state key in `set`: `name` becomes the string stored under the key, and
+/// stays as passed in when the key is absent or holds no string (no fallback to another key).
+void SelectStateImageName(ImageSet set, qirui::ui::ControlStateFlags state, std::int32_t iconType,
+                          std::string& name);
 
 /// True for a resource name that stays inside the resource folder: relative, without drive or UNC
 /// forms and without ".." segments. Names that come from cell values must pass it.
@@ -205,6 +209,18 @@ public:
         }
         const boost::intrusive_ptr<qirui::ui::UI_ControlView> view(control);
         label_updater_m = [this, view](qircore::UString& updated) { UpdateLabelAndMnemonic(updated, view); };
+    }
+    /// The label of a control named by "name": an empty label text becomes the name; then, when
+    /// the name is not empty, the control takes its mnemonic from it, the name keeps the text
+    /// without its marker and the label shows it (CreateLabelWithMnemonic).
+    template <typename T>
+    void CreateNameLabel(const WidgetNode& parent, const FactoryToken& token,
+                         const boost::intrusive_ptr<T>& control) {
+        if (label_text_m.empty()) label_text_m = name_m;
+        if (name_m.empty()) return;
+        const qircore::UString marked = name_m;
+        name_m = control->UI_ProcessStringAndSetMnemonic(marked);
+        CreateLabelWithMnemonic(parent, token, marked, control);
     }
     /// Writes the widget's text baseline and its label's size and column into `extents`.
     void CalculateBaselines(tolvu::extents_t& extents, qirui::ui::RectT<float> textRect, float fontSize);

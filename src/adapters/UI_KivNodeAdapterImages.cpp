@@ -103,13 +103,17 @@ bool IsConfinedResourceName(const std::string& name) {
     return true;
 }
 
-void UI_KivNodeAdapterBase::GetImage(qirui::ui::UI_PictureSupplyMessage* message) {
-    const name_t key = SelectStateImageName(message->GetStateFlags(), qirui::ui::GetIconType());
-    const ImageSet set = image_set_m;
+void SelectStateImageName(ImageSet set, qirui::ui::ControlStateFlags state, std::int32_t iconType,
+                          std::string& name) {
     string_t image;
-    auto found = set.find(key);
-    if (found != set.end()) found->second.cast(image);
-    message->SetImage(image.empty() ? nullptr : GetImage(std::string(image.c_str()), image_set_confined_m));
+    auto found = set.find(SelectStateImageName(state, iconType));
+    if (found != set.end() && found->second.cast(image)) name = image.c_str();
+}
+
+void UI_KivNodeAdapterBase::GetImage(qirui::ui::UI_PictureSupplyMessage* message) {
+    std::string image;
+    SelectStateImageName(image_set_m, message->GetStateFlags(), qirui::ui::GetIconType(), image);
+    message->SetImage(image.empty() ? nullptr : GetImage(image, image_set_confined_m));
 }
 
 void UI_KivNodeAdapterBase::GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message) {

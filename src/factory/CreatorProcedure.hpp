@@ -43,6 +43,10 @@ struct view_binding {
     }
 };
 
+/// Whether a creator's node takes the view's "reverse" parameter, or is never reversed (its
+/// "reverse" is not read).
+enum class reverse_rule { read, never };
+
 /// What a creator made: the adapter (owned by the view holder), its layout position and its node.
 template <typename Adapter> struct created_t {
     Adapter* adapter;
@@ -56,7 +60,8 @@ template <typename Adapter> struct created_t {
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 created_t<Adapter> create_with(const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                                const FactoryToken& token, widget_kind_t kind, bool container, Make make,
-                               Bind bind, bool keepIdentifier = true) {
+                               Bind bind, bool keepIdentifier = true,
+                               reverse_rule reverse = reverse_rule::read) {
     std::unique_ptr<Adapter> owned = make();
     Adapter* adapter = owned.get();
     token.holder->InsertAdapter(owned.release());
@@ -67,15 +72,17 @@ created_t<Adapter> create_with(const tolvu::dictionary_t& parameters, const Widg
     return {adapter, position,
             MakeWidgetNode(token.holder->GetAssemblage(), position,
                            keepIdentifier ? adapter->GetIdentifier() : qircore::UString(), parent,
-                           ReadReverse(parameters), defaults.create, keyboard_t::iterator())};
+                           reverse == reverse_rule::read && ReadReverse(parameters), defaults.create,
+                           keyboard_t::iterator())};
 }
 
 /// create_with, returning the node alone.
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 WidgetNode create(const tolvu::dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token,
-                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true) {
+                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true,
+                  reverse_rule reverse = reverse_rule::read) {
     return create_with<Adapter, TwoPass>(parameters, parent, token, kind, container, make, bind,
-                                         keepIdentifier)
+                                         keepIdentifier, reverse)
         .node;
 }
 
@@ -95,10 +102,10 @@ WidgetNode create_standard(tolvu::name_t name, const tolvu::dictionary_t& parame
 /// A leaf with the plain defaults.
 template <typename Adapter, bool TwoPass = false, typename Bind>
 WidgetNode create_leaf(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                       const FactoryToken& token, Bind bind) {
+                       const FactoryToken& token, Bind bind, reverse_rule reverse = reverse_rule::read) {
     return create<Adapter, TwoPass>(
         parameters, parent, token, widget_kind_t::plain, false,
-        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind);
+        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind, true, reverse);
 }
 
 /// A layout-only container (row, column, overlay): an adapter of (parameters, token), no binding, an

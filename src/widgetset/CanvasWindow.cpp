@@ -1,5 +1,6 @@
 #include "widgetset/CanvasWindow.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include <boost/bind/bind.hpp>
@@ -20,6 +21,16 @@ namespace ui = qirui::ui;
 
 LRESULT CALLBACK CanvasWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return message_handler_t::window_proc(window, message, wParam, lParam, kCanvasMessageHandlerProperty);
+}
+
+std::vector<HWND>& live_canvas_windows() noexcept {
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+void ForgetLiveCanvas(HWND window) noexcept {
+    std::vector<HWND>& windows = live_canvas_windows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
 }
 
 } // namespace
@@ -72,8 +83,26 @@ void InstallCanvasMessageHandler(UI_QIRKivRoot& root) {
     const HWND window = canvas ? canvas->GetContainer()->GetPlatformWindow(false) : nullptr;
     handler->install(window, kCanvasMessageHandlerProperty, &CanvasWindowProc);
     message_handler_t* const installed = handler.get();
-    root.GetKivViewHolder().GetAssemblage().push_back([installed] { delete installed; });
+    root.GetKivViewHolder().GetAssemblage().push_back([installed, window] {
+        ForgetLiveCanvas(window);
+        delete installed;
+    });
     static_cast<void>(handler.release());
+    live_canvas_windows().push_back(window);
+}
+
+const std::vector<HWND>& LiveCanvasWindows() noexcept {
+    return live_canvas_windows();
+}
+
+void EndLiveCanvases() {
+    std::vector<HWND>& windows = live_canvas_windows();
+    while (!windows.empty()) {
+        const HWND window = windows.back();
+        // Destroying releases the view, whose clean-up drops the window; a window that is no longer
+        // there has nothing to release.
+        if (!DestroyWindow(window)) ForgetLiveCanvas(window);
+    }
 }
 
 } // namespace qirmirtkiv

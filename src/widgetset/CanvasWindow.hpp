@@ -6,6 +6,7 @@
 // Internal to the library.
 
 #include <optional>
+#include <vector>
 
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "qirui/UI_Node.hpp"
@@ -44,8 +45,19 @@ LRESULT CanvasWindowMessage(UI_QIRKivRoot* root, HWND window, UINT message, WPAR
                             WNDPROC previous);
 
 /// Subclasses the native window of the root's canvas with CanvasWindowMessage bound to the root,
-/// under kCanvasMessageHandlerProperty; releasing the view deletes the handler. The errors of
-/// message_handler_t::install pass (a root without a canvas has no window to bind).
+/// under kCanvasMessageHandlerProperty, and counts the window among the live canvases; releasing
+/// the view deletes the handler and drops the window from them. The errors of
+/// message_handler_t::install pass (a root without a canvas has no window to bind), and then the
+/// window is not counted.
 void InstallCanvasMessageHandler(UI_QIRKivRoot& root);
+
+/// The windows of the canvases whose views are alive, oldest first (shared by every widget set of
+/// the process).
+const std::vector<HWND>& LiveCanvasWindows() noexcept;
+
+/// Destroys the window of every live canvas, newest first: each releases its view and tells the
+/// host's layout clean-up procedure, as when the host destroys it. The view manager keeps views it
+/// is terminated with alive, so the widget set ends its canvases this way before it terminates.
+void EndLiveCanvases();
 
 } // namespace qirmirtkiv

@@ -4,9 +4,11 @@
 #include <string>
 #include <typeinfo>
 
+#include "adapters/RegularImage.hpp"
 #include "pennet/Color.hpp"
 #include "qircore/UString.hpp"
 #include "qirui/KeyframeThemeEditor.hpp"
+#include "widgetset/HostProcedures.hpp"
 
 namespace qirmirtkiv {
 
@@ -128,6 +130,13 @@ void CallHostColorManagement(tolvu::ulk_canvas::version_0::color_management_proc
                              void* output) {
     if (!procedure) return;
     procedure(ColorProfileDictionary(destination), value, output);
+}
+
+void ColorManagementBridge(const pennet::ColorDestinationProfile& destination,
+                           const pennet::OpaqueApplicationData& data, void* output) {
+    const auto* regular = dynamic_cast<const RegularApplicationData*>(&data);
+    CallHostColorManagement(HostProcedures().color_management, destination,
+                            regular ? regular->value : any_regular_t(), output);
 }
 
 } // namespace qirmirtkiv

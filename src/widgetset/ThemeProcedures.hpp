@@ -50,4 +50,10 @@ void CallHostColorManagement(tolvu::ulk_canvas::version_0::color_management_proc
                              const qirui::pennet::ColorDestinationProfile& destination,
                              const tolvu::any_regular_t& value, void* output);
 
+/// The drawing layer's colour-management callback in a canvas host: CallHostColorManagement with
+/// the host's procedure of the process (HostProcedures) and the value that a RegularApplicationData
+/// carries (the empty value for application data of another kind).
+void ColorManagementBridge(const qirui::pennet::ColorDestinationProfile& destination,
+                           const qirui::pennet::OpaqueApplicationData& data, void* output);
+
 } // namespace qirmirtkiv

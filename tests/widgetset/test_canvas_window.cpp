@@ -176,11 +176,23 @@ TEST_F(CanvasWindow, DestroyingTheWindowReleasesTheViewOnceAndTellsTheHost) {
 }
 
 TEST_F(CanvasWindow, ReleasingTheViewFromCodeUnbindsTheHandlerBeforeTheWindowGoes) {
+    EXPECT_EQ(LiveCanvasWindows(), (std::vector<HWND>{window}));
     container.reset();
     UI_Kiv::Release(root);
     EXPECT_FALSE(IsWindow(window)) << "the window went with the view's container";
     EXPECT_TRUE(cleaned_up.empty()) << "the host destroyed nothing";
     EXPECT_EQ(messages, (std::vector<std::string>{"previous 130 at 0,0"}));
+    EXPECT_TRUE(LiveCanvasWindows().empty());
+}
+
+TEST_F(CanvasWindow, EndingTheLiveCanvasesDestroysTheirWindowsAsTheHostWould) {
+    container.reset();
+    EndLiveCanvases();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u) << "the view is released";
+    EXPECT_EQ(cleaned_up, (std::vector<HWND>{window})) << "and the host told";
+    EXPECT_TRUE(LiveCanvasWindows().empty());
+    EXPECT_TRUE(IsWindow(host));
 }
 
 TEST_F(CanvasWindow, ARootWithoutACanvasHasNoWindowToBind) {

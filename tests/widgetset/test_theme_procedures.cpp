@@ -1,14 +1,17 @@
 // The host's monitors on the toolkit theme (what each key changes, what is ignored, one notification
 // per call) and the destination dictionary that the host's colour management receives.
 
+#include <memory>
 #include <string>
 #include <typeinfo>
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
+#include "adapters/RegularImage.hpp"
 #include "qirui/KeyframeThemeEditor.hpp"
 #include "qirui/Theme.hpp"
+#include "widgetset/HostProcedures.hpp"
 #include "widgetset/ThemeProcedures.hpp"
 
 namespace {
@@ -240,6 +243,36 @@ TEST(ColorManagementBridge, TheHostsProcedureGetsTheDictionaryTheValueAndTheOutp
     EXPECT_EQ(received.profile, ColorProfileDictionary(image));
     EXPECT_EQ(received.value, any_regular_t(std::string("swatch")));
     EXPECT_EQ(received.output, pixel);
+}
+
+TEST(ColorManagementBridge, TheBridgeHandsTheHostTheValueARegularColourCarries) {
+    received = {};
+    struct other_data_t : pennet::OpaqueApplicationData {};
+    unsigned char pixel[4] = {};
+    pennet::ColorDestinationProfile screen;
+    HostProcedures().color_management = nullptr;
+    ColorManagementBridge(screen, RegularApplicationData(any_regular_t(name_t("teal"))), pixel);
+    EXPECT_EQ(received.calls, 0) << "no host procedure";
+
+    HostProcedures().color_management = &host_color_management;
+    const struct {
+        const char* name;
+        std::unique_ptr<pennet::OpaqueApplicationData> data;
+        any_regular_t expected;
+    } cases[] = {
+        {"a regular value", std::make_unique<RegularApplicationData>(any_regular_t(name_t("teal"))),
+         any_regular_t(name_t("teal"))},
+        {"application data of another kind", std::make_unique<other_data_t>(), any_regular_t()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorManagementBridge(screen, *c.data, pixel);
+        EXPECT_EQ(received.value, c.expected);
+        EXPECT_EQ(received.profile, ColorProfileDictionary(screen));
+        EXPECT_EQ(received.output, pixel);
+    }
+    EXPECT_EQ(received.calls, 2);
+    HostProcedures().color_management = nullptr;
 }
 
 } // namespace

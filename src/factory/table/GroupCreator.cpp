@@ -7,6 +7,7 @@
 #include "adapters/UI_KivDisplayTextAdapter.hpp"
 #include "adapters/UI_KivGroupBoxAdapter.hpp"
 #include "adapters/UI_KivRadioButtonAdapter.hpp"
+#include "adapters/value/UI_KivButtonBarAdapter.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
@@ -49,6 +50,8 @@ placeable_ptr MakeGroupHeader(name_t kind, const dictionary_t& parameters, const
         return MakeHeader<UI_KivRadioButtonAdapter, true>(kind, parameters, group, token);
     // Always the plain popup, even when its first item has an image.
     if (kind == name_t("popup")) return MakeHeader<UI_KivPopupAdapter, true>(kind, parameters, group, token);
+    if (kind == name_t("button_bar"))
+        return MakeHeader<UI_KivButtonBarAdapter, true>(kind, parameters, group, token);
     if (kind == name_t("display_text"))
         return MakeHeader<UI_KivDisplayTextAdapter, false>(kind, parameters, group, token);
     return nullptr;

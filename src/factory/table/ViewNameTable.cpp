@@ -8,6 +8,7 @@
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
+#include "adapters/value/ChoiceCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
 #include "adapters/value/PopupCreators.hpp"
 #include "factory/ControlCreators.hpp"
@@ -43,7 +44,7 @@ const row_t view_name_rows[] = {
     {"checkbox", &CreateCheckboxWidget},
     {"color_ramp", &CreateColorRampWidget},
     {"column", &CreateColumnWidget},
-    {"combobox", nullptr},
+    {"combobox", &CreateComboBoxWidget},
     {"controllink", &CreateControlLinkWidget},
     {"curveplot", nullptr},
     {"dialog", &CreateDialogWidget},
@@ -97,14 +98,14 @@ const row_t view_name_rows[] = {
     {"toggle_button", &CreateToggleButtonWidget},
     {"tool_stack", nullptr},
     {"unit_edit_number", &CreateUnitNumericEditWidget},
-    {"angle_picker", nullptr},
-    {"pin_selector", nullptr},
+    {"angle_picker", &CreateAnglePickerWidget},
+    {"pin_selector", &CreatePinSelectorWidget},
     {"multicolumn_tree", nullptr},
     {"list_box", nullptr},
     {"list_control", nullptr},
     {"sft_tree", nullptr},
-    {"button_bar", nullptr},
-    {"toggler", nullptr},
+    {"button_bar", &CreateButtonBarWidget},
+    {"toggler", &CreateTogglerWidget},
 };
 // clang-format on
 

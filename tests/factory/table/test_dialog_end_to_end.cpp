@@ -23,6 +23,8 @@
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
+#include "qirui/UI_AnglePicker.hpp"
+#include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
@@ -34,6 +36,7 @@
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
+#include "qirui/UI_PinSelector.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_RadioButton.hpp"
@@ -44,6 +47,7 @@
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextCrawl.hpp"
 #include "qirui/UI_TextEdit.hpp"
+#include "qirui/UI_Toggle.hpp"
 #include "qirui/UI_ToggleButtons.hpp"
 #include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -252,6 +256,11 @@ const view_row_t view_rows[] = {
     {"color_ramp", "", "colour ramp"},
     {"angle_altitude_picker", "", "angle-altitude picker"},
     {"popup_window", "", "popup window"},
+    {"combobox", "items: [{name: 'One', value: '1'}]", "combo box"},
+    {"toggler", "on_text: 'On', off_text: 'Off'", "toggle"},
+    {"button_bar", "items: [{name: 'One', value: 1}]", "button bar"},
+    {"pin_selector", "", "pin selector"},
+    {"angle_picker", "", "angle picker"},
 };
 
 /// The dialog of one row's script, made through a front with the given drawing supplier.
@@ -276,6 +285,11 @@ struct row_view_t {
 // Every view name with a creator makes its kind of control from a minimal script.
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
+        if (auto* popup = dynamic_cast<ui::UI_Popup*>(node); popup && popup->IsEditable()) return "combo box";
+        if (dynamic_cast<ui::UI_Toggle*>(node)) return "toggle";
+        if (dynamic_cast<ui::UI_ButtonBar*>(node)) return "button bar";
+        if (dynamic_cast<ui::UI_PinSelector*>(node)) return "pin selector";
+        if (dynamic_cast<ui::UI_AnglePicker*>(node)) return "angle picker";
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
         if (dynamic_cast<ui::UI_RadioButton*>(node)) return "radio button";
         if (dynamic_cast<ui::UI_RadioGroup*>(node)) return "radio group";
