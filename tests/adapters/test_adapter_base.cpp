@@ -1,6 +1,7 @@
 // The adapter base: its common parameters and bindings, labels and baselines, image sets, the
 // resource names it accepts from cells, localization and the shared readers.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,7 +161,11 @@ TEST_F(AdapterBase, ANameChangeRelaysOutTheViewAsTheResizePolicySays) {
 TEST(AdapterReaders, AlignSlicesMakesTheFirstGuidesMeet) {
     const struct {
         int into_length, into_guide, other_length, other_guide, length, guide;
-    } cases[] = {{20, 15, 14, 11, 20, 15}, {20, 12, 30, 20, 30, 20}, {14, 11, 20, 15, 20, 15}};
+    } cases[] = {{20, 15, 14, 11, 20, 15},
+                 {20, 12, 30, 20, 30, 20},
+                 {14, 11, 20, 15, 20, 15},
+                 // A length past what the layout holds stays at the largest one.
+                 {INT32_MAX, 11, 30, 20, INT32_MAX, 20}};
     for (const auto& c : cases) {
         tolvu::extents_t::slice_t into, other;
         into.length = c.into_length;
