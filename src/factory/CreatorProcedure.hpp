@@ -52,11 +52,12 @@ template <typename Adapter> struct created_t {
 
 /// The procedure with the adapter made by `make` (a std::unique_ptr<Adapter>), the defaults of
 /// `kind`, the container flag and `bind`. Without `keepIdentifier` the node carries an empty
-/// identifier, so the views inside it add their controls to an enclosing view's control.
+/// identifier, so the views inside it add their controls to an enclosing view's control. Without
+/// `readReverse` the node's reverse flag is false whatever "reverse" says.
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 created_t<Adapter> create_with(const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                                const FactoryToken& token, widget_kind_t kind, bool container, Make make,
-                               Bind bind, bool keepIdentifier = true) {
+                               Bind bind, bool keepIdentifier = true, bool readReverse = true) {
     std::unique_ptr<Adapter> owned = make();
     Adapter* adapter = owned.get();
     token.holder->InsertAdapter(owned.release());
@@ -67,15 +68,16 @@ created_t<Adapter> create_with(const tolvu::dictionary_t& parameters, const Widg
     return {adapter, position,
             MakeWidgetNode(token.holder->GetAssemblage(), position,
                            keepIdentifier ? adapter->GetIdentifier() : qircore::UString(), parent,
-                           ReadReverse(parameters), defaults.create, keyboard_t::iterator())};
+                           readReverse && ReadReverse(parameters), defaults.create, keyboard_t::iterator())};
 }
 
 /// create_with, returning the node alone.
 template <typename Adapter, bool TwoPass = false, typename Make, typename Bind>
 WidgetNode create(const tolvu::dictionary_t& parameters, const WidgetNode& parent, const FactoryToken& token,
-                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true) {
+                  widget_kind_t kind, bool container, Make make, Bind bind, bool keepIdentifier = true,
+                  bool readReverse = true) {
     return create_with<Adapter, TwoPass>(parameters, parent, token, kind, container, make, bind,
-                                         keepIdentifier)
+                                         keepIdentifier, readReverse)
         .node;
 }
 
@@ -95,10 +97,10 @@ WidgetNode create_standard(tolvu::name_t name, const tolvu::dictionary_t& parame
 /// A leaf with the plain defaults.
 template <typename Adapter, bool TwoPass = false, typename Bind>
 WidgetNode create_leaf(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
-                       const FactoryToken& token, Bind bind) {
+                       const FactoryToken& token, Bind bind, bool readReverse = true) {
     return create<Adapter, TwoPass>(
         parameters, parent, token, widget_kind_t::plain, false,
-        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind);
+        [&] { return std::make_unique<Adapter>(name, parameters, parent, token); }, bind, true, readReverse);
 }
 
 /// A layout-only container (row, column, overlay): an adapter of (parameters, token), no binding, an

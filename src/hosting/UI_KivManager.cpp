@@ -154,6 +154,23 @@ void UI_KivManager::ReleaseKivResources(const qircore::UString& identifier) {
     }
 }
 
+void UI_KivManager::ReleaseNestedView(UI_KivViewHolder* holder) noexcept {
+    if (!holder) return;
+    try {
+        // Instance() is not asked: during a termination it would make a new manager.
+        if (_instance) {
+            const auto indexed = _instance->holder_index_m.find(holder->GetIdentifier());
+            if (indexed != _instance->holder_index_m.end() && indexed->second->get() == holder) {
+                _instance->ReleaseHolder(holder);
+                return;
+            }
+        }
+        // A manager that is gone only let go of its holders; deleting this one is left to us.
+        delete holder;
+    } catch (...) {
+    }
+}
+
 void UI_KivManager::ReleaseFailedView(UI_KivViewHolder* holder) noexcept {
     // A root that the view made while it was built would reach nobody, who could delete it, since
     // CreateView does not return: it goes with the view.
