@@ -53,6 +53,9 @@ UI_KivCurvePlotAdapter::UI_KivCurvePlotAdapter(tolvu::name_t name, const diction
                            [] { return boost::intrusive_ptr<UI_CurvePlot>(new UI_CurvePlot()); }) {
     size_m = {261, 261};
     ReadSize(parameters);
+    // The cells below reach the control before its first place: at its size, a grid spacing is not
+    // cut down to a plot of no width.
+    control_m->UI_SetLocalRectF({0, 0, static_cast<float>(size_m.width), static_cast<float>(size_m.height)});
     tolvu::sheet_t& model = *token.model_sheet;
     UI_CurvePlot& plot = *control_m;
     BindView<double>(parameters, keys::grid_spacing, model,

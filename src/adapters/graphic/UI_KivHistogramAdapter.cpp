@@ -60,9 +60,10 @@ void UI_KivHistogramAdapter::DisplaySelectedRange(const dictionary_t& range) {
 void UI_KivHistogramAdapter::HandleRangeChanged(qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
     if (!range_setter_m) return;
     CheckedDynamicCast<UI_Histogram>(message->GetNode());
-    if (RangeEnd(range_value_m, keys::range_start) == control_m->GetRangeStart() &&
-        RangeEnd(range_value_m, keys::range_end) == control_m->GetRangeEnd())
-        return;
+    // Both ends are read before they are compared: an incomplete range value fails every time.
+    const std::int32_t start = RangeEnd(range_value_m, keys::range_start);
+    const std::int32_t end = RangeEnd(range_value_m, keys::range_end);
+    if (start == control_m->GetRangeStart() && end == control_m->GetRangeEnd()) return;
     range_setter_m(RangeOf(*control_m));
 }
 
