@@ -31,8 +31,9 @@
        as absent) and bind cells with BindView / BindViewAndController / BindController below.
        Declare display, monitor and enable as its bindings need them, and measure or place only when
        the base's do not fit.
-    2. factory/GraphicCreators.{hpp,cpp}: its creator, one call of the graphic creator with its row's
-       binding and "reverse" rule (an extra step gets a named binding there that shows only it).
+    2. factory/GraphicCreators.{hpp,cpp}: its creator, one call of graphic::create with its view
+       name's binding and "reverse" rule, and its row in the table at the head of the header (a
+       binding of its own is a named binding there that shows only what it adds).
     3. factory/table/ViewNameTable.cpp: the creator in its row.
     4. Tests: tests/adapters/graphic/test_<name>_adapter.cpp for what the adapter adds (the fixture
        of graphic_test_support.hpp), and its row in the pattern's table of

@@ -25,8 +25,8 @@ protected:
 
 TEST_F(FlyoutSubViewAdapter, WithoutALayoutItIsAnEmptyButton) {
     const std::size_t views = UI_KivManager::Instance().GetViewCount();
-    auto* adapter = Make<UI_KivFlyoutSubViewAdapter>(
-        parameters({{"identifier", str("more")}, {"standalone", str("yes")}, {"alt", str("$$$/test/More=More")}}));
+    auto* adapter = Make<UI_KivFlyoutSubViewAdapter>(parameters(
+        {{"identifier", str("more")}, {"standalone", str("yes")}, {"alt", str("$$$/test/More=More")}}));
     EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), views) << "no nested view";
     EXPECT_EQ(adapter->GetNestedRoot(), nullptr);
     UI_FlyoutSubView& button = *adapter->GetControl();

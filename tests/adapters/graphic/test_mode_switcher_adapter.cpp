@@ -68,8 +68,10 @@ TEST_F(ModeSwitcherAdapter, TheModeIsShownOnceAndTheIgnoredValueNever) {
 TEST_F(ModeSwitcherAdapter, FourKeysBindOnlyCellsOfTheLayoutSheet) {
     // "folded" and "wide" are cells of the model sheet alone: nothing binds them.
     UI_KivModeSwitcherAdapter* adapter =
-        Switcher(parameters({{"collapsed", nm("folded")}, {"user_preferred_width", nm("wide")},
-                             {"use_uppercase", nm("folded")}, {"bind_user_preferred_width_shortage", nm("wide")}}));
+        Switcher(parameters({{"collapsed", nm("folded")},
+                             {"user_preferred_width", nm("wide")},
+                             {"use_uppercase", nm("folded")},
+                             {"bind_user_preferred_width_shortage", nm("wide")}}));
     UI_ModeSwitcher& control = *adapter->GetControl();
     Set("folded", any_regular_t(true));
     Set("wide", num(300));
@@ -82,8 +84,10 @@ TEST_F(ModeSwitcherAdapter, FourKeysBindOnlyCellsOfTheLayoutSheet) {
     LayoutCell("short", num(0));
     LayoutCell("upper", any_regular_t(false));
     UI_KivModeSwitcherAdapter* bound =
-        Switcher(parameters({{"collapsed", nm("folded")}, {"user_preferred_width", nm("wide")},
-                             {"use_uppercase", nm("upper")}, {"bind_user_preferred_width_shortage", nm("short")}}));
+        Switcher(parameters({{"collapsed", nm("folded")},
+                             {"user_preferred_width", nm("wide")},
+                             {"use_uppercase", nm("upper")},
+                             {"bind_user_preferred_width_shortage", nm("short")}}));
     EXPECT_TRUE(bound->GetControl()->IsCollapsed());
     EXPECT_EQ(bound->GetControl()->GetUserPreferredWidth(), 120);
     EXPECT_FALSE(bound->GetControl()->GetUseUppercase());
@@ -103,10 +107,13 @@ TEST_F(ModeSwitcherAdapter, ACollapseFromTheCellComesBackToIt) {
 }
 
 TEST_F(ModeSwitcherAdapter, LiteralsAndTheModelSheetsCells) {
-    UI_KivModeSwitcherAdapter* literal = Switcher(
-        parameters({{"collapsed", any_regular_t(true)}, {"use_uppercase", any_regular_t(false)},
-                    {"user_preferred_width", num(90)}, {"contextual_insert_header_name", str("$$$/test/Insert=Insert")},
-                    {"alt_resize", str("$$$/test/Resize=Resize the row")}, {"user_resize", str("no")}}));
+    UI_KivModeSwitcherAdapter* literal =
+        Switcher(parameters({{"collapsed", any_regular_t(true)},
+                             {"use_uppercase", any_regular_t(false)},
+                             {"user_preferred_width", num(90)},
+                             {"contextual_insert_header_name", str("$$$/test/Insert=Insert")},
+                             {"alt_resize", str("$$$/test/Resize=Resize the row")},
+                             {"user_resize", str("no")}}));
     UI_ModeSwitcher& control = *literal->GetControl();
     EXPECT_TRUE(control.IsCollapsed()) << "a literal true starts the row collapsed";
     EXPECT_FALSE(control.GetUseUppercase());
@@ -124,8 +131,8 @@ TEST_F(ModeSwitcherAdapter, LiteralsAndTheModelSheetsCells) {
 }
 
 TEST_F(ModeSwitcherAdapter, ItsSizeFromTheFontHeightAndTheCharacters) {
-    pn::CairoSupplier low{pn::FixedFontMetrics{6, 1, 1}};       // a font height of 2 + 12
-    pn::CairoSupplier tall{pn::FixedFontMetrics{6, 4, 1.6f}};   // 17.6
+    pn::CairoSupplier low{pn::FixedFontMetrics{6, 1, 1}};     // a font height of 2 + 12
+    pn::CairoSupplier tall{pn::FixedFontMetrics{6, 4, 1.6f}}; // 17.6
     const struct {
         const char* name;
         pn::CairoSupplier* control_font;
@@ -136,7 +143,9 @@ TEST_F(ModeSwitcherAdapter, ItsSizeFromTheFontHeightAndTheCharacters) {
         {"not resizable", &supplier, parameters({{"user_resize", any_regular_t(false)}}), {25, 24}},
         {"eight zeros of 6", &supplier, parameters({{"characters", num(4)}}), {48, 24}},
         {"narrower than an item", &supplier, parameters({{"characters", num(2)}}), {35, 24}},
-        {"truncated characters", &supplier, parameters({{"characters", num(3.9)}, {"user_resize", any_regular_t(false)}}),
+        {"truncated characters",
+         &supplier,
+         parameters({{"characters", num(3.9)}, {"user_resize", any_regular_t(false)}}),
          {36, 24}},
         {"no fewer than 14 high", &low, {}, {35, 14}},
         {"a height truncated", &tall, {}, {35, 17}},

@@ -22,7 +22,8 @@ class PreviewAdapter : public GraphicTest {
 protected:
     UI_KivPreviewAdapter* Preview(dictionary_t p = parameters({{"width", num(300)}, {"height", num(300)}})) {
         auto* adapter = Make<UI_KivPreviewAdapter>(p);
-        adapter->monitor([this](const any_regular_t& state) { reported.push_back(state.cast<dictionary_t>()); });
+        adapter->monitor(
+            [this](const any_regular_t& state) { reported.push_back(state.cast<dictionary_t>()); });
         return adapter;
     }
     static std::vector<std::string> Keys(const dictionary_t& d) {
@@ -32,7 +33,10 @@ protected:
         return keys;
     }
     static dictionary_t Blit(double width, double height, const void* buffer) {
-        return parameters({{"left", num(0)}, {"top", num(0)}, {"width", num(width)}, {"height", num(height)},
+        return parameters({{"left", num(0)},
+                           {"top", num(0)},
+                           {"width", num(width)},
+                           {"height", num(height)},
                            {"buffer", any_regular_t(const_cast<void*>(buffer))}});
     }
     std::vector<dictionary_t> reported;
@@ -43,17 +47,20 @@ TEST_F(PreviewAdapter, EveryReportIsTheStateDictionaryWithTheNextToggle) {
     UI_Preview& control = *adapter->GetControl();
     control.StepZoom(1, {}); // one interactive change: begin, continue, finish
     ASSERT_EQ(reported.size(), 3u) << "every step of the change is reported";
-    EXPECT_EQ(Keys(reported[0]), (std::vector<std::string>{"__toggle__", "blit_callback_void", "delta_x", "delta_y",
-                                                           "dragging", "height", "identifier", "modifier_set", "width",
-                                                           "zoom"}));
+    EXPECT_EQ(Keys(reported[0]),
+              (std::vector<std::string>{"__toggle__", "blit_callback_void", "delta_x", "delta_y", "dragging",
+                                        "height", "identifier", "modifier_set", "width", "zoom"}));
     EXPECT_EQ(tolvu::get_value(reported[0], name_t("width")), num(300));
     EXPECT_EQ(tolvu::get_value(reported[2], name_t("zoom")), num(2));
     EXPECT_EQ(tolvu::get_value(reported[0], name_t("identifier")),
               str(control.GetViewState().identifier.c_str()));
-    EXPECT_EQ(tolvu::get_value(reported[0], name_t("identifier")), tolvu::get_value(reported[1], name_t("identifier")));
-    EXPECT_NE(tolvu::get_value(reported[0], name_t("__toggle__")), tolvu::get_value(reported[1], name_t("__toggle__")))
+    EXPECT_EQ(tolvu::get_value(reported[0], name_t("identifier")),
+              tolvu::get_value(reported[1], name_t("identifier")));
+    EXPECT_NE(tolvu::get_value(reported[0], name_t("__toggle__")),
+              tolvu::get_value(reported[1], name_t("__toggle__")))
         << "two reports of one state still differ";
-    EXPECT_EQ(tolvu::get_value(reported[0], name_t("__toggle__")), tolvu::get_value(reported[2], name_t("__toggle__")));
+    EXPECT_EQ(tolvu::get_value(reported[0], name_t("__toggle__")),
+              tolvu::get_value(reported[2], name_t("__toggle__")));
 }
 
 TEST_F(PreviewAdapter, AReportDuringAReportIsDropped) {
@@ -98,7 +105,8 @@ TEST_F(PreviewAdapter, TheHostBlitsThroughTheCallbackOfTheDictionary) {
     ASSERT_FALSE(reported.empty());
     const auto blit = reinterpret_cast<blit_callback_t>(
         tolvu::get_value(reported[0], name_t("blit_callback_void")).cast<void*>());
-    const tolvu::string_t identifier = tolvu::get_value(reported[0], name_t("identifier")).cast<tolvu::string_t>();
+    const tolvu::string_t identifier =
+        tolvu::get_value(reported[0], name_t("identifier")).cast<tolvu::string_t>();
     ASSERT_EQ(blit, &UI_PreviewPreview::BlitCallback);
     adapter->display(num(1)); // the pane registers itself for blits when it asks for pixels
 
