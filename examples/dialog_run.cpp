@@ -6,6 +6,10 @@
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
+//   click ID X,Y      click it at the point X,Y of its own pixels (0,0 its top-left corner): a
+//                     reference point's cell, a mode switcher's item
+//   drag ID X,Y X2,Y2 press the control at X,Y, move to X2,Y2 and release there: a curve plot's
+//                     point, a histogram's range
 //   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
 //                     false, a radio button to true (VALUE is tpx_cel text)
 //   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
@@ -88,7 +92,8 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
+    "steps, separated by ';': click ID | click ID X,Y | drag ID X,Y X2,Y2 | set ID VALUE | choose ID ITEM |\n"
+    "  type ID TEXT | tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
     "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
@@ -120,16 +125,18 @@ std::vector<step_t> parse_steps(const std::string& text) {
         step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
         words >> step.id;
         std::getline(words >> std::ws, step.value);
-        const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
-            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
-             !step.id.empty() && !step.value.empty()) ||
-            (step.verb == "tab" && !step.id.empty());
+        const bool known = (step.verb == "click" && !step.id.empty()) ||
+                           (step.verb == "key" && !step.id.empty()) ||
+                           ((step.verb == "set" || step.verb == "choose" || step.verb == "type" ||
+                             step.verb == "model" || step.verb == "drag") &&
+                            !step.id.empty() && !step.value.empty()) ||
+                           (step.verb == "tab" && !step.id.empty());
         if (!known)
-            throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-                                     "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER "
-                                     "ELEMENTS', not '" +
-                                     step.text + "'");
+            throw std::runtime_error(
+                "a step must be 'click ID', 'click ID X,Y', 'drag ID X,Y X2,Y2', 'set ID "
+                "VALUE', 'choose ID ITEM', 'type ID TEXT', 'tab NAME', 'key NAME' or "
+                "'model VIEW CONTROLLER ELEMENTS', not '" +
+                step.text + "'");
         // A tab's title may have spaces: all the words after the verb.
         if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
@@ -209,6 +216,25 @@ void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& 
     } catch (const std::exception& e) {
         throw step_error(step, e.what());
     }
+}
+
+// The points of a click or drag step: "X,Y" each, in the control's own pixels.
+std::vector<ui::PointT<float>> step_points(const step_t& step, std::size_t count) {
+    std::vector<ui::PointT<float>> points;
+    std::istringstream words(step.value);
+    std::string word;
+    while (words >> word) {
+        ui::PointT<float> p{};
+        char comma = 0;
+        std::istringstream numbers(word);
+        if (!(numbers >> p.x >> comma >> p.y) || comma != ',' || !numbers.eof())
+            throw step_error(step, "'" + word + "' is no point X,Y");
+        points.push_back(p);
+    }
+    if (points.size() != count)
+        throw step_error(step,
+                         "it takes " + std::string(count == 1 ? "one point X,Y" : "two points X,Y X2,Y2"));
+    return points;
 }
 
 // A user cannot operate a disabled control (or one inside a disabled container).
@@ -428,8 +454,14 @@ void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector
                                      closing->text + "')");
         if (step.verb == "key") {
             press_key(user, step.id);
-        } else if (step.verb == "click") {
+        } else if (step.verb == "click" && step.value.empty()) {
             user.Click(operable(find_control(user, dialog, step.id), step));
+        } else if (step.verb == "click") {
+            const ui::PointT<float> at = step_points(step, 1)[0];
+            user.ClickAt(operable(find_control(user, dialog, step.id), step), at);
+        } else if (step.verb == "drag") {
+            const std::vector<ui::PointT<float>> points = step_points(step, 2);
+            user.Drag(operable(find_control(user, dialog, step.id), step), points[0], points[1]);
         } else if (step.verb == "choose") {
             choose_item(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "type") {
