@@ -154,14 +154,14 @@ void UI_KivManager::ReleaseKivResources(const qircore::UString& identifier) {
     }
 }
 
-void UI_KivManager::ReleaseNestedView(UI_KivViewHolder* holder) noexcept {
+void ReleaseNestedView(UI_KivViewHolder* holder) noexcept {
     if (!holder) return;
     try {
         // Instance() is not asked: during a termination it would make a new manager.
-        if (_instance) {
-            const auto indexed = _instance->holder_index_m.find(holder->GetIdentifier());
-            if (indexed != _instance->holder_index_m.end() && indexed->second->get() == holder) {
-                _instance->ReleaseHolder(holder);
+        if (UI_KivManager* manager = UI_KivManager::_instance.get()) {
+            const auto indexed = manager->holder_index_m.find(holder->GetIdentifier());
+            if (indexed != manager->holder_index_m.end() && indexed->second->get() == holder) {
+                manager->ReleaseHolder(holder);
                 return;
             }
         }

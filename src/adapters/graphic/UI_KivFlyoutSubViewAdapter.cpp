@@ -36,7 +36,7 @@ UI_KivFlyoutSubViewAdapter::UI_KivFlyoutSubViewAdapter(tolvu::name_t name,
 
 UI_KivFlyoutSubViewAdapter::~UI_KivFlyoutSubViewAdapter() {
     // Also when the enclosing view goes after its manager did: the nested view went with it.
-    if (nested_holder_m) UI_KivManager::ReleaseNestedView(nested_holder_m);
+    if (nested_holder_m) ReleaseNestedView(nested_holder_m);
     nested_node_m.reset();
     nested_root_m.reset();
 }
