@@ -4,40 +4,29 @@
 // reaching the cells.
 
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include <gtest/gtest.h>
+#include "control_views_fixture.hpp"
 
 #include "adapters/UI_KivSubViewAdapter.hpp"
 #include "controls/UI_FlyoutSubView.hpp"
 #include "controls/UI_Preview.hpp"
 #include "controls/UI_ReferencePoint.hpp"
-#include "hosting/CellAttachment.hpp"
-#include "hosting/UI_Kiv.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
-#include "platform/qirui/qirui_test_support.hpp"
-#include "property_model/sheet.hpp"
 #include "qirui/UI_Checkbox.hpp"
-#include "qirui/UserSimulator.hpp"
 
 namespace {
 
-namespace ui = qirui::ui;
-using namespace qirmirtkiv;
-using tolvu::any_regular_t;
-using tolvu::dictionary_t;
-using tolvu::name_t;
+using namespace control_views_test;
 
 constexpr const char* kOptions = "layout options { view subview(width: 120, height: 30) { "
                                  "checkbox(name: 'Soft', bind: @soft, identifier: 'soft'); } }";
 
-class GraphicDialogs : public qirui_test::QiruiTest {
+// The host's resources hold the flyout's layout "options.kiv".
+class GraphicDialogs : public ControlViews {
 protected:
     GraphicDialogs() {
-        UI_KivManager::TerminateInstance();
         front.SetResourceProvider([](name_t name) {
             tolvu::vector<unsigned char> bytes;
             const std::string text = name == name_t("options.kiv") ? kOptions : "";
@@ -45,27 +34,7 @@ protected:
             return bytes;
         });
     }
-    ~GraphicDialogs() override {
-        if (root) {
-            UI_Kiv::Release(root);
-            delete root;
-        }
-        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        UI_KivManager::TerminateInstance();
-    }
 
-    void Build(const char* mirt, const std::string& kiv) {
-        sheet = std::make_shared<tolvu::sheet_t>();
-        sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
-        std::istringstream in(mirt);
-        front.ParseMirtScript(in, sheet, "s.mrt");
-        sheet->recalculate();
-        std::istringstream layout(kiv);
-        root = front.ParseKivScript(layout, sheet, nullptr);
-        ASSERT_TRUE(root);
-        root->GetRootNode()->UI_SetLocalRectF({0, 0, 400, 300});
-        root->KIVAdjust(0, 400, 300, true);
-    }
     // The dialog with a flyout whose popup holds the layout "options.kiv".
     void BuildFlyout() {
         Build(
@@ -81,12 +50,6 @@ protected:
         if (!window || !window->GetChildCount() || !window->GetChild(0)->GetChildCount()) return nullptr;
         return dynamic_cast<UI_KivSubView*>(window->GetChild(0)->GetChild(0).get());
     }
-    any_regular_t Cell(const char* name) { return sheet->lookup_variable(name_t(name)); }
-
-    UI_Kiv front{&supplier, static_cast<ui::UI_Node*>(nullptr)};
-    std::shared_ptr<tolvu::sheet_t> sheet;
-    UI_QIRKivRoot* root = nullptr;
-    ui::UserSimulator user;
 };
 
 TEST_F(GraphicDialogs, TheFlyoutsNestedViewWorksOnTheDialogsCells) {
@@ -101,7 +64,7 @@ TEST_F(GraphicDialogs, TheFlyoutsNestedViewWorksOnTheDialogsCells) {
     ASSERT_TRUE(soft) << "on the screen in the popup";
     user.Click(soft);
     EXPECT_EQ(Cell("soft"), any_regular_t(true)) << "a cell of the dialog's sheet";
-    set_cell_and_update(*sheet, name_t("soft"), any_regular_t(false));
+    Set("soft", any_regular_t(false));
     EXPECT_EQ(soft->GetValue(), ui::kCheckboxValueUnchecked);
 }
 
@@ -149,6 +112,31 @@ TEST_F(GraphicDialogs, ADialogDeletedWhileTheManagerGoesTakesTheNestedViewAlong)
     root = nullptr;
     UI_KivManager::TerminateInstance();
     EXPECT_TRUE(behavior->empty()) << "both views deleted inside the manager's termination";
+}
+
+TEST_F(GraphicDialogs, AUsersPicksReachTheCellsThroughTheBindings) {
+    Build("sheet s { interface: anchor: @center; state: {}; shown: 1; }", R"(layout l { view dialog() {
+        ref_point(bind: @anchor, identifier: 'anchor');
+        preview(bind_controller: @state, width: 260, height: 280, identifier: 'preview');
+    } })");
+    auto* anchor =
+        dynamic_cast<controls::UI_ReferencePoint*>(user.FindNodeByID(root->GetRootNode().get(), "anchor"));
+    ASSERT_TRUE(anchor) << "found by its identifier, though not registered under it";
+    EXPECT_EQ(anchor->GetSelectedIndex(), 4);
+    const ui::RectT<std::int32_t> cell = anchor->GetCell(8);
+    user.ClickAt(anchor, {cell.x + cell.width / 2.0f, cell.y + cell.height / 2.0f});
+    EXPECT_EQ(Cell("anchor"), any_regular_t(name_t("bottom_right")));
+    Set("anchor", any_regular_t(name_t("middle")));
+    EXPECT_EQ(anchor->GetSelectedIndex(), -1);
+
+    auto* preview = Control<controls::UI_Preview>("preview");
+    ASSERT_TRUE(preview);
+    const dictionary_t before = Cell("state").cast<dictionary_t>();
+    EXPECT_FALSE(before.empty()) << "the layout's place reported the pane's size";
+    user.Click(&preview->GetZoomInButton());
+    const dictionary_t after = Cell("state").cast<dictionary_t>();
+    EXPECT_EQ(tolvu::get_value(after, name_t("zoom")), any_regular_t(2.0));
+    EXPECT_EQ(preview->GetImagePane().GetImage(), any_regular_t()) << "no view cell: nothing displayed";
 }
 
 } // namespace
