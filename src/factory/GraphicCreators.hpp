@@ -4,11 +4,13 @@
 // joins them). Every graphic view is made by one procedure, graphic::create: the adapter from (view
 // name, parameters, parent, token), owned by the view holder; the plain defaults; a leaf of the
 // layout; the binding of its view name; the node with the adapter's identifier, the defaults'
-// create flag (true) and no key handler. What differs per view name:
+// create flag (true) and no key handler. What differs per view name is given by its row of the
+// table of view names (factory/table/ViewNameTable.cpp), as graphic::creator<adapter, binding,
+// "reverse" read>:
 //
 //     view name                          binding                                  "reverse"
 //     histogram, ref_point, tool_stack,  "bind", "bind_view", "bind_controller":  read
-//     curveplot, mode_switcher           standard_binding
+//     curveplot, mode_switcher           standard_binding (the default)
 //     flyout_menu, flyout_subview        none: no_binding                         read
 //     preview                            "bind_view", then "bind_controller":     false
 //                                        view_then_controller_binding
@@ -55,31 +57,14 @@ WidgetNode create(tolvu::name_t name, const tolvu::dictionary_t& parameters, con
     return procedure::create_leaf<Adapter>(name, parameters, parent, token, bind, readReverse);
 }
 
-} // namespace graphic
+/// The creator of a graphic view, as its row of the table of view names names it: the procedure
+/// with the binding `Bind` and the "reverse" rule `ReadReverse`.
+template <typename Adapter, typename Bind = standard_binding, bool ReadReverse = true>
+WidgetNode creator(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
+                   const FactoryToken& token) {
+    return create<Adapter>(name, parameters, parent, token, Bind(), ReadReverse);
+}
 
-/// "histogram".
-WidgetNode CreateHistogramWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                 const FactoryToken&);
-/// "ref_point".
-WidgetNode CreateReferencePointWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                      const FactoryToken&);
-/// "tool_stack".
-WidgetNode CreateToolStackWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                 const FactoryToken&);
-/// "flyout_menu": binds no cell.
-WidgetNode CreateFlyoutMenuWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                  const FactoryToken&);
-/// "curveplot".
-WidgetNode CreateCurvePlotWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                 const FactoryToken&);
-/// "mode_switcher".
-WidgetNode CreateModeSwitcherWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                    const FactoryToken&);
-/// "preview": a view on "bind_view", then a controller on "bind_controller"; "reverse" is not read.
-WidgetNode CreatePreviewWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                               const FactoryToken&);
-/// "flyout_subview": binds no cell.
-WidgetNode CreateFlyoutSubViewWidget(tolvu::name_t, const tolvu::dictionary_t&, const WidgetNode&,
-                                     const FactoryToken&);
+} // namespace graphic
 
 } // namespace qirmirtkiv

@@ -4,7 +4,7 @@
     The graphic adapters: the adapters of the Kiv views that show one graphic control each (the
     library's own controls: histogram, reference point, tool stack, flyout menu, curve plot, mode
     switcher, preview, flyout sub-view; and graphic controls of the toolkit). They are all made in
-    one way, which is held once, here for the adapter's side and in factory/GraphicCreators.cpp for
+    one way, which is held once, here for the adapter's side and in factory/GraphicCreators.hpp for
     the creator's:
 
     - The creator constructs the adapter from (view name, parameters, parent, token), hands it to the
@@ -31,10 +31,11 @@
        as absent) and bind cells with BindView / BindViewAndController / BindController below.
        Declare display, monitor and enable as its bindings need them, and measure or place only when
        the base's do not fit.
-    2. factory/GraphicCreators.{hpp,cpp}: its creator, one call of graphic::create with its view
-       name's binding and "reverse" rule, and its row in the table at the head of the header (a
-       binding of its own is a named binding there that shows only what it adds).
-    3. factory/table/ViewNameTable.cpp: the creator in its row.
+    2. factory/table/ViewNameTable.cpp: in its view name's row, graphic::creator<the adapter, its
+       binding, whether "reverse" is read> (factory/GraphicCreators.hpp; the standard binding and
+       "reverse" read by default), and its line in the table at the head of GraphicCreators.hpp. A
+       binding of its own is a named binding there that shows only what it adds.
+    3. CMake: nothing; the component takes every file of this folder.
     4. Tests: tests/adapters/graphic/test_<name>_adapter.cpp for what the adapter adds (the fixture
        of graphic_test_support.hpp), and its row in the pattern's table of
        tests/factory/table/test_graphic_views.cpp.

@@ -7,6 +7,14 @@
 #include <string_view>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/graphic/UI_KivCurvePlotAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutMenuAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutSubViewAdapter.hpp"
+#include "adapters/graphic/UI_KivHistogramAdapter.hpp"
+#include "adapters/graphic/UI_KivModeSwitcherAdapter.hpp"
+#include "adapters/graphic/UI_KivPreviewAdapter.hpp"
+#include "adapters/graphic/UI_KivReferencePointAdapter.hpp"
+#include "adapters/graphic/UI_KivToolStackAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
 #include "adapters/value/PopupCreators.hpp"
@@ -46,21 +54,21 @@ const row_t view_name_rows[] = {
     {"column", &CreateColumnWidget},
     {"combobox", nullptr},
     {"controllink", &CreateControlLinkWidget},
-    {"curveplot", &CreateCurvePlotWidget},
+    {"curveplot", &graphic::creator<UI_KivCurvePlotAdapter>},
     {"dialog", &CreateDialogWidget},
     {"reveal", &CreateDisclosureTriangleWidget},
     {"display_number", &CreateDisplayNumberWidget},
     {"display_text", &CreateDisplayTextWidget},
     {"separator", &CreateSeparatorWidget},
     {"file_picker", nullptr},
-    {"flyout_subview", &CreateFlyoutSubViewWidget},
-    {"flyout_menu", &CreateFlyoutMenuWidget},
+    {"flyout_subview", &graphic::creator<UI_KivFlyoutSubViewAdapter, graphic::no_binding>},
+    {"flyout_menu", &graphic::creator<UI_KivFlyoutMenuAdapter, graphic::no_binding>},
     {"swatch_pair", nullptr},
     {"group", &CreateGroupWidget},
     {"radiogroup", &CreateRadioGroupWidget},
     {"buttongroup", &CreateButtonGroupWidget},
     {"guide_consumer", &CreateGuideConsumerWidget},
-    {"histogram", &CreateHistogramWidget},
+    {"histogram", &graphic::creator<UI_KivHistogramAdapter>},
     {"inline_edit_text", &CreateHotTextWidget},
     {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", &CreateHotTextNumberWidget},
@@ -68,7 +76,7 @@ const row_t view_name_rows[] = {
     {"link", &CreateLinkWidget},
     {"list", &CreateListBoxWidget},
     {"qir_lock_button", &CreateLockButtonWidget},
-    {"mode_switcher", &CreateModeSwitcherWidget},
+    {"mode_switcher", &graphic::creator<UI_KivModeSwitcherAdapter>},
     {"qir_edit_number", &CreateNumericEditWidget},
     {"optional", &CreateOptionalWidget},
     {"overlay", &CreateOverlayWidget},
@@ -76,10 +84,10 @@ const row_t view_name_rows[] = {
     {"popup_window", &CreatePopupWindowWidget},
     {"popup", &CreatePopupWidget},
     {"preset", nullptr},
-    {"preview", &CreatePreviewWidget},
+    {"preview", &graphic::creator<UI_KivPreviewAdapter, graphic::view_then_controller_binding, false>},
     {"progress_bar", &CreateProgressBarWidget},
     {"radio_button", &CreateRadioButtonWidget},
-    {"ref_point", &CreateReferencePointWidget},
+    {"ref_point", &graphic::creator<UI_KivReferencePointAdapter>},
     {"row", &CreateRowWidget},
     {"qir_scroll_bar", &CreateScrollBarWidget},
     {"spin_button", &CreateScrollBarWidget},
@@ -96,7 +104,7 @@ const row_t view_name_rows[] = {
     {"qir_text_crawl", &CreateTextCrawlWidget},
     {"edit_text", &CreateTextEditWidget},
     {"toggle_button", &CreateToggleButtonWidget},
-    {"tool_stack", &CreateToolStackWidget},
+    {"tool_stack", &graphic::creator<UI_KivToolStackAdapter>},
     {"unit_edit_number", &CreateUnitNumericEditWidget},
     {"angle_picker", nullptr},
     {"pin_selector", nullptr},
