@@ -57,25 +57,25 @@ UI_KivCurvePlotAdapter::UI_KivCurvePlotAdapter(tolvu::name_t name, const diction
     // cut down to a plot of no width.
     control_m->UI_SetLocalRectF({0, 0, static_cast<float>(size_m.width), static_cast<float>(size_m.height)});
     tolvu::sheet_t& model = *token.model_sheet;
-    UI_CurvePlot& plot = *control_m;
     BindView<double>(parameters, keys::grid_spacing, model,
-                     [&plot](double spacing) { plot.SetGridSpacing(tolvu::double_to_int32(spacing)); });
-    BindView<tolvu::name_t>(parameters, keys::curve_mode, model, [&plot](tolvu::name_t mode) {
-        if (mode == keys::discrete) plot.SetCurveMode(1);
-        if (mode == keys::curve) plot.SetCurveMode(0);
+                     [this](double spacing) { control_m->SetGridSpacing(tolvu::double_to_int32(spacing)); });
+    BindView<tolvu::name_t>(parameters, keys::curve_mode, model, [this](tolvu::name_t mode) {
+        if (mode == keys::discrete) control_m->SetCurveMode(1);
+        if (mode == keys::curve) control_m->SetCurveMode(0);
     });
     BindView<dictionary_t>(parameters, keys::histogram, model,
-                           [&plot](const dictionary_t& channels) { plot.SetHistogram(channels); });
-    BindView<array_t>(parameters, keys::curve_constraints, model, [&plot](const array_t& levels) {
+                           [this](const dictionary_t& channels) { control_m->SetHistogram(channels); });
+    BindView<array_t>(parameters, keys::curve_constraints, model, [this](const array_t& levels) {
         std::vector<std::int32_t> constraints;
         for (const any_regular_t& level : levels) constraints.push_back(level.cast<std::int32_t>());
-        plot.SetCurveConstraints(std::move(constraints));
+        control_m->SetCurveConstraints(std::move(constraints));
     });
     BindView<dictionary_t>(parameters, keys::display_curves, model,
-                           [&plot](const dictionary_t& curves) { plot.SetDisplayCurves(curves); });
-    BindView<bool>(parameters, keys::enable, model, [&plot](bool editable) { plot.SetEnabled(editable); });
+                           [this](const dictionary_t& curves) { control_m->SetDisplayCurves(curves); });
+    BindView<bool>(parameters, keys::enable, model,
+                   [this](bool editable) { control_m->SetEnabled(editable); });
     BindView<float>(parameters, keys::input_tracker, model,
-                    [&plot](float level) { plot.SetInputTracker(level); });
+                    [this](float level) { control_m->SetInputTracker(level); });
     BindViewAndController<bool>(
         parameters, keys::corner_point, model, [this](bool corner) { DisplayCorner(corner); },
         [this](const tolvu::typed_setter_t<bool>& setter) { corner_setter_m = setter; });

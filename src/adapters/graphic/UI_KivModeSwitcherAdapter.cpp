@@ -59,8 +59,8 @@ UI_KivModeSwitcherAdapter::UI_KivModeSwitcherAdapter(name_t name, const dictiona
 
     if (!ApplyLiteral<bool>(parameters, keys::use_uppercase, [&](bool on) { control.SetUseUppercase(on); }) &&
         layout_cell(keys::use_uppercase))
-        BindView<bool>(parameters, keys::use_uppercase, layout, [&control](bool on) {
-            if (on != control.GetUseUppercase()) control.SetUseUppercase(on);
+        BindView<bool>(parameters, keys::use_uppercase, layout, [this](bool on) {
+            if (on != control_m->GetUseUppercase()) control_m->SetUseUppercase(on);
         });
     ApplyLiteral<std::string>(parameters, keys::contextual_insert_header_name, [&](const std::string& text) {
         control.SetContextualInsertHeaderName(UTF8ToUTF16String(text));
@@ -82,8 +82,8 @@ UI_KivModeSwitcherAdapter::UI_KivModeSwitcherAdapter(name_t name, const dictiona
         layout_cell(keys::user_preferred_width))
         BindViewAndController<float>(
             parameters, keys::user_preferred_width, layout,
-            [&control](float width) {
-                if (width != control.GetUserPreferredWidth()) control.SetUserPreferredWidth(width);
+            [this](float width) {
+                if (width != control_m->GetUserPreferredWidth()) control_m->SetUserPreferredWidth(width);
             },
             [this](const tolvu::typed_setter_t<float>& setter) { preferred_width_setter_m = setter; });
     if (layout_cell(keys::bind_user_preferred_width_shortage))
@@ -96,24 +96,24 @@ UI_KivModeSwitcherAdapter::UI_KivModeSwitcherAdapter(name_t name, const dictiona
     if (!ApplyLiteral<array_t>(parameters, keys::items,
                                [&](const array_t& items) { control.SetItems(items); }))
         BindViewAndController<array_t>(
-            parameters, keys::items, model, [&control](const array_t& items) { control.SetItems(items); },
+            parameters, keys::items, model, [this](const array_t& items) { control_m->SetItems(items); },
             [this](const tolvu::typed_setter_t<array_t>& setter) { items_setter_m = setter; });
     control.NotifyWhenChanged(ChangeHandler([this](message_t* m) { HandleValueChanged(m); }));
     control.AddItemsReorderedHandler(ChangeHandler([this](message_t* m) { HandleItemsReordered(m); }));
 
     if (!ApplyLiteral<array_t>(parameters, keys::actions, [&](const array_t& a) { control.SetActions(a); }))
         BindView<array_t>(parameters, keys::actions, model,
-                          [&control](const array_t& a) { control.SetActions(a); });
+                          [this](const array_t& a) { control_m->SetActions(a); });
     if (!ApplyLiteral<array_t>(parameters, keys::contextual_actions,
                                [&](const array_t& a) { control.SetContextualActions(a); }))
         BindView<array_t>(parameters, keys::contextual_actions, model,
-                          [&control](const array_t& a) { control.SetContextualActions(a); });
+                          [this](const array_t& a) { control_m->SetContextualActions(a); });
     if (!ApplyLiteral<bool>(parameters, keys::collapsed, [&](bool on) { control.SetCollapsed(on); }) &&
         layout_cell(keys::collapsed))
         BindViewAndController<bool>(
             parameters, keys::collapsed, layout,
-            [&control](bool on) {
-                if (on != control.IsCollapsed()) control.SetCollapsed(on);
+            [this](bool on) {
+                if (on != control_m->IsCollapsed()) control_m->SetCollapsed(on);
             },
             [this](const tolvu::typed_setter_t<bool>& setter) { collapsed_setter_m = setter; });
     control.AddCollapsedChangedHandler(ChangeHandler([this](message_t* m) { HandleCollapsedChanged(m); }));
