@@ -6,6 +6,8 @@
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
+//   click ID X,Y      click it at the point X,Y of its own pixels (0,0 its top-left corner): a
+//                     reference point's cell, a mode switcher's item
 //   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
 //                     false, a radio button to true, a pin selector to the number of a pin (a
 //                     click on it), an angle picker to an angle (a drag of its dial there); VALUE
@@ -18,6 +20,8 @@
 //                     key return or when the focus moves
 //   drag ID VALUE     drag the thumb of the slider ID to where it shows the number VALUE, as a user
 //                     would: the slider snaps the point, the view rounds it to its interval
+//   drag ID X,Y X2,Y2 press the control at X,Y, move to X2,Y2 and release there: a curve plot's
+//                     point, a histogram's range
 //   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
@@ -83,8 +87,9 @@ const program_t dialog_run_program{
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | drag ID VALUE\n"
-    "  (a slider's thumb to where it shows the number VALUE) | tab NAME |\n"
+    "steps, separated by ';': click ID | click ID X,Y | set ID VALUE | choose ID ITEM | type ID TEXT |\n"
+    "  drag ID VALUE (a slider's thumb to where it shows the number VALUE) | drag ID X,Y X2,Y2 |\n"
+    "  tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
     "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"

@@ -62,10 +62,11 @@ std::vector<step_t> parse_steps(const std::string& text) {
                             !step.id.empty() && !step.value.empty()) ||
                            (step.verb == "tab" && !step.id.empty());
         if (!known)
-            throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-                                     "'type ID TEXT', 'drag ID VALUE', 'tab NAME', 'key NAME' or 'model VIEW "
-                                     "CONTROLLER ELEMENTS', not '" +
-                                     step.text + "'");
+            throw std::runtime_error(
+                "a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', "
+                "'choose ID ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', "
+                "'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', not '" +
+                step.text + "'");
         // A tab's title may have spaces: all the words after the verb.
         if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
@@ -152,6 +153,25 @@ template <typename T> T* part_of(ui::UI_Node* node) {
         if (child->UI_GetNodeID().empty())
             if (T* found = part_of<T>(child.get())) return found;
     return nullptr;
+}
+
+// The points of a click or drag step: "X,Y" each, in the control's own pixels.
+std::vector<ui::PointT<float>> step_points(const step_t& step, std::size_t count) {
+    std::vector<ui::PointT<float>> points;
+    std::istringstream words(step.value);
+    std::string word;
+    while (words >> word) {
+        ui::PointT<float> p{};
+        char comma = 0;
+        std::istringstream numbers(word);
+        if (!(numbers >> p.x >> comma >> p.y) || comma != ',' || !numbers.eof())
+            throw step_error(step, "'" + word + "' is no point X,Y");
+        points.push_back(p);
+    }
+    if (points.size() != count)
+        throw step_error(step,
+                         "it takes " + std::string(count == 1 ? "one point X,Y" : "two points X,Y X2,Y2"));
+    return points;
 }
 
 // A user cannot operate a disabled control (or one inside a disabled container).
@@ -349,12 +369,19 @@ void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector
                                      closing->text + "')");
         if (step.verb == "key") {
             press_key(user, step.id);
-        } else if (step.verb == "click") {
+        } else if (step.verb == "click" && step.value.empty()) {
             user.Click(operable(find_control(user, dialog, step.id), step));
+        } else if (step.verb == "click") {
+            const ui::PointT<float> at = step_points(step, 1)[0];
+            user.ClickAt(operable(find_control(user, dialog, step.id), step), at);
         } else if (step.verb == "choose") {
             choose_item(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "type") {
             type_into(user, operable(find_control(user, dialog, step.id), step), step);
+        } else if (step.verb == "drag" && step.value.find(',') != std::string::npos) {
+            // Two points: the pointer is pressed at the first and released at the second.
+            const std::vector<ui::PointT<float>> points = step_points(step, 2);
+            user.Drag(operable(find_control(user, dialog, step.id), step), points[0], points[1]);
         } else if (step.verb == "drag") {
             drag_slider(user, operable(find_control(user, dialog, step.id), step), step);
         } else if (step.verb == "tab") {

@@ -19,6 +19,8 @@ namespace example_host {
     run from the dialog's modal loop. Steps are separated by ';', each one of
 
         click ID          click the control whose identifier is ID
+        click ID X,Y      click it at the point X,Y of its own pixels (0,0 its top-left corner): a
+                          reference point's cell, a mode switcher's item
         set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
                           false, a radio button to true, a list to the text of a row, a pin selector
                           to the number of a pin (a click on it), an angle picker to an angle (a
@@ -30,6 +32,8 @@ namespace example_host {
                           and type TEXT over it (the rest of the step, spaces included)
         drag ID VALUE     drag the thumb of the slider ID to where it shows the number VALUE, as a
                           user would: the slider snaps the point, the view rounds it to its interval
+        drag ID X,Y X2,Y2 press the control at X,Y, move to X2,Y2 and release there: a curve plot's
+                          point, a histogram's range
         tab NAME          click the tab titled NAME (in the first tab group that has one)
         key return|escape|tab|space
                           press the key in the dialog

@@ -144,6 +144,8 @@ public:
     /// The supplier that measures this adapter's texts: the view's; for a view made without one, the
     /// toolkit's default. Raises std::logic_error when there is neither (no node manager yet).
     const qirui::pennet::SupplierInterface& DrawSupplier() const;
+    /// The same supplier, or null when there is neither.
+    const qirui::pennet::SupplierInterface* FindDrawSupplier() const noexcept;
 
     void AddToParent(const WidgetNode& parent, boost::intrusive_ptr<qirui::ui::UI_Node> node,
                      const FactoryToken& token);

@@ -58,8 +58,9 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     const run_result_t usage = Run({"--steps", "jump"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(first_line(usage.err),
-              "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-              "'type ID TEXT', 'drag ID VALUE', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', "
+              "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID ITEM', "
+              "'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME' or "
+              "'model VIEW CONTROLLER ELEMENTS', "
               "not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});

@@ -7,6 +7,14 @@
 #include <string_view>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/graphic/UI_KivCurvePlotAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutMenuAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutSubViewAdapter.hpp"
+#include "adapters/graphic/UI_KivHistogramAdapter.hpp"
+#include "adapters/graphic/UI_KivModeSwitcherAdapter.hpp"
+#include "adapters/graphic/UI_KivPreviewAdapter.hpp"
+#include "adapters/graphic/UI_KivReferencePointAdapter.hpp"
+#include "adapters/graphic/UI_KivToolStackAdapter.hpp"
 #include "adapters/value/ButtonCreators.hpp"
 #include "adapters/value/ChoiceCreators.hpp"
 #include "adapters/value/ClickViewCreator.hpp"
@@ -15,6 +23,7 @@
 #include "factory/ControlCreators.hpp"
 #include "factory/EditCreators.hpp"
 #include "factory/EmbeddedLayoutScript.hpp"
+#include "factory/GraphicCreators.hpp"
 #include "factory/StandardCreators.hpp"
 #include "factory/StructureCreators.hpp"
 #include "factory/ToggleCreators.hpp"
@@ -47,21 +56,21 @@ const row_t view_name_rows[] = {
     {"column", &CreateColumnWidget},
     {"combobox", &CreateComboBoxWidget},
     {"controllink", &CreateControlLinkWidget},
-    {"curveplot", nullptr},
+    {"curveplot", &graphic::creator<UI_KivCurvePlotAdapter>},
     {"dialog", &CreateDialogWidget},
     {"reveal", &CreateDisclosureTriangleWidget},
     {"display_number", &CreateDisplayNumberWidget},
     {"display_text", &CreateDisplayTextWidget},
     {"separator", &CreateSeparatorWidget},
     {"file_picker", nullptr},
-    {"flyout_subview", nullptr},
-    {"flyout_menu", nullptr},
+    {"flyout_subview", &graphic::creator<UI_KivFlyoutSubViewAdapter, graphic::no_binding>},
+    {"flyout_menu", &graphic::creator<UI_KivFlyoutMenuAdapter, graphic::no_binding>},
     {"swatch_pair", nullptr},
     {"group", &CreateGroupWidget},
     {"radiogroup", &CreateRadioGroupWidget},
     {"buttongroup", &CreateButtonGroupWidget},
     {"guide_consumer", &CreateGuideConsumerWidget},
-    {"histogram", nullptr},
+    {"histogram", &graphic::creator<UI_KivHistogramAdapter>},
     {"inline_edit_text", &CreateHotTextWidget},
     {"link_button", &CreateLinkButtonWidget},
     {"inline_edit_number", &CreateHotTextNumberWidget},
@@ -69,7 +78,7 @@ const row_t view_name_rows[] = {
     {"link", &CreateLinkWidget},
     {"list", &CreateListBoxWidget},
     {"qir_lock_button", &CreateLockButtonWidget},
-    {"mode_switcher", nullptr},
+    {"mode_switcher", &graphic::creator<UI_KivModeSwitcherAdapter>},
     {"qir_edit_number", &CreateNumericEditWidget},
     {"optional", &CreateOptionalWidget},
     {"overlay", &CreateOverlayWidget},
@@ -77,10 +86,11 @@ const row_t view_name_rows[] = {
     {"popup_window", &CreatePopupWindowWidget},
     {"popup", &CreatePopupWidget},
     {"preset", nullptr},
-    {"preview", nullptr},
+    {"preview", &graphic::creator<UI_KivPreviewAdapter, graphic::view_then_controller_binding,
+                                               procedure::reverse_rule::never>},
     {"progress_bar", &CreateProgressBarWidget},
     {"radio_button", &CreateRadioButtonWidget},
-    {"ref_point", nullptr},
+    {"ref_point", &graphic::creator<UI_KivReferencePointAdapter>},
     {"row", &CreateRowWidget},
     {"qir_scroll_bar", &CreateScrollBarWidget},
     {"spin_button", &CreateScrollBarWidget},
@@ -97,7 +107,7 @@ const row_t view_name_rows[] = {
     {"qir_text_crawl", &CreateTextCrawlWidget},
     {"edit_text", &CreateTextEditWidget},
     {"toggle_button", &CreateToggleButtonWidget},
-    {"tool_stack", nullptr},
+    {"tool_stack", &graphic::creator<UI_KivToolStackAdapter>},
     {"unit_edit_number", &CreateUnitNumericEditWidget},
     {"angle_picker", &CreateAnglePickerWidget},
     {"pin_selector", &CreatePinSelectorWidget},

@@ -12,10 +12,16 @@
 #include "controls/UI_ClickView.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_ControlLink.hpp"
+#include "controls/UI_CurvePlot.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_FlyoutSubView.hpp"
+#include "controls/UI_Histogram.hpp"
+#include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_PicturePopupListBox.hpp"
 #include "controls/UI_PopupWindow.hpp"
+#include "controls/UI_Preview.hpp"
 #include "controls/UI_RegexText.hpp"
+#include "controls/UI_ToolStack.hpp"
 #include "controls/UI_TpxStdEditNumber.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
@@ -268,6 +274,12 @@ const view_row_t view_rows[] = {
     {"slider", "", "slider"},
     {"combo_slider", "", "combo slider"},
     {"combo_slider", "slider_type: 1", "colour-ramp combo slider"},
+    {"histogram", "", "histogram"},
+    {"tool_stack", "", "tool stack"},
+    {"curveplot", "", "curve plot"},
+    {"mode_switcher", "items: [{name: 'A', value: @a}]", "mode switcher"},
+    {"preview", "", "preview"},
+    {"flyout_subview", "", "flyout sub-view"},
 };
 
 /// The dialog of one row's script, made through a front with the given drawing supplier.
@@ -292,6 +304,13 @@ struct row_view_t {
 // Every view name with a creator makes its kind of control from a minimal script.
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
+        // The library's controls first: some derive from the toolkit's buttons.
+        if (dynamic_cast<controls::UI_Histogram*>(node)) return "histogram";
+        if (dynamic_cast<controls::UI_ToolStack*>(node)) return "tool stack";
+        if (dynamic_cast<controls::UI_CurvePlot*>(node)) return "curve plot";
+        if (dynamic_cast<controls::UI_ModeSwitcher*>(node)) return "mode switcher";
+        if (dynamic_cast<controls::UI_Preview*>(node)) return "preview";
+        if (dynamic_cast<controls::UI_FlyoutSubView*>(node)) return "flyout sub-view";
         if (auto* popup = dynamic_cast<ui::UI_Popup*>(node); popup && popup->IsEditable()) return "combo box";
         if (dynamic_cast<ui::UI_Toggle*>(node)) return "toggle";
         if (dynamic_cast<ui::UI_ButtonBar*>(node)) return "button bar";
