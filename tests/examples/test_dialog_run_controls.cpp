@@ -104,9 +104,9 @@ TEST_F(dialog_run_controls, PointsOfClickAndDragStepsAreChecked) {
         {"click anchor 20,4,1", "dialog_run: step 'click anchor 20,4,1': '20,4,1' is no point X,Y"},
         {"drag curve 69,192", "dialog_run: step 'drag curve 69,192': it takes two points X,Y X2,Y2"},
         {"click anchor 1,1 2,2", "dialog_run: step 'click anchor 1,1 2,2': it takes one point X,Y"},
-        {"drag curve", "dialog_run: a step must be 'click ID', 'click ID X,Y', 'drag ID X,Y X2,Y2', 'set ID "
-                       "VALUE', 'choose ID ITEM', 'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW "
-                       "CONTROLLER ELEMENTS', not 'drag curve'"},
+        {"drag curve", "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID "
+                       "ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME' "
+                       "or 'model VIEW CONTROLLER ELEMENTS', not 'drag curve'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -341,7 +341,8 @@ TEST_F(GraphicViews, ABoundAdapterHearsEnableThenMonitorThenDisplay) {
          dict({{"bind_view", nm("both")}, {"bind_controller", nm("model")}}),
          [](const dictionary_t& p, const WidgetNode& parent, const FactoryToken& token) {
              return graphic::create<RecordingAdapter>(name_t("w"), p, parent, token,
-                                                      graphic::view_then_controller_binding(), false);
+                                                      graphic::view_then_controller_binding(),
+                                                      procedure::reverse_rule::never);
          },
          {"display", "enable", "monitor"}},
         {"no binding",
