@@ -121,7 +121,17 @@ bool same_tokens(const array_t& a, const array_t& b) {
     if (n != b.size()) return false;
     const any_regular_t* const p = a.data();
     const any_regular_t* const q = b.data();
-    // Numbers, names and operators alike: word by word, in line (arrays are short).
+    // Numbers, names and operators alike: every word at once, without a branch per token (arrays
+    // are short, and the common case is alike throughout).
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k != n; ++k) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, static_cast<const void*>(p + k), sizeof x);
+        std::memcpy(y, static_cast<const void*>(q + k), sizeof y);
+        differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]);
+    }
+    if (differ == 0) return true;
+    // Else from the first token that differs in its bytes.
     std::size_t i = 0;
     for (; i != n; ++i) {
         std::uint64_t x[2], y[2];
