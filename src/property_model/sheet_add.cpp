@@ -132,6 +132,9 @@ template <typename Tokens>
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                Tokens&& expression) {
     const lookup_index_t::hashes_t hashes = lookup_index_t::hashes(name);
+    // Both indexes are asked for at once: a large sheet finds neither in the cache.
+    if (kind != logic) monitorable_index.prefetch(hashes.text);
+    name_index.prefetch(hashes.index);
     const lookup_index_t::place_t named = check_new_name(name, position, hashes.index);
     if (kind == invariant) reserve_one_more(invariants);
     cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),

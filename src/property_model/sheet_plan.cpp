@@ -311,8 +311,26 @@ void sheet_t::implementation_t::compute_first_ahead() {
     plan_read_t reads[max_first_reads];
     // The cells free of relate clauses whose calculator is an expression, and no interface cells,
     // gathered by the reset of the pass in the order added.
-    for (cell_t* candidate : first_candidates) {
-        cell_t& cell = *candidate;
+    // The records lie apart on the heap: each cell is fetched well ahead, and its translation once
+    // the cell has come.
+    constexpr std::size_t cell_distance = 16, program_distance = 8;
+    const std::size_t candidates = first_candidates.size();
+    for (std::size_t i = 0; i != candidates; ++i) {
+        if (i + cell_distance < candidates) {
+            const char* ahead_cell = reinterpret_cast<const char*>(first_candidates[i + cell_distance]);
+            sheet_detail::prefetch_cell(ahead_cell);
+            sheet_detail::prefetch_cell(ahead_cell + 64); // its expression
+        }
+        if (i + program_distance < candidates) {
+            const cell_t& ahead_cell = *first_candidates[i + program_distance];
+            if (ahead_cell.expression && ahead_cell.expression->program) {
+                const char* program = reinterpret_cast<const char*>(ahead_cell.expression->program);
+                sheet_detail::prefetch_cell(program);
+                sheet_detail::prefetch_cell(program + 64);
+                sheet_detail::prefetch_cell(program + 127);
+            }
+        }
+        cell_t& cell = *first_candidates[i];
         if (cell.evaluated) continue; // computed by a relate condition
         const ahead_result_t result =
             compute_first_short(cell) ? ahead_result_t::computed : compute_first_ahead_cell(cell, reads);
