@@ -310,9 +310,8 @@ void sheet_t::implementation_t::compute_first_ahead() {
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_read_t reads[max_first_reads];
     // The cells free of relate clauses whose calculator is an expression, and no interface cells,
-    // gathered by the reset of the pass in the order added.
-    // The records lie apart on the heap: each cell is fetched well ahead, and its translation once
-    // the cell has come.
+    // gathered by the reset of the pass in the order added. The records lie apart on the heap:
+    // each cell is fetched well ahead, and its translation once the cell has come.
     constexpr std::size_t cell_distance = 16, program_distance = 8;
     const std::size_t candidates = first_candidates.size();
     for (std::size_t i = 0; i != candidates; ++i) {
