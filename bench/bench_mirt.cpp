@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -24,6 +25,15 @@ namespace {
 
 using namespace tolvu;
 using namespace mirt_shapes;
+
+// The heap keeps what is freed, and large blocks come from it too: building and dropping a sheet
+// of 65,536 cells every iteration would otherwise give the memory back to the system and fault it
+// in again, timing the kernel rather than the sheet.
+const bool heap_kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 // Reports recalculation time over the baseline's as "ratio" (computed from the two timings).
 void recalculate_ratio(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <boost/function.hpp>
 
@@ -31,6 +32,12 @@ namespace vm_detail {
     evaluates the expressions it is built from, is cheaper to interpret); a translation is used
     only while the array's tokens are the very ones it was made from, so an array changed in place,
     or another one at the same address, is never run through a translation of other tokens.
+
+    That check reads the array once more on every evaluation, so it is made cheap: an array of
+    numbers, bools, names, empties and nested arrays of them (what the parser writes for most
+    expressions) is checked against the bytes its tokens had when it was translated, kept in the
+    entry in order (`image`); nested arrays by their contents, whatever their address. Other
+    arrays are compared with the translation's own copy of the tokens.
 */
 class translation_cache_t {
 public:
@@ -43,6 +50,9 @@ public:
         std::uint32_t met = 0;               ///< times met unchanged, while not translated
         compiled_expression_t compiled;      ///< its translation (with a copy of the tokens), or empty
         std::size_t busy = 0;                ///< evaluations of `compiled` in progress
+        /// With a translation: the image of its tokens, or empty when they are not all of the
+        /// kinds an image describes.
+        std::vector<std::uint64_t> image;
     };
     entry_t* find(const array_t& tokens);
     static constexpr std::uint32_t translate_after = 4;
@@ -113,6 +123,7 @@ using dictionary_function_t = boost::function<any_regular_t(const dictionary_t&)
 // Whether x holds T. The records of the common held types are told apart by address first; any
 // other record (say a duplicate from another module) is compared by content.
 template <typename T> inline bool is_held(const any_regular_t& x) {
+    if (x.holds_local<T>()) return true; // the library's types carry one table in every module
     const type_record_t* record = &x.type_info().record();
     if (record == &type_record<T>::value) return true;
     if (record == &type_record<double>::value || record == &type_record<bool>::value ||

@@ -487,6 +487,21 @@ TEST(virtual_machine, token_arrays_changed_in_place_are_evaluated_as_they_stand)
     EXPECT_EQ(result_of(machine, choice).cast<double>(), 5);
     choice[1].cast<array_t>().push_back(any_regular_t(tn::unary_negate_k));
     EXPECT_EQ(result_of(machine, choice).cast<double>(), -5);
+
+    // Two levels down; then a nested array replaced by another with the same tokens.
+    array_t nested = tokens(true, tokens(true, tokens(at_x, tn::variable_k), tokens(0), tn::ifelse_k),
+                            tokens(0), tn::ifelse_k);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, nested).cast<double>(), 3);
+    nested[1].cast<array_t>()[1].cast<array_t>()[0] = any_regular_t(at_a);
+    EXPECT_EQ(result_of(machine, nested).cast<double>(), 5);
+    nested[1] = any_regular_t(tokens(false, tokens(0), tokens(at_x, tn::variable_k), tn::ifelse_k));
+    EXPECT_EQ(result_of(machine, nested).cast<double>(), 3);
+
+    // A text changed in place.
+    array_t same = tokens(std::string("left"), std::string("left"), tn::equal_k);
+    for (int i = 0; i != often; ++i) EXPECT_TRUE(result_of(machine, same).cast<bool>());
+    same[1].cast<string_t>() = string_t("right");
+    EXPECT_FALSE(result_of(machine, same).cast<bool>());
 }
 
 // A lookup may evaluate the very array whose evaluation asked for it.
