@@ -18,6 +18,7 @@
 #include "factory/ToggleCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/GroupCreator.hpp"
+#include "factory/table/PresetCreator.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "listview/UI_KivSequenceListBoxAdapter.hpp"
@@ -74,7 +75,7 @@ const row_t view_name_rows[] = {
     {"placeholder", &CreatePlaceHolderWidget},
     {"popup_window", &CreatePopupWindowWidget},
     {"popup", &CreatePopupWidget},
-    {"preset", nullptr},
+    {"preset", &CreatePresetWidget},
     {"preview", nullptr},
     {"progress_bar", &CreateProgressBarWidget},
     {"radio_button", &CreateRadioButtonWidget},
