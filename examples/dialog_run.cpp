@@ -2,7 +2,8 @@
 // headless: a scripted user acts on the dialog's controls, the dialog can be written as a PNG, and
 // the dialog's result (action, result, contributing values, layout state) is printed as tpx_cel text.
 //
-//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--fixed-font] SHEET.mrt LAYOUT.kiv [INPUTS]
+//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--preferences FOLDER] [--fixed-font]
+//              SHEET.mrt LAYOUT.kiv [INPUTS]
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
@@ -18,9 +19,19 @@
 //                     give the dialog's list a model: the host's sequence model of ELEMENTS (a
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
-// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
-// The steps run in order once the dialog is shown; --png writes the dialog after them. A step after
-// the one that closed the dialog, or one on a disabled control, is an error. A list is set to the
+//   answer BUTTON     the next message box is answered by pressing BUTTON (its text); a box with
+//                     no answer given is closed without one
+//   file PATH         the next file dialog chooses PATH; a file dialog with no answer given is
+//                     cancelled
+// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST; an ID in
+// single quotes ('OK', 'Name:') names a control by its text: the button, checkbox or radio button
+// that shows it, else the control that its label stands before (the nearest right of it on its line).
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A dialog that
+// a step opens (a preset view's save or delete dialog) takes the steps that follow, until one of them
+// closes it; the rest go on in the dialog that opened it. A step after the one that closed the
+// dialog, or one on a disabled control, is an error. The message boxes shown are printed after the
+// result. --preferences gives the preferences folder (where preset views keep the user's presets)
+// in place of $XDG_CONFIG_HOME, or ~/.config when that is not set. A list is set to the
 // text of one of its rows; the controls of a popup window the dialog opened are found too. The
 // dialog's resources (the scripts its popup windows show, the rows of its lists, pictures) lie beside
 // LAYOUT.kiv. Errors that the dialog reports while it runs (a change that fails in the sheet) are
@@ -54,7 +65,9 @@
 #include "pennet/CairoSupplier.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+#include "qircore/Dir.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/OS_MessageBox.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_Dialog.hpp"
@@ -64,6 +77,7 @@
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
+#include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -87,11 +101,17 @@ const program_t dialog_run_program{
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
+     {"--preferences", "FOLDER",
+      "the preferences folder, where preset views keep the user's presets (default: $XDG_CONFIG_HOME, "
+      "else ~/.config)"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
     "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
-    "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
+    "  end) | answer BUTTON (the next message box) | file PATH (the next file dialog); an ID may be\n"
+    "  LIST/N/ID, the control ID in row N of the list LIST, or 'TEXT', the control that shows TEXT or\n"
+    "  that the label TEXT stands before\n"
+    "a dialog a step opens takes the next steps until one closes it\n"
     "a step after the dialog closed, or on a disabled control, is an error\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
     "error the dialog reported while it ran, 64 wrong arguments."};
@@ -100,12 +120,26 @@ struct step_t {
     std::string verb;
     std::string id;
     std::string value;
-    std::string text; ///< the step as written, for messages
+    std::string text;     ///< the step as written, for messages
+    bool by_text = false; ///< the ID was written in single quotes: a control's text, not its identifier
 };
 
 // A step the dialog cannot take; exits as the other errors of a run do.
 std::runtime_error step_error(const step_t& step, const std::string& what) {
     return std::runtime_error("step '" + step.text + "': " + what);
+}
+
+// What follows the verb: the ID (a word, or a text in single quotes), then the rest of the step.
+void read_id_and_value(std::istringstream& words, step_t& step) {
+    words >> std::ws;
+    step.by_text = words.peek() == '\'';
+    if (step.by_text) {
+        words.get();
+        std::getline(words, step.id, '\'');
+    } else {
+        words >> step.id;
+    }
+    std::getline(words >> std::ws, step.value);
 }
 
 std::vector<step_t> parse_steps(const std::string& text) {
@@ -118,20 +152,21 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         step.text = one.substr(one.find_first_not_of(" \t\r\n"));
         step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
-        words >> step.id;
-        std::getline(words >> std::ws, step.value);
+        read_id_and_value(words, step);
         const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
+            ((step.verb == "click" || step.verb == "key" || step.verb == "tab" || step.verb == "answer" ||
+              step.verb == "file") &&
+             !step.id.empty()) ||
             ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
-             !step.id.empty() && !step.value.empty()) ||
-            (step.verb == "tab" && !step.id.empty());
+             !step.id.empty() && !step.value.empty());
         if (!known)
             throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-                                     "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER "
-                                     "ELEMENTS', not '" +
+                                     "'type ID TEXT', 'tab NAME', 'key NAME', 'model VIEW CONTROLLER "
+                                     "ELEMENTS', 'answer BUTTON' or 'file PATH', not '" +
                                      step.text + "'");
-        // A tab's title may have spaces: all the words after the verb.
-        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
+        // A tab's title, a button's text and a path may have spaces: all the words after the verb.
+        if ((step.verb == "tab" || step.verb == "answer" || step.verb == "file") && !step.value.empty())
+            step.id += " " + step.value;
         steps.push_back(step);
     }
     return steps;
@@ -143,6 +178,53 @@ any_regular_t step_value(const step_t& step) {
     } catch (const std::exception& e) {
         throw std::runtime_error("step 'set " + step.id + "': " + step.value + " is no value: " + e.what());
     }
+}
+
+// The control a label stands for, as a user reads a form: the nearest shown control right of the
+// label on its line, among the label's siblings.
+ui::UI_Node* labelled_control(ui::UI_StaticText& label) {
+    ui::UI_Node* parent = label.UI_GetParentNode();
+    if (!parent) return nullptr;
+    const ui::RectT<float> at = label.UI_GetLocalRectF(true);
+    const float line = at.y + at.height / 2;
+    ui::UI_Node* nearest = nullptr;
+    float nearest_x = 0;
+    for (const auto& child : parent->GetChildren()) {
+        const ui::RectT<float> r = child->UI_GetLocalRectF(true);
+        if (child.get() == &label || !child->UI_IsShown() || dynamic_cast<ui::UI_StaticText*>(child.get()) ||
+            r.x < at.x + at.width || line < r.y || line > r.y + r.height)
+            continue;
+        if (!nearest || r.x < nearest_x) {
+            nearest = child.get();
+            nearest_x = r.x;
+        }
+    }
+    return nearest;
+}
+
+// The control that shows `text` under `root`: a button, checkbox or radio button with that text (a
+// button's mnemonic mark aside), else the control that the label of that text stands for.
+ui::UI_Node* find_control_by_text(ui::UI_Node* root, const std::string& text) {
+    const qircore::UString wanted = qircore::UTF8to16(text);
+    std::vector<ui::UI_Node*> nodes{root};
+    ui::UI_StaticText* label = nullptr;
+    for (std::size_t i = 0; i != nodes.size(); ++i) {
+        ui::UI_Node* node = nodes[i];
+        if (auto* button = dynamic_cast<ui::UI_Button*>(node);
+            button && (button->GetText() == wanted || ui::WithoutMnemonic(button->GetText()) == wanted))
+            return button;
+        if (auto* box = dynamic_cast<ui::UI_Checkbox*>(node); box && box->GetText() == wanted) return box;
+        if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node); radio && radio->GetText() == wanted)
+            return radio;
+        if (auto* shown = dynamic_cast<ui::UI_StaticText*>(node);
+            shown && !label && shown->UI_IsShown() && shown->GetValue() == wanted)
+            label = shown;
+        for (const auto& child : node->GetChildren()) nodes.push_back(child.get());
+    }
+    if (!label) throw std::runtime_error("the dialog shows no '" + text + "'");
+    ui::UI_Node* control = labelled_control(*label);
+    if (!control) throw std::runtime_error("the label '" + text + "' stands before no control");
+    return control;
 }
 
 ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
@@ -169,6 +251,11 @@ ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const 
     if (!node) node = user.FindNodeByID(id);
     if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
     return node;
+}
+
+// The control a step names, by its identifier or by its text.
+ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const step_t& step) {
+    return step.by_text ? find_control_by_text(&dialog, step.id) : find_control(user, dialog, step.id);
 }
 
 // The host's list model and the bindings that tie it to the dialog's layout sheet.
@@ -263,9 +350,21 @@ void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
     throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
 }
 
+// The nodes of kind T under `node`, in pre-order.
+template <typename T> void find_all(ui::UI_Node* node, std::vector<T*>& found) {
+    if (auto* match = dynamic_cast<T*>(node)) found.push_back(match);
+    for (const auto& child : node->GetChildren()) find_all(child.get(), found);
+}
+
 // A user opens the popup and picks the entry that shows ITEM.
 void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     auto* popup = dynamic_cast<ui::UI_Popup*>(node);
+    // A view made of several controls (a preset view's row) is chosen in through its one popup.
+    if (!popup) {
+        std::vector<ui::UI_Popup*> popups;
+        find_all(node, popups);
+        if (popups.size() == 1) popup = popups.front();
+    }
     if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
     const qircore::UString item = qircore::UTF8to16(step.value);
     std::int32_t index = -1;
@@ -297,15 +396,9 @@ void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     user.TypeText(step.value);
 }
 
-// The tab wells under `node`, in pre-order.
-void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
-    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
-    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
-}
-
 void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
     std::vector<ui::UI_TabWell*> wells;
-    find_tab_wells(&dialog, wells);
+    find_all(static_cast<ui::UI_Node*>(&dialog), wells);
     const qircore::UString title = qircore::UTF8to16(name);
     for (ui::UI_TabWell* well : wells) {
         for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
@@ -418,33 +511,75 @@ private:
     }
 };
 
-void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
-               list_model_t& list) {
-    const step_t* closing = nullptr;
-    for (const step_t& step : steps) {
-        // What a user does after the dialog has gone changes nothing of its result.
-        if (closing)
-            throw std::runtime_error("step '" + step.text + "' comes after the dialog closed (at step '" +
-                                     closing->text + "')");
+// A path as the user gave it, from the folder the host runs in.
+std::string absolute_path(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+// The scripted user: the steps run in order in the dialog whose modal loop starts, and a dialog that
+// a step opens (a modal loop inside the step) takes the next steps until one of them closes it.
+struct step_runner_t {
+    ui::UserSimulator& user;
+    const std::vector<step_t>& steps;
+    list_model_t& list;
+    const std::string* png;
+    const qirui::pennet::SupplierInterface* supplier;
+    std::size_t next = 0;
+    std::size_t depth = 0;
+    std::string failed; ///< the first error; it ends every open dialog
+
+    void ModalLoopStarted(ui::OS_Dialog& dialog) {
+        const bool outermost = depth++ == 0;
+        const tolvu::scope_exit leave([this]() noexcept { --depth; });
+        try {
+            Run(dialog, outermost);
+            if (outermost && png && failed.empty()) ui::UserSimulator::RenderToPNG(dialog, *png, supplier);
+        } catch (const std::exception& e) {
+            if (failed.empty()) failed = e.what();
+        }
+        if (!failed.empty() && dialog.GetDialogResult() == ui::kDialogResultNone)
+            dialog.EndDialog(ui::kDialogResultCancel);
+        // The model lets go of the dialog's cells before the dialog's view goes.
+        if (outermost) list.bindings.reset();
+    }
+
+    void Run(ui::OS_Dialog& dialog, bool outermost) {
+        while (next != steps.size() && failed.empty()) {
+            const step_t& step = steps[next++];
+            Take(dialog, step);
+            user.Pump();
+            if (dialog.GetDialogResult() == ui::kDialogResultNone) continue;
+            // The steps after the one that closed a dialog that a step opened go to the dialog that
+            // opened it; after the last dialog has gone they would change nothing of its result.
+            if (!outermost) return;
+            if (next != steps.size())
+                throw std::runtime_error("step '" + steps[next].text +
+                                         "' comes after the dialog closed (at step '" + step.text + "')");
+        }
+    }
+
+    void Take(ui::OS_Dialog& dialog, const step_t& step) {
         if (step.verb == "key") {
             press_key(user, step.id);
         } else if (step.verb == "click") {
-            user.Click(operable(find_control(user, dialog, step.id), step));
+            user.Click(operable(find_control(user, dialog, step), step));
         } else if (step.verb == "choose") {
-            choose_item(user, operable(find_control(user, dialog, step.id), step), step);
+            choose_item(user, operable(find_control(user, dialog, step), step), step);
         } else if (step.verb == "type") {
-            type_into(user, operable(find_control(user, dialog, step.id), step), step);
+            type_into(user, operable(find_control(user, dialog, step), step), step);
         } else if (step.verb == "tab") {
             click_tab(user, dialog, step.id);
         } else if (step.verb == "model") {
             attach_list_model(dialog, step, list);
+        } else if (step.verb == "answer") {
+            user.AnswerMessageBox(qircore::UTF8to16(step.id));
+        } else if (step.verb == "file") {
+            user.AnswerFileDialog(absolute_path(step.id));
         } else {
-            set_control(user, operable(find_control(user, dialog, step.id), step), step);
+            set_control(user, operable(find_control(user, dialog, step), step), step);
         }
-        user.Pump();
-        if (dialog.GetDialogResult() != ui::kDialogResultNone) closing = &step;
     }
-}
+};
 
 int run(const command_line_t& command_line) {
     const std::string* inputs_file = command_line.option("--inputs");
@@ -453,6 +588,8 @@ int run(const command_line_t& command_line) {
     const std::vector<step_t> steps =
         command_line.option("--steps") ? parse_steps(*command_line.option("--steps")) : std::vector<step_t>();
     const std::string* png = command_line.option("--png");
+    if (const std::string* folder = command_line.option("--preferences"))
+        qircore::filesupport::Dir::SetGlobalPrefDirPath(qircore::UTF8to16(absolute_path(*folder)));
     const source_text_t sheet_script = read_text_file(command_line.operands[0]);
     const source_text_t layout_script = read_text_file(command_line.operands[1]);
     std::optional<source_text_t> inputs;
@@ -499,20 +636,11 @@ int run(const command_line_t& command_line) {
 
     // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
     // is reported after it.
-    std::string failed_step;
     list_model_t list;
     ui::UserSimulator user;
-    user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
-        try {
-            run_steps(user, dialog, steps, list);
-            if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
-        } catch (const std::exception& e) {
-            failed_step = e.what();
-            dialog.EndDialog(ui::kDialogResultCancel);
-        }
-        // The model lets go of the dialog's cells before the dialog's view goes.
-        list.bindings.reset();
-    });
+    user.WatchMessageBoxes();
+    step_runner_t runner{user, steps, list, png, supplier.get(), 0, 0, std::string()};
+    user.OnModalLoopStart([&runner](ui::OS_Dialog& dialog) { runner.ModalLoopStarted(dialog); });
 
     // An action closes the dialog unless it is "reset" (which the runner handles itself).
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
@@ -528,7 +656,7 @@ int run(const command_line_t& command_line) {
         throw names.report(error);
     }
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
-    if (!failed_step.empty()) throw std::runtime_error(failed_step);
+    if (!runner.failed.empty()) throw std::runtime_error(runner.failed);
 
     dictionary_t printed;
     printed[name_t("action")] = result.action.empty() ? any_regular_t() : any_regular_t(result.action);
@@ -544,6 +672,9 @@ int run(const command_line_t& command_line) {
         for (const auto& key : list.model.keys()) elements.push_back(*key.value());
         std::cout << "elements: " << tpx_cel_text(any_regular_t(elements)) << "\n";
     }
+    for (const ui::MessageBoxRequest& box : user.GetShownMessageBoxes())
+        std::cout << "message box: " << qircore::UTF16to8(box.title) << ": " << qircore::UTF16to8(box.message)
+                  << "\n";
     if (png) std::cout << "wrote " << *png << "\n";
     if (reported != 0) return exit_error;
     return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;
