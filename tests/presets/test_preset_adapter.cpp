@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pennet/CairoSurface.hpp"
+#include "pennet/Image.hpp"
 #include "preset_view_support.hpp"
 
 namespace presets_test {
@@ -267,6 +269,21 @@ TEST_F(PresetView, TheManagementButtonOffersTheCommandsInAMenu) {
     EXPECT_FALSE(menu[2].enabled);
     EXPECT_FALSE(menu_button->UI_IsDisabled());
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(PresetView, TheManagementButtonShowsTheToolkitsFlyoutPicture) {
+    Build("management_menu_button: true");
+    EXPECT_EQ(menu_button->GetImage(), nullptr) << "none while the toolkit has no such picture";
+    const std::string file = (folder.path() / "flyout.png").string();
+    qirui::pennet::CairoSurface picture(5, 4);
+    picture.WriteToPNG(file);
+    const std::string bytes = read_file(file);
+    manager->GetResourceManager()->SetResource(u"SP_Flyout_SM_N", u"png",
+                                               std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    const qirui::pennet::ImageInterface* image = menu_button->GetImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetWidth(), 5);
+    EXPECT_EQ(image->GetHeight(), 4);
 }
 
 TEST_F(PresetView, SavingFromThePopupShowsTheNewPreset) {

@@ -110,6 +110,15 @@ TEST_F(PresetBinding, KeysThatNameNoCell) {
         }
         EXPECT_EQ(error.substr(0, error.find('\n')), c.error);
     }
+    // The widget's name names the user's file: a name that cannot is refused before anything is read.
+    std::string error;
+    try {
+        Build("name: '../blur'");
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error.substr(0, error.find('\n')),
+              "Preset: the widget name '../blur' cannot name a preset folder or file");
 }
 
 } // namespace
