@@ -73,7 +73,6 @@ public:
     /// The management button's picture: the toolkit's "SP_Flyout_SM_N" for the light icon type,
     /// "SP_Flyout_SM_N_D" else; none when the toolkit has no such image.
     void GetImage(qirui::ui::UI_PictureSupplyMessage* message) override;
-    using UI_KivNodeAdapterBase::GetImage;
 
     // Where a user meets it -------------------------------------------------------------------
 

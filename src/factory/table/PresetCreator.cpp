@@ -26,10 +26,9 @@ dictionary_t MakePresetValueDictionary(const tolvu::sheet_t& sheet, const dictio
 
 void ApplyPresetValueDictionary(tolvu::sheet_t& sheet, const any_regular_t& value) {
     if (!value.holds<dictionary_t>()) return;
-    dictionary_t inputs;
+    // As set_input_cells sets them, in the dictionary's order, but for the names the sheet lacks.
     for (const auto& [cell, cell_value] : value.cast<dictionary_t>())
-        if (sheet.has_input_cell(cell)) inputs[cell] = cell_value;
-    sheet.set_input_cells(inputs);
+        if (sheet.has_input_cell(cell)) sheet.set_input_cell(cell, cell_value);
     sheet.recalculate();
 }
 
