@@ -137,8 +137,9 @@ void UI_KivPresetAdapter::SetAdditionalPresets(const array_t& presets) {
 }
 
 void UI_KivPresetAdapter::FillPopup() {
+    const bool was = updating_m;
     updating_m = true;
-    const tolvu::scope_exit done([this]() noexcept { updating_m = false; });
+    const tolvu::scope_exit done([this, was]() noexcept { updating_m = was; });
     popup_m->RemoveAllItems();
     const PresetTexts& texts = model_m.GetTexts();
     qircore::UString last;
@@ -170,8 +171,7 @@ void UI_KivPresetAdapter::SelectIndex(std::int32_t index) {
 }
 
 void UI_KivPresetAdapter::UpdateDeleteItem() {
-    delete_disabled_m = model_m.IsDeleteDisabled();
-    if (first_command_m >= 0) popup_m->EnableItem(first_command_m + 2, !delete_disabled_m);
+    if (first_command_m >= 0) popup_m->EnableItem(first_command_m + 2, !model_m.IsDeleteDisabled());
 }
 
 // The dialog's values -----------------------------------------------------------------------------

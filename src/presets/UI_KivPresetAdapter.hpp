@@ -74,20 +74,8 @@ public:
     /// "SP_Flyout_SM_N_D" else; none when the toolkit has no such image.
     void GetImage(qirui::ui::UI_PictureSupplyMessage* message) override;
 
-    // Where a user meets it -------------------------------------------------------------------
-
     /// The row: the control registered for the widget.
     const boost::intrusive_ptr<qirui::ui::UI_Composite>& GetControl() const noexcept { return composite_m; }
-    const boost::intrusive_ptr<qirui::ui::UI_Popup>& GetPopup() const noexcept { return popup_m; }
-    const boost::intrusive_ptr<qirui::ui::UI_StaticText>& GetLabel() const noexcept { return label_m; }
-    /// Null without "management_menu_button".
-    const boost::intrusive_ptr<qirui::ui::UI_PictureButton>& GetMenuButton() const noexcept {
-        return menu_button_m;
-    }
-    /// The popup index of the first command item; -1 when the commands are in the menu.
-    std::int32_t GetFirstCommand() const noexcept { return first_command_m; }
-    PresetModel& GetModel() noexcept { return model_m; }
-    PresetCommands& GetCommands() noexcept { return commands_m; }
 
 private:
     void OnPresetPopupChanged();
@@ -113,10 +101,9 @@ private:
     std::int32_t label_width_m = 0;
     std::int32_t popup_width_m = 100;
     bool commands_in_popup_m = true;
-    std::int32_t first_command_m = -1;
-    bool delete_disabled_m = true;
-    bool busy_m = false;     ///< the adapter sets cells: displays are ignored
-    bool updating_m = false; ///< the adapter selects an item: the popup's notices are ignored
+    std::int32_t first_command_m = -1; ///< the popup index of the first command item; -1 without
+    bool busy_m = false;               ///< the adapter sets cells: displays are ignored
+    bool updating_m = false;           ///< the adapter selects an item: the popup's notices are ignored
     tolvu::dictionary_t custom_values_m;
     installed_handlers_t handlers_m;
     boost::shared_ptr<qirui::ui::UI_PictureSupplyFunction> picture_m;
