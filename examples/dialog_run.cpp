@@ -2,7 +2,8 @@
 // headless: a scripted user acts on the dialog's controls, the dialog can be written as a PNG, and
 // the dialog's result (action, result, contributing values, layout state) is printed as tpx_cel text.
 //
-//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--fixed-font] SHEET.mrt LAYOUT.kiv [INPUTS]
+//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--preferences FOLDER] [--fixed-font]
+//              SHEET.mrt LAYOUT.kiv [INPUTS]
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
@@ -29,11 +30,21 @@
 //                     give the dialog's list a model: the host's sequence model of ELEMENTS (a
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
+//   answer BUTTON     the next message box is answered by pressing BUTTON (its text); a box with
+//                     no answer given is closed without one
+//   file PATH         the next file dialog chooses PATH; a file dialog with no answer given is
+//                     cancelled
 // An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST. A control
 // made of parts (an edit number) is typed into, chosen in and dragged through its number field, its
-// first popup and its slider.
-// The steps run in order once the dialog is shown; --png writes the dialog after them. A step after
-// the one that closed the dialog, or one on a disabled control, is an error. A list is set to the
+// first popup and its slider. An ID in single quotes ('OK', 'Name:') names a control by its text: the
+// button, checkbox or radio button that shows it, else the control that its label stands before (the
+// nearest right of it on its line).
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A dialog that
+// a step opens (a preset view's save or delete dialog) takes the steps that follow, until one of them
+// closes it; the rest go on in the dialog that opened it. A step after the one that closed the
+// dialog, or one on a disabled control, is an error. The message boxes shown are printed after the
+// result. --preferences gives the preferences folder (where preset views keep the user's presets) in
+// place of $XDG_CONFIG_HOME, or ~/.config when that is not set. A list is set to the
 // text of one of its rows; the controls of a popup window the dialog opened are found too. The
 // dialog's resources (the scripts its popup windows show, the rows of its lists, pictures) lie beside
 // LAYOUT.kiv. Errors that the dialog reports while it runs (a change that fails in the sheet) are
@@ -63,7 +74,9 @@
 #include "pennet/CairoSupplier.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+#include "qircore/Dir.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/OS_MessageBox.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -86,15 +99,21 @@ const program_t dialog_run_program{
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
+     {"--preferences", "FOLDER",
+      "the preferences folder, where preset views keep the user's presets (default: $XDG_CONFIG_HOME, "
+      "else ~/.config)"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
     "steps, separated by ';': click ID | click ID X,Y | set ID VALUE | choose ID ITEM | type ID TEXT |\n"
     "  drag ID VALUE (a slider's thumb to where it shows the number VALUE) | drag ID X,Y X2,Y2 |\n"
     "  tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
-    "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
+    "  end) | answer BUTTON (the next message box) | file PATH (the next file dialog); an ID may be\n"
+    "  LIST/N/ID, the control ID in row N of the list LIST, or 'TEXT', the control that shows TEXT or\n"
+    "  that the label TEXT stands before\n"
     "set takes a pin selector to a pin's number and an angle picker to an angle; choose also takes a\n"
     "  combo box's entry and a button bar's button (its text, or its position from 1)\n"
+    "a dialog a step opens takes the next steps until one closes it\n"
     "a step after the dialog closed, or on a disabled control, is an error\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
     "error the dialog reported while it ran, 64 wrong arguments."};
@@ -189,6 +208,8 @@ int run(const command_line_t& command_line) {
     const std::vector<step_t> steps =
         command_line.option("--steps") ? parse_steps(*command_line.option("--steps")) : std::vector<step_t>();
     const std::string* png = command_line.option("--png");
+    if (const std::string* folder = command_line.option("--preferences"))
+        qircore::filesupport::Dir::SetGlobalPrefDirPath(qircore::UTF8to16(absolute_path(*folder)));
     const source_text_t sheet_script = read_text_file(command_line.operands[0]);
     const source_text_t layout_script = read_text_file(command_line.operands[1]);
     std::optional<source_text_t> inputs;
@@ -235,20 +256,13 @@ int run(const command_line_t& command_line) {
 
     // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
     // is reported after it.
-    std::string failed_step;
     list_model_t list;
     ui::UserSimulator user;
-    user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
-        try {
-            run_steps(user, dialog, steps, list);
-            if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
-        } catch (const std::exception& e) {
-            failed_step = e.what();
-            dialog.EndDialog(ui::kDialogResultCancel);
-        }
-        // The model lets go of the dialog's cells before the dialog's view goes.
-        list.bindings.reset();
+    user.WatchMessageBoxes();
+    step_runner_t runner(user, steps, list, [&](ui::OS_Dialog& dialog) {
+        if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
     });
+    user.OnModalLoopStart([&runner](ui::OS_Dialog& dialog) { runner.ModalLoopStarted(dialog); });
 
     // An action closes the dialog unless it is "reset" (which the runner handles itself).
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
@@ -264,7 +278,7 @@ int run(const command_line_t& command_line) {
         throw names.report(error);
     }
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
-    if (!failed_step.empty()) throw std::runtime_error(failed_step);
+    if (!runner.Failed().empty()) throw std::runtime_error(runner.Failed());
 
     dictionary_t printed;
     printed[name_t("action")] = result.action.empty() ? any_regular_t() : any_regular_t(result.action);
@@ -280,6 +294,9 @@ int run(const command_line_t& command_line) {
         for (const auto& key : list.model.keys()) elements.push_back(*key.value());
         std::cout << "elements: " << tpx_cel_text(any_regular_t(elements)) << "\n";
     }
+    for (const ui::MessageBoxRequest& box : user.GetShownMessageBoxes())
+        std::cout << "message box: " << qircore::UTF16to8(box.title) << ": " << qircore::UTF16to8(box.message)
+                  << "\n";
     if (png) std::cout << "wrote " << *png << "\n";
     if (reported != 0) return exit_error;
     return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "hosting/UI_KivViewHolder.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/OS_MessageBox.hpp"
 #include "qirui/UI_AnglePicker.hpp"
 #include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_Buttons.hpp"
@@ -24,10 +26,12 @@
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_Slider.hpp"
+#include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
 #include "utility/VirtualMachineUtilities.hpp"
+#include "values/scope_exit.hpp"
 
 namespace example_host {
 
@@ -41,7 +45,24 @@ std::runtime_error step_error(const step_t& step, const std::string& what) {
     return std::runtime_error("step '" + step.text + "': " + what);
 }
 
+// What follows the verb: the ID (a word, or a text in single quotes), then the rest of the step.
+void read_id_and_value(std::istringstream& words, step_t& step) {
+    words >> std::ws;
+    step.by_text = words.peek() == '\'';
+    if (step.by_text) {
+        words.get();
+        std::getline(words, step.id, '\'');
+    } else {
+        words >> step.id;
+    }
+    std::getline(words >> std::ws, step.value);
+}
+
 } // namespace
+
+std::string absolute_path(const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
 
 std::vector<step_t> parse_steps(const std::string& text) {
     std::vector<step_t> steps;
@@ -53,22 +74,23 @@ std::vector<step_t> parse_steps(const std::string& text) {
         if (!(words >> step.verb)) continue;
         step.text = one.substr(one.find_first_not_of(" \t\r\n"));
         step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
-        words >> step.id;
-        std::getline(words >> std::ws, step.value);
-        const bool known = (step.verb == "click" && !step.id.empty()) ||
-                           (step.verb == "key" && !step.id.empty()) ||
+        read_id_and_value(words, step);
+        const bool known = ((step.verb == "click" || step.verb == "key" || step.verb == "tab" ||
+                             step.verb == "answer" || step.verb == "file") &&
+                            !step.id.empty()) ||
                            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" ||
                              step.verb == "drag" || step.verb == "model") &&
-                            !step.id.empty() && !step.value.empty()) ||
-                           (step.verb == "tab" && !step.id.empty());
+                            !step.id.empty() && !step.value.empty());
         if (!known)
             throw std::runtime_error(
                 "a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', "
                 "'choose ID ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', "
-                "'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', not '" +
+                "'tab NAME', 'key NAME', 'model VIEW CONTROLLER ELEMENTS', "
+                "'answer BUTTON' or 'file PATH', not '" +
                 step.text + "'");
-        // A tab's title may have spaces: all the words after the verb.
-        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
+        // A tab's title, a button's text and a path may have spaces: all the words after the verb.
+        if ((step.verb == "tab" || step.verb == "answer" || step.verb == "file") && !step.value.empty())
+            step.id += " " + step.value;
         steps.push_back(step);
     }
     return steps;
@@ -83,6 +105,53 @@ any_regular_t step_value(const step_t& step) {
         throw std::runtime_error("step '" + step.verb + " " + step.id + "': " + step.value +
                                  " is no value: " + e.what());
     }
+}
+
+// The control a label stands for, as a user reads a form: the nearest shown control right of the
+// label on its line, among the label's siblings.
+ui::UI_Node* labelled_control(ui::UI_StaticText& label) {
+    ui::UI_Node* parent = label.UI_GetParentNode();
+    if (!parent) return nullptr;
+    const ui::RectT<float> at = label.UI_GetLocalRectF(true);
+    const float line = at.y + at.height / 2;
+    ui::UI_Node* nearest = nullptr;
+    float nearest_x = 0;
+    for (const auto& child : parent->GetChildren()) {
+        const ui::RectT<float> r = child->UI_GetLocalRectF(true);
+        if (child.get() == &label || !child->UI_IsShown() || dynamic_cast<ui::UI_StaticText*>(child.get()) ||
+            r.x < at.x + at.width || line < r.y || line > r.y + r.height)
+            continue;
+        if (!nearest || r.x < nearest_x) {
+            nearest = child.get();
+            nearest_x = r.x;
+        }
+    }
+    return nearest;
+}
+
+// The control that shows `text` under `root`: a button, checkbox or radio button with that text (a
+// button's mnemonic mark aside), else the control that the label of that text stands for.
+ui::UI_Node* find_control_by_text(ui::UI_Node* root, const std::string& text) {
+    const qircore::UString wanted = qircore::UTF8to16(text);
+    std::vector<ui::UI_Node*> nodes{root};
+    ui::UI_StaticText* label = nullptr;
+    for (std::size_t i = 0; i != nodes.size(); ++i) {
+        ui::UI_Node* node = nodes[i];
+        if (auto* button = dynamic_cast<ui::UI_Button*>(node);
+            button && (button->GetText() == wanted || ui::WithoutMnemonic(button->GetText()) == wanted))
+            return button;
+        if (auto* box = dynamic_cast<ui::UI_Checkbox*>(node); box && box->GetText() == wanted) return box;
+        if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node); radio && radio->GetText() == wanted)
+            return radio;
+        if (auto* shown = dynamic_cast<ui::UI_StaticText*>(node);
+            shown && !label && shown->UI_IsShown() && shown->GetValue() == wanted)
+            label = shown;
+        for (const auto& child : node->GetChildren()) nodes.push_back(child.get());
+    }
+    if (!label) throw std::runtime_error("the dialog shows no '" + text + "'");
+    ui::UI_Node* control = labelled_control(*label);
+    if (!control) throw std::runtime_error("the label '" + text + "' stands before no control");
+    return control;
 }
 
 ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
@@ -109,6 +178,11 @@ ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const 
     if (!node) node = user.FindNodeByID(id);
     if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
     return node;
+}
+
+// The control a step names, by its identifier or by its text.
+ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const step_t& step) {
+    return step.by_text ? find_control_by_text(&dialog, step.id) : find_control(user, dialog, step.id);
 }
 
 void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& list) {
@@ -172,6 +246,12 @@ std::vector<ui::PointT<float>> step_points(const step_t& step, std::size_t count
         throw step_error(step,
                          "it takes " + std::string(count == 1 ? "one point X,Y" : "two points X,Y X2,Y2"));
     return points;
+}
+
+// The nodes of kind T under `node`, in pre-order.
+template <typename T> void find_all(ui::UI_Node* node, std::vector<T*>& found) {
+    if (auto* match = dynamic_cast<T*>(node)) found.push_back(match);
+    for (const auto& child : node->GetChildren()) find_all(child.get(), found);
 }
 
 // A user cannot operate a disabled control (or one inside a disabled container).
@@ -266,6 +346,12 @@ void press_bar_button(ui::UserSimulator& user, ui::UI_ButtonBar& bar, const step
 void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
     if (auto* bar = dynamic_cast<ui::UI_ButtonBar*>(node)) return press_bar_button(user, *bar, step);
     auto* popup = part_of<ui::UI_Popup>(node);
+    // A view made of several controls (a preset view's row) is chosen in through its one popup.
+    if (!popup) {
+        std::vector<ui::UI_Popup*> popups;
+        find_all(node, popups);
+        if (popups.size() == 1) popup = popups.front();
+    }
     if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
     operable(popup, step);
     const qircore::UString item = qircore::UTF8to16(step.value);
@@ -319,15 +405,9 @@ void drag_slider(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step)
     user.DragSliderTo(slider, value);
 }
 
-// The tab wells under `node`, in pre-order.
-void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
-    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
-    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
-}
-
 void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
     std::vector<ui::UI_TabWell*> wells;
-    find_tab_wells(&dialog, wells);
+    find_all(static_cast<ui::UI_Node*>(&dialog), wells);
     const qircore::UString title = qircore::UTF8to16(name);
     for (ui::UI_TabWell* well : wells) {
         for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
@@ -359,40 +439,69 @@ void press_key(ui::UserSimulator& user, const std::string& name) {
 
 } // namespace
 
-void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
-               list_model_t& list) {
-    const step_t* closing = nullptr;
-    for (const step_t& step : steps) {
-        // What a user does after the dialog has gone changes nothing of its result.
-        if (closing)
-            throw std::runtime_error("step '" + step.text + "' comes after the dialog closed (at step '" +
-                                     closing->text + "')");
-        if (step.verb == "key") {
-            press_key(user, step.id);
-        } else if (step.verb == "click" && step.value.empty()) {
-            user.Click(operable(find_control(user, dialog, step.id), step));
-        } else if (step.verb == "click") {
-            const ui::PointT<float> at = step_points(step, 1)[0];
-            user.ClickAt(operable(find_control(user, dialog, step.id), step), at);
-        } else if (step.verb == "choose") {
-            choose_item(user, operable(find_control(user, dialog, step.id), step), step);
-        } else if (step.verb == "type") {
-            type_into(user, operable(find_control(user, dialog, step.id), step), step);
-        } else if (step.verb == "drag" && step.value.find(',') != std::string::npos) {
-            // Two points: the pointer is pressed at the first and released at the second.
-            const std::vector<ui::PointT<float>> points = step_points(step, 2);
-            user.Drag(operable(find_control(user, dialog, step.id), step), points[0], points[1]);
-        } else if (step.verb == "drag") {
-            drag_slider(user, operable(find_control(user, dialog, step.id), step), step);
-        } else if (step.verb == "tab") {
-            click_tab(user, dialog, step.id);
-        } else if (step.verb == "model") {
-            attach_list_model(dialog, step, list);
-        } else {
-            set_control(user, operable(find_control(user, dialog, step.id), step), step);
-        }
-        user.Pump();
-        if (dialog.GetDialogResult() != ui::kDialogResultNone) closing = &step;
+step_runner_t::step_runner_t(ui::UserSimulator& user, const std::vector<step_t>& steps, list_model_t& list,
+                             after_steps_t after_steps)
+    : user_m(user), steps_m(steps), list_m(list), after_steps_m(std::move(after_steps)) {}
+
+void step_runner_t::ModalLoopStarted(ui::OS_Dialog& dialog) {
+    const bool outermost = depth_m++ == 0;
+    const tolvu::scope_exit leave([this]() noexcept { --depth_m; });
+    try {
+        Run(dialog, outermost);
+        if (outermost && after_steps_m && failed_m.empty()) after_steps_m(dialog);
+    } catch (const std::exception& e) {
+        if (failed_m.empty()) failed_m = e.what();
+    }
+    if (!failed_m.empty() && dialog.GetDialogResult() == ui::kDialogResultNone)
+        dialog.EndDialog(ui::kDialogResultCancel);
+    // The model lets go of the dialog's cells before the dialog's view goes.
+    if (outermost) list_m.bindings.reset();
+}
+
+void step_runner_t::Run(ui::OS_Dialog& dialog, bool outermost) {
+    while (next_m != steps_m.size() && failed_m.empty()) {
+        const step_t& step = steps_m[next_m++];
+        Take(dialog, step);
+        user_m.Pump();
+        if (dialog.GetDialogResult() == ui::kDialogResultNone) continue;
+        // The steps after the one that closed a dialog that a step opened go to the dialog that
+        // opened it; after the last dialog has gone they would change nothing of its result.
+        if (!outermost) return;
+        if (next_m != steps_m.size())
+            throw std::runtime_error("step '" + steps_m[next_m].text +
+                                     "' comes after the dialog closed (at step '" + step.text + "')");
+    }
+}
+
+void step_runner_t::Take(ui::OS_Dialog& dialog, const step_t& step) {
+    ui::UserSimulator& user = user_m;
+    if (step.verb == "key") {
+        press_key(user, step.id);
+    } else if (step.verb == "click" && step.value.empty()) {
+        user.Click(operable(find_control(user, dialog, step), step));
+    } else if (step.verb == "click") {
+        const ui::PointT<float> at = step_points(step, 1)[0];
+        user.ClickAt(operable(find_control(user, dialog, step), step), at);
+    } else if (step.verb == "choose") {
+        choose_item(user, operable(find_control(user, dialog, step), step), step);
+    } else if (step.verb == "type") {
+        type_into(user, operable(find_control(user, dialog, step), step), step);
+    } else if (step.verb == "drag" && step.value.find(',') != std::string::npos) {
+        // Two points: the pointer is pressed at the first and released at the second.
+        const std::vector<ui::PointT<float>> points = step_points(step, 2);
+        user.Drag(operable(find_control(user, dialog, step), step), points[0], points[1]);
+    } else if (step.verb == "drag") {
+        drag_slider(user, operable(find_control(user, dialog, step), step), step);
+    } else if (step.verb == "tab") {
+        click_tab(user, dialog, step.id);
+    } else if (step.verb == "model") {
+        attach_list_model(dialog, step, list_m);
+    } else if (step.verb == "answer") {
+        user.AnswerMessageBox(qircore::UTF8to16(step.id));
+    } else if (step.verb == "file") {
+        user.AnswerFileDialog(absolute_path(step.id));
+    } else {
+        set_control(user, operable(find_control(user, dialog, step), step), step);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,11 +42,19 @@ namespace example_host {
         model VIEW CONTROLLER ELEMENTS
                           give the dialog's list the host's sequence model of ELEMENTS (a tpx_cel
                           array), bound to the layout cells VIEW and CONTROLLER
+        answer BUTTON     the next message box is answered by pressing BUTTON (its text); a box
+                          with no answer given is closed without one
+        file PATH         the next file dialog chooses PATH (from the folder the host runs in); a
+                          file dialog with no answer given is cancelled
 
     An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST; the
     controls of a window the dialog opened (a popup window's content) are found too. A control made
     of parts (an edit number) is typed into, chosen in and dragged through its number field, its
-    first popup and its slider. A step after
+    first popup and its slider. An ID in single quotes ('OK', 'Name:') names a control by its text:
+    the button, checkbox or radio button that shows it, else the control that its label stands
+    before (the nearest right of it on its line). A dialog that a step opens (a preset view's save
+    or delete dialog) takes the steps that follow, until one of them closes it; the rest go on in
+    the dialog that opened it. A step after
     the one that closed the dialog, or one on a disabled control, is an error.
 */
 
@@ -53,7 +63,8 @@ struct step_t {
     std::string verb;
     std::string id;
     std::string value;
-    std::string text; ///< the step as written, for messages
+    std::string text;     ///< the step as written, for messages
+    bool by_text = false; ///< the ID was written in single quotes: a control's text, not its identifier
 };
 
 /// The steps of `text`. Throws std::runtime_error for a step that is none of the forms above.
@@ -67,11 +78,40 @@ struct list_model_t {
     bool given = false;
 };
 
-/// Runs `steps` in order on the shown `dialog` through `user`, pumping the toolkit after each.
-/// Throws std::runtime_error for a step that cannot be done (no such control, item, row or tab; a
-/// disabled control or one that takes no such step; a value of the wrong kind; a step after the
-/// dialog closed).
-void run_steps(qirui::ui::UserSimulator& user, qirui::ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
-               list_model_t& list);
+/// A path as the user gave it, from the folder the host runs in.
+std::string absolute_path(const std::string& path);
+
+/*
+    The scripted user: `ModalLoopStarted` (a toolkit modal-loop hook) runs the steps in order in the
+    dialog whose modal loop starts, pumping the toolkit after each; a dialog that a step opens (a
+    modal loop inside the step) takes the next steps until one of them closes it. For the outermost
+    dialog, `after_steps` runs once every step has been taken. The first step that cannot be done
+    (no such control, item, row or tab; a disabled control or one that takes no such step; a value
+    of the wrong kind; a step after the dialog closed) ends every open dialog as cancelled, and its
+    message is `Failed()`.
+*/
+class step_runner_t {
+public:
+    using after_steps_t = std::function<void(qirui::ui::OS_Dialog&)>;
+
+    step_runner_t(qirui::ui::UserSimulator& user, const std::vector<step_t>& steps, list_model_t& list,
+                  after_steps_t after_steps = {});
+
+    void ModalLoopStarted(qirui::ui::OS_Dialog& dialog);
+    /// The first error, empty while every step went well.
+    const std::string& Failed() const noexcept { return failed_m; }
+
+private:
+    void Run(qirui::ui::OS_Dialog& dialog, bool outermost);
+    void Take(qirui::ui::OS_Dialog& dialog, const step_t& step);
+
+    qirui::ui::UserSimulator& user_m;
+    const std::vector<step_t>& steps_m;
+    list_model_t& list_m;
+    after_steps_t after_steps_m;
+    std::size_t next_m = 0;  ///< the next step to take
+    std::size_t depth_m = 0; ///< the dialogs open inside one another
+    std::string failed_m;
+};
 
 } // namespace example_host

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,18 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::runtime_error&) {
         return 0;
     }
+    // A file dialog's answer could name any path: the fuzzed steps answer none.
+    for (const example_host::step_t& step : steps)
+        if (step.verb == "file") return 0;
     example_host::list_model_t list;
+    std::optional<example_host::step_runner_t> runner;
     dialog_fuzzing::run_dialog(
         dialog_fuzzing::sample_text(sample + ".mrt"), dialog_fuzzing::sample_text(sample + ".kiv"),
         [](tolvu::name_t action, const tolvu::any_regular_t&) { return action != tolvu::name_t("reset"); },
         [&](ui::UserSimulator& user, ui::OS_Dialog& dialog) {
-            try {
-                example_host::run_steps(user, dialog, steps, list);
-            } catch (const std::exception&) {
-                dialog.EndDialog(ui::kDialogResultCancel);
-            }
-            // The model lets go of the dialog's cells before the dialog's view goes.
-            list.bindings.reset();
+            if (!runner) runner.emplace(user, steps, list);
+            runner->ModalLoopStarted(dialog);
         });
     return 0;
 }

@@ -23,10 +23,6 @@ using tolvu::array_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
-template <typename T> void read(const dictionary_t& parameters, const char* key, T& value) {
-    tolvu::get_value(parameters, name_t(key), value);
-}
-
 // Keeps a copy of the user file when replacing it would lose something it holds that does not
 // read as presets. False when the copy cannot be made.
 bool back_up_unreadable_file(const std::string& path) {
@@ -44,18 +40,19 @@ bool back_up_unreadable_file(const std::string& path) {
 } // namespace
 
 preset_settings_t ReadPresetSettings(const dictionary_t& parameters) {
+    using namespace preset_keys;
+    using tolvu::get_value;
     preset_settings_t settings;
-    read(parameters, "localization_set", settings.localization_set);
-    read(parameters, "domain", settings.domain);
-    read(parameters, "bind", settings.include_items);
-    read(parameters, "include_load_old_style_preset_function", settings.load_old_enabled);
+    get_value(parameters, localization_set, settings.localization_set);
+    get_value(parameters, domain, settings.domain);
+    get_value(parameters, bind, settings.include_items);
+    get_value(parameters, include_load_old_style_preset_function, settings.load_old_enabled);
     double chars = 0;
-    if (tolvu::get_value(parameters, name_t("popup_maximum_width_chars"), chars) && chars >= 0 &&
-        chars < 4294967296.0)
+    if (get_value(parameters, popup_maximum_width_chars, chars) && chars >= 0 && chars < 4294967296.0)
         settings.popup_maximum_width_chars = static_cast<std::uint32_t>(chars);
-    read(parameters, "management_menu_button", settings.management_menu_button);
-    read(parameters, "track_custom_state", settings.track_custom_state);
-    read(parameters, "delete_current_preset_only", settings.delete_current_only);
+    get_value(parameters, management_menu_button, settings.management_menu_button);
+    get_value(parameters, track_custom_state, settings.track_custom_state);
+    get_value(parameters, delete_current_preset_only, settings.delete_current_only);
     return settings;
 }
 

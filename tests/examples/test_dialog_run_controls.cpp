@@ -105,8 +105,8 @@ TEST_F(dialog_run_controls, PointsOfClickAndDragStepsAreChecked) {
         {"drag curve 69,192", "dialog_run: step 'drag curve 69,192': it takes two points X,Y X2,Y2"},
         {"click anchor 1,1 2,2", "dialog_run: step 'click anchor 1,1 2,2': it takes one point X,Y"},
         {"drag curve", "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID "
-                       "ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME' "
-                       "or 'model VIEW CONTROLLER ELEMENTS', not 'drag curve'"},
+                       "ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME', "
+                       "'model VIEW CONTROLLER ELEMENTS', 'answer BUTTON' or 'file PATH', not 'drag curve'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

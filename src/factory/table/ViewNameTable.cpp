@@ -29,6 +29,7 @@
 #include "factory/ToggleCreators.hpp"
 #include "factory/WidgetFactory.hpp"
 #include "factory/table/GroupCreator.hpp"
+#include "factory/table/PresetCreator.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "listview/UI_KivSequenceListBoxAdapter.hpp"
@@ -85,7 +86,7 @@ const row_t view_name_rows[] = {
     {"placeholder", &CreatePlaceHolderWidget},
     {"popup_window", &CreatePopupWindowWidget},
     {"popup", &CreatePopupWidget},
-    {"preset", nullptr},
+    {"preset", &CreatePresetWidget},
     {"preview", &graphic::creator<UI_KivPreviewAdapter, graphic::view_then_controller_binding,
                                                procedure::reverse_rule::never>},
     {"progress_bar", &CreateProgressBarWidget},
