@@ -2,15 +2,14 @@
 // and 1024 cells built from Mirt text, each beside a hand-written C++ computation of the same
 // formulas measured in the same run (the ratio is reported as a counter); the parse throughput
 // of Mirt text and the time to build a sheet from it, per cell; and the heap a built sheet keeps,
-// in bytes and allocations per cell.
-//
-// Shapes: a chain (each output adds one to the one before), a fan-out (every output reads the
-// one input) and relate-heavy (pairs of interface cells kept in step by relate clauses; an
-// interface cell counts twice, as the sheet gives it two positions).
+// in bytes and allocations per cell; each also for a chain of 65,536 cells. Shapes: see
+// mirt_shapes.hpp. Built twice: bench_mirt with the library's internals linked in, bench_mirt_host
+// linking the shared library as a host does.
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -19,117 +18,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include "property_model/mirt_parser.hpp"
-#include "property_model/sheet.hpp"
-
-// Every allocation of the process is counted, so that a built sheet's heap can be read off.
-namespace heap {
-std::atomic<std::int64_t> live_bytes{0};
-std::atomic<std::int64_t> allocations{0};
-} // namespace heap
-
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size + 16);
-    if (!p) throw std::bad_alloc();
-    *static_cast<std::size_t*>(p) = size;
-    heap::live_bytes += std::int64_t(size);
-    ++heap::allocations;
-    return static_cast<char*>(p) + 16;
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    char* block = static_cast<char*>(p) - 16;
-    heap::live_bytes -= std::int64_t(*reinterpret_cast<std::size_t*>(block));
-    std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p) noexcept {
-    operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    operator delete(p);
-}
+#include "heap_counter.hpp"
+#include "mirt_shapes.hpp"
 
 namespace {
 
 using namespace tolvu;
+using namespace mirt_shapes;
 
-enum shape_t { chain = 0, fan_out = 1, relate_heavy = 2 };
-
-std::string mirt_text(shape_t shape, int cells) {
-    std::ostringstream s;
-    s << "sheet bench {\n";
-    switch (shape) {
-    case chain:
-        s << "input: x: 1;\noutput:\n c1 <== x + 1;\n";
-        for (int i = 2; i < cells; ++i) s << " c" << i << " <== c" << i - 1 << " + 1;\n";
-        break;
-    case fan_out:
-        s << "input: x: 1;\noutput:\n";
-        for (int i = 1; i < cells; ++i) s << " f" << i << " <== x * " << i << " + 1;\n";
-        break;
-    case relate_heavy:
-        // An interface cell takes two positions (its input and output halves).
-        s << "interface:\n";
-        for (int i = 0; i < cells / 4; ++i) s << " a" << i << ": 1; b" << i << ": 2;\n";
-        s << "logic:\n";
-        for (int i = 0; i < cells / 4; ++i)
-            s << " relate { a" << i << " <== b" << i << " / 2; b" << i << " <== a" << i << " * 2; }\n";
-        break;
-    }
-    s << "}\n";
-    return s.str();
-}
-
-// The same formulas without the sheet: one pass over plain doubles.
-double hand_written(shape_t shape, int cells, double x, std::vector<double>& out) {
-    if (shape == relate_heavy) cells /= 2; // one value per interface cell
-    out.resize(std::size_t(cells));
-    switch (shape) {
-    case chain:
-        out[0] = x;
-        for (int i = 1; i < cells; ++i) out[std::size_t(i)] = out[std::size_t(i - 1)] + 1;
-        break;
-    case fan_out:
-        for (int i = 1; i < cells; ++i) out[std::size_t(i)] = x * i + 1;
-        break;
-    case relate_heavy:
-        // The first pair was set through a; the others keep their b.
-        out[0] = x, out[1] = x * 2;
-        for (int i = 2; i + 1 < cells; i += 2) out[std::size_t(i)] = 1, out[std::size_t(i + 1)] = 2;
-        break;
-    }
-    return out.back();
-}
-
-name_t input_of(shape_t shape) {
-    return shape == relate_heavy ? name_t("a0") : name_t("x");
-}
-
-struct sheet_fixture_t {
-    sheet_t sheet;
-    explicit sheet_fixture_t(const std::string& text) {
-        install_sheet_lookup(sheet);
-        std::istringstream in(text);
-        parse_mirt_script(in, line_position_t("bench"), make_mirt_callback_suite(sheet));
-        sheet.recalculate();
-    }
-};
+// The heap keeps what is freed, and large blocks come from it too: building and dropping a sheet
+// of 65,536 cells every iteration would otherwise give the memory back to the system and fault it
+// in again, timing the kernel rather than the sheet.
+const bool heap_kept = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 // Reports recalculation time over the baseline's as "ratio" (computed from the two timings).
 void recalculate_ratio(benchmark::State& state) {
@@ -157,7 +61,8 @@ void recalculate_ratio(benchmark::State& state) {
 }
 
 void parse(benchmark::State& state) {
-    const std::string text = mirt_text(shape_t(state.range(0)), 1024);
+    const int cells = int(state.range(1));
+    const std::string text = mirt_text(shape_t(state.range(0)), cells);
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -166,12 +71,13 @@ void parse(benchmark::State& state) {
         benchmark::DoNotOptimize(&f);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
-    state.counters["us_per_cell"] = seconds * 1e6 / double(state.iterations()) / 1024;
+    state.counters["us_per_cell"] = seconds * 1e6 / double(state.iterations()) / cells;
 }
 
 // The heap that a sheet built from Mirt text keeps, and the allocations its building made.
 void built_sheet_memory(benchmark::State& state) {
-    const std::string text = mirt_text(shape_t(state.range(0)), 1024);
+    const int cells = int(state.range(1));
+    const std::string text = mirt_text(shape_t(state.range(0)), cells);
     double bytes = 0, allocations = 0;
     for (auto _ : state) {
         const std::int64_t live = heap::live_bytes, made = heap::allocations;
@@ -182,8 +88,8 @@ void built_sheet_memory(benchmark::State& state) {
         f.reset();
         state.ResumeTiming();
     }
-    state.counters["bytes_per_cell"] = bytes / double(state.iterations()) / 1024;
-    state.counters["allocations_per_cell"] = allocations / double(state.iterations()) / 1024;
+    state.counters["bytes_per_cell"] = bytes / double(state.iterations()) / cells;
+    state.counters["allocations_per_cell"] = allocations / double(state.iterations()) / cells;
 }
 
 void parse_only(benchmark::State& state) {
@@ -203,9 +109,12 @@ void parse_only(benchmark::State& state) {
     state.counters["us_per_cell"] = seconds * 1e6 / double(state.iterations()) / 1024;
 }
 
+constexpr int large = 65536;
+
 void shapes(benchmark::internal::Benchmark* b) {
     for (int shape : {chain, fan_out, relate_heavy})
         for (int cells : {64, 256, 1024}) b->Args({shape, cells});
+    b->Args({chain, large});
     b->ArgNames({"shape", "cells"});
 }
 
@@ -213,5 +122,16 @@ void shapes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(recalculate_ratio)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(parse_only)->Arg(chain)->Arg(relate_heavy)->ArgName("shape")->Unit(benchmark::kMicrosecond);
-BENCHMARK(parse)->Arg(chain)->Arg(relate_heavy)->ArgName("shape")->Unit(benchmark::kMicrosecond);
-BENCHMARK(built_sheet_memory)->Arg(chain)->Arg(fan_out)->Arg(relate_heavy)->ArgName("shape")->Iterations(20);
+BENCHMARK(parse)
+    ->Args({chain, 1024})
+    ->Args({relate_heavy, 1024})
+    ->Args({chain, large})
+    ->ArgNames({"shape", "cells"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(built_sheet_memory)
+    ->Args({chain, 1024})
+    ->Args({fan_out, 1024})
+    ->Args({relate_heavy, 1024})
+    ->Args({chain, large})
+    ->ArgNames({"shape", "cells"})
+    ->Iterations(20);

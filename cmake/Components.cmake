@@ -57,6 +57,8 @@ function(qmk_component name)
     if(C_SHARED)
         add_library(${target} SHARED ${sources})
         set_target_properties(${target} PROPERTIES OUTPUT_NAME ${C_SHARED} INSTALL_RPATH "$ORIGIN")
+        # Calls within the library bind at link time (QMK_SHARED_LINK_OPTIONS).
+        target_link_options(${target} PRIVATE ${QMK_SHARED_LINK_OPTIONS})
         set(scope PUBLIC)
     elseif(sources)
         add_library(${target} OBJECT ${sources})

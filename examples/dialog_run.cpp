@@ -2,15 +2,27 @@
 // headless: a scripted user acts on the dialog's controls, the dialog can be written as a PNG, and
 // the dialog's result (action, result, contributing values, layout state) is printed as tpx_cel text.
 //
-//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--fixed-font] SHEET.mrt LAYOUT.kiv [INPUTS]
+//   dialog_run [--inputs FILE] [--steps STEPS] [--png FILE] [--preferences FOLDER] [--fixed-font]
+//              SHEET.mrt LAYOUT.kiv [INPUTS]
 //
 // STEPS are separated by ';', each one of
 //   click ID          click the control whose identifier is ID
+//   click ID X,Y      click it at the point X,Y of its own pixels (0,0 its top-left corner): a
+//                     reference point's cell, a mode switcher's item
 //   set ID VALUE      set the control as a user would: a checkbox or a toggle button to true or
-//                     false, a radio button to true (VALUE is tpx_cel text)
-//   choose ID ITEM    open the popup whose identifier is ID and choose its entry ITEM (its text)
-//   type ID TEXT      focus the control, select its text and type TEXT over it (the rest of the
-//                     step, spaces included); the edit ends with key return or when the focus moves
+//                     false, a radio button to true, a pin selector to the number of a pin (a
+//                     click on it), an angle picker to an angle (a drag of its dial there); VALUE
+//                     is tpx_cel text
+//   choose ID ITEM    open the popup (or combo box) whose identifier is ID and choose its entry
+//                     ITEM (its text), or press the button ITEM of a button bar (its text, or its
+//                     position from 1 for a picture button)
+//   type ID TEXT      focus the control (a text or number field, a combo box), select its text and
+//                     type TEXT over it (the rest of the step, spaces included); the edit ends with
+//                     key return or when the focus moves
+//   drag ID VALUE     drag the thumb of the slider ID to where it shows the number VALUE, as a user
+//                     would: the slider snaps the point, the view rounds it to its interval
+//   drag ID X,Y X2,Y2 press the control at X,Y, move to X2,Y2 and release there: a curve plot's
+//                     point, a histogram's range
 //   tab NAME          click the tab titled NAME (in the first tab group that has one)
 //   key return|escape|tab|space
 //                     press the key in the dialog
@@ -18,9 +30,21 @@
 //                     give the dialog's list a model: the host's sequence model of ELEMENTS (a
 //                     tpx_cel array), bound to the layout cells VIEW (what changes in the model)
 //                     and CONTROLLER (the list's edits); its elements are printed at the end
-// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST.
-// The steps run in order once the dialog is shown; --png writes the dialog after them. A step after
-// the one that closed the dialog, or one on a disabled control, is an error. A list is set to the
+//   answer BUTTON     the next message box is answered by pressing BUTTON (its text); a box with
+//                     no answer given is closed without one
+//   file PATH         the next file dialog chooses PATH; a file dialog with no answer given is
+//                     cancelled
+// An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST. A control
+// made of parts (an edit number) is typed into, chosen in and dragged through its number field, its
+// first popup and its slider. An ID in single quotes ('OK', 'Name:') names a control by its text: the
+// button, checkbox or radio button that shows it, else the control that its label stands before (the
+// nearest right of it on its line).
+// The steps run in order once the dialog is shown; --png writes the dialog after them. A dialog that
+// a step opens (a preset view's save or delete dialog) takes the steps that follow, until one of them
+// closes it; the rest go on in the dialog that opened it. A step after the one that closed the
+// dialog, or one on a disabled control, is an error. The message boxes shown are printed after the
+// result. --preferences gives the preferences folder (where preset views keep the user's presets) in
+// place of $XDG_CONFIG_HOME, or ~/.config when that is not set. A list is set to the
 // text of one of its rows; the controls of a popup window the dialog opened are found too. The
 // dialog's resources (the scripts its popup windows show, the rows of its lists, pictures) lie beside
 // LAYOUT.kiv. Errors that the dialog reports while it runs (a change that fails in the sheet) are
@@ -41,33 +65,21 @@
 #include <string>
 #include <vector>
 
+#include "dialog_steps.hpp"
 #include "expression/parser.hpp"
 #include "host_common.hpp"
 #include "hosting/ErrorReports.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
-#include "hosting/UI_KivDialog.hpp"
-#include "hosting/UI_KivViewHolder.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
-#include "hosting/assemblage.hpp"
-#include "listview/sequence_messages.hpp"
 #include "pennet/CairoSupplier.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+#include "qircore/Dir.hpp"
 #include "qircore/UString.hpp"
-#include "qirui/UI_Buttons.hpp"
-#include "qirui/UI_Checkbox.hpp"
+#include "qirui/OS_MessageBox.hpp"
 #include "qirui/UI_Dialog.hpp"
-#include "qirui/UI_HotText.hpp"
-#include "qirui/UI_ListBox.hpp"
 #include "qirui/UI_NodeManager.hpp"
-#include "qirui/UI_NumberEdit.hpp"
-#include "qirui/UI_Popup.hpp"
-#include "qirui/UI_RadioButton.hpp"
-#include "qirui/UI_TabContainer.hpp"
-#include "qirui/UI_TextEdit.hpp"
 #include "qirui/UserSimulator.hpp"
-#include "utility/VirtualMachineUtilities.hpp"
 #include "values/scope_exit.hpp"
 
 namespace {
@@ -87,258 +99,29 @@ const program_t dialog_run_program{
     {{"--inputs", "FILE", "read the input dictionary from FILE instead"},
      {"--steps", "STEPS", "what the user does, e.g. 'set constrain false; type title Report; click ok'"},
      {"--png", "FILE", "write the dialog as a PNG after the steps"},
+     {"--preferences", "FOLDER",
+      "the preferences folder, where preset views keep the user's presets (default: $XDG_CONFIG_HOME, "
+      "else ~/.config)"},
      {"--fixed-font", "", "draw text with fixed font metrics (for tests) instead of the system's fonts"}},
-    "steps, separated by ';': click ID | set ID VALUE | choose ID ITEM | type ID TEXT | tab NAME |\n"
+    "steps, separated by ';': click ID | click ID X,Y | set ID VALUE | choose ID ITEM | type ID TEXT |\n"
+    "  drag ID VALUE (a slider's thumb to where it shows the number VALUE) | drag ID X,Y X2,Y2 |\n"
+    "  tab NAME |\n"
     "  key return|escape|tab|space | model VIEW CONTROLLER ELEMENTS (the dialog's list shows the host's\n"
     "  model of ELEMENTS through the layout cells VIEW and CONTROLLER; its elements are printed at the\n"
-    "  end); an ID may be LIST/N/ID, the control ID in row N of the list LIST\n"
+    "  end) | answer BUTTON (the next message box) | file PATH (the next file dialog); an ID may be\n"
+    "  LIST/N/ID, the control ID in row N of the list LIST, or 'TEXT', the control that shows TEXT or\n"
+    "  that the label TEXT stands before\n"
+    "set takes a pin selector to a pin's number and an angle picker to an angle; choose also takes a\n"
+    "  combo box's entry and a button bar's button (its text, or its position from 1)\n"
+    "a dialog a step opens takes the next steps until one closes it\n"
     "a step after the dialog closed, or on a disabled control, is an error\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
     "error the dialog reported while it ran, 64 wrong arguments."};
-
-struct step_t {
-    std::string verb;
-    std::string id;
-    std::string value;
-    std::string text; ///< the step as written, for messages
-};
-
-// A step the dialog cannot take; exits as the other errors of a run do.
-std::runtime_error step_error(const step_t& step, const std::string& what) {
-    return std::runtime_error("step '" + step.text + "': " + what);
-}
-
-std::vector<step_t> parse_steps(const std::string& text) {
-    std::vector<step_t> steps;
-    std::istringstream all(text);
-    std::string one;
-    while (std::getline(all, one, ';')) {
-        std::istringstream words(one);
-        step_t step;
-        if (!(words >> step.verb)) continue;
-        step.text = one.substr(one.find_first_not_of(" \t\r\n"));
-        step.text.erase(step.text.find_last_not_of(" \t\r\n") + 1);
-        words >> step.id;
-        std::getline(words >> std::ws, step.value);
-        const bool known =
-            (step.verb == "click" && !step.id.empty()) || (step.verb == "key" && !step.id.empty()) ||
-            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" || step.verb == "model") &&
-             !step.id.empty() && !step.value.empty()) ||
-            (step.verb == "tab" && !step.id.empty());
-        if (!known)
-            throw std::runtime_error("a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-                                     "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER "
-                                     "ELEMENTS', not '" +
-                                     step.text + "'");
-        // A tab's title may have spaces: all the words after the verb.
-        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
-        steps.push_back(step);
-    }
-    return steps;
-}
-
-any_regular_t step_value(const step_t& step) {
-    try {
-        return qirmirtkiv::evaluate_serialization(string_t(step.value.c_str()));
-    } catch (const std::exception& e) {
-        throw std::runtime_error("step 'set " + step.id + "': " + step.value + " is no value: " + e.what());
-    }
-}
-
-ui::UI_Node* find_control(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& id) {
-    // LIST/N/ID: the control ID inside the N-th row of the list LIST (the list's children).
-    const std::size_t first = id.find('/');
-    const std::size_t second = first == std::string::npos ? first : id.find('/', first + 1);
-    if (second != std::string::npos) {
-        ui::UI_Node* list = find_control(user, dialog, id.substr(0, first));
-        const std::string row_text = id.substr(first + 1, second - first - 1);
-        const std::size_t row =
-            row_text.find_first_not_of("0123456789") == std::string::npos && !row_text.empty()
-                ? std::stoul(row_text)
-                : 0;
-        const boost::intrusive_ptr<ui::UI_Node> item = row > 0 ? list->GetChild(row - 1) : nullptr;
-        if (!item) throw std::runtime_error("the list '" + id.substr(0, first) + "' has no row " + row_text);
-        ui::UI_Node* node = user.FindNodeByID(item.get(), id.substr(second + 1));
-        if (!node)
-            throw std::runtime_error("row " + row_text + " of the list has no control '" +
-                                     id.substr(second + 1) + "'");
-        return node;
-    }
-    ui::UI_Node* node = user.FindNodeByID(static_cast<ui::UI_Node*>(&dialog), id);
-    // A control of a window the dialog opened (a popup window's content) is found on the screen.
-    if (!node) node = user.FindNodeByID(id);
-    if (!node) throw std::runtime_error("the dialog has no control '" + id + "'");
-    return node;
-}
-
-// The host's list model and the bindings that tie it to the dialog's layout sheet.
-struct list_model_t {
-    tolvu::sequence_value_model_t model;
-    std::unique_ptr<qirmirtkiv::assemblage_t> bindings;
-    bool given = false;
-};
-
-void attach_list_model(ui::OS_Dialog& dialog, const step_t& step, list_model_t& list) {
-    auto* kiv_dialog = dynamic_cast<qirmirtkiv::UI_KivDialog*>(&dialog);
-    if (!kiv_dialog || !kiv_dialog->GetQIRKivRoot())
-        throw std::runtime_error("the dialog has no layout sheet");
-    std::istringstream words(step.value);
-    std::string controller;
-    words >> controller;
-    std::string elements_text;
-    std::getline(words >> std::ws, elements_text);
-    // The list's rows show dictionaries: anything else is refused before it reaches them.
-    const any_regular_t value = qirmirtkiv::evaluate_serialization(string_t(elements_text.c_str()));
-    if (!value.holds<array_t>())
-        throw step_error(step, "the elements are an array of dictionaries, and " + elements_text + " is " +
-                                   kind_of(value));
-    const array_t& elements = value.cast<array_t>();
-    for (std::size_t i = 0; i != elements.size(); ++i)
-        if (!elements[i].holds<dictionary_t>())
-            throw step_error(step, "element " + std::to_string(i + 1) + " is " + kind_of(elements[i]) +
-                                       ", not a dictionary");
-    if (list.bindings) list.bindings.reset();
-    list.model.clear();
-    list.model.insert_set(tolvu::sequence_value_key_t(), elements);
-    list.bindings = std::make_unique<qirmirtkiv::assemblage_t>();
-    list.given = true;
-    tolvu::sheet_t& sheet = *kiv_dialog->GetQIRKivRoot()->GetKivViewHolder().GetLayoutSheet();
-    try {
-        tolvu::attach_sequence_model_to_cells(list.model, sheet, name_t(step.id), name_t(controller),
-                                              *list.bindings);
-    } catch (const std::exception& e) {
-        throw step_error(step, e.what());
-    }
-}
-
-// A user cannot operate a disabled control (or one inside a disabled container).
-ui::UI_Node* operable(ui::UI_Node* node, const step_t& step) {
-    if (node->UI_IsDisabled()) throw std::runtime_error("control '" + step.id + "' is disabled");
-    return node;
-}
-
-void set_control(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    const any_regular_t value = step_value(step);
-    if (auto* box = dynamic_cast<ui::UI_Checkbox*>(node)) {
-        bool on = false;
-        if (!value.cast(on))
-            throw std::runtime_error("a checkbox is set to true or false, not " + step.value);
-        // A user clicks until the box shows what they want (at most through all three states).
-        for (int i = 0; i != 3; ++i) {
-            const bool shows = box->IsValueKnown() && (box->GetValue() == ui::kCheckboxValueChecked) == on &&
-                               box->GetValue() != ui::kCheckboxValueMixed;
-            if (shows) break;
-            user.Click(box);
-        }
-        return;
-    }
-    if (auto* button = dynamic_cast<ui::UI_Button*>(node); button && !button->IsSpringLoaded()) {
-        bool on = false;
-        if (!value.cast(on))
-            throw std::runtime_error("a toggle button is set to true or false, not " + step.value);
-        if ((button->GetValue() == ui::kButtonValueOn) != on) user.Click(button);
-        return;
-    }
-    if (auto* radio = dynamic_cast<ui::UI_RadioButton*>(node)) {
-        bool on = false;
-        if (!value.cast(on) || !on)
-            throw std::runtime_error("a radio button is only set to true, not " + step.value);
-        if (radio->GetValue() != ui::kRadioValueChecked) user.Click(radio);
-        return;
-    }
-    if (auto* list = dynamic_cast<ui::UI_ListBox*>(node)) {
-        // A list is set to the text of one of its rows: the user clicks that row.
-        std::string text;
-        if (!value.cast(text))
-            throw std::runtime_error("a list is set to the text of a row, not " + step.value);
-        for (std::size_t i = 0; i != list->CountItems(); ++i) {
-            const ui::UI_StaticText* label = list->GetItem(i)->GetItemLabel();
-            if (!label || label->GetValue() != qircore::UTF8to16(text)) continue;
-            const ui::RectT<float> r = list->GetItem(i)->UI_GetLocalRectF(true);
-            user.ClickAt(list, {r.x + r.width / 2, r.y + r.height / 2});
-            return;
-        }
-        throw std::runtime_error("list '" + step.id + "' has no row '" + text + "'");
-    }
-    throw std::runtime_error("control '" + step.id + "' cannot be set; click it instead");
-}
-
-// A user opens the popup and picks the entry that shows ITEM.
-void choose_item(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    auto* popup = dynamic_cast<ui::UI_Popup*>(node);
-    if (!popup) throw std::runtime_error("control '" + step.id + "' is no popup; click or set it instead");
-    const qircore::UString item = qircore::UTF8to16(step.value);
-    std::int32_t index = -1;
-    for (std::size_t i = 0; i != popup->GetItemCount() && index < 0; ++i)
-        if (popup->GetItemText(static_cast<std::int32_t>(i)) == item) index = static_cast<std::int32_t>(i);
-    if (index < 0) throw std::runtime_error("popup '" + step.id + "' has no item '" + step.value + "'");
-    if (!popup->IsItemEnabled(index))
-        throw std::runtime_error("item '" + step.value + "' of popup '" + step.id + "' is disabled");
-    user.ChooseMenuItem(index + 1); // the menu's entry ids count from 1
-    user.Click(popup);
-}
-
-// A user types into a field by giving it the focus, selecting what it shows and typing over it; a
-// text shown in place (a hot-text number or edit) is opened for editing by a click, all selected.
-void type_into(ui::UserSimulator& user, ui::UI_Node* node, const step_t& step) {
-    if (dynamic_cast<ui::UI_HotTextNumber*>(node) || dynamic_cast<ui::UI_HotTextEdit*>(node)) {
-        user.Click(node);
-    } else if (auto* text = dynamic_cast<ui::UI_TextEdit*>(node)) {
-        text->UI_GainKeyboardFocus(ui::kFocusReasonTab);
-        text->SelectAll();
-    } else if (auto* number = dynamic_cast<ui::UI_NumberEdit*>(node)) {
-        number->UI_GainKeyboardFocus(ui::kFocusReasonTab);
-        number->SelectAll();
-    } else {
-        throw std::runtime_error("control '" + step.id + "' takes no typing; click it instead");
-    }
-    if (!node->UI_HasKeyboardFocus())
-        throw std::runtime_error("control '" + step.id + "' does not take the keyboard focus");
-    user.TypeText(step.value);
-}
-
-// The tab wells under `node`, in pre-order.
-void find_tab_wells(ui::UI_Node* node, std::vector<ui::UI_TabWell*>& wells) {
-    if (auto* well = dynamic_cast<ui::UI_TabWell*>(node)) wells.push_back(well);
-    for (const auto& child : node->GetChildren()) find_tab_wells(child.get(), wells);
-}
-
-void click_tab(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::string& name) {
-    std::vector<ui::UI_TabWell*> wells;
-    find_tab_wells(&dialog, wells);
-    const qircore::UString title = qircore::UTF8to16(name);
-    for (ui::UI_TabWell* well : wells) {
-        for (std::int32_t i = 0; i != well->GetTabCount(); ++i) {
-            if (well->GetContainer()->GetTabView(i)->GetName() != title) continue;
-            if (well->UI_IsDisabled()) throw std::runtime_error("the tab '" + name + "' is disabled");
-            const ui::RectT<float> tab = well->GetTabRect(i);
-            user.ClickAt(well, {tab.x + tab.width / 2, tab.y + tab.height / 2});
-            return;
-        }
-    }
-    throw std::runtime_error("the dialog has no tab '" + name + "'");
-}
 
 // The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
 qircore::UString resource_folder_of(const std::string& layout) {
     const std::filesystem::path folder = std::filesystem::absolute(layout).parent_path();
     return qircore::UTF8to16(folder.string());
-}
-
-void press_key(ui::UserSimulator& user, const std::string& name) {
-    const struct {
-        const char* name;
-        std::int32_t key;
-    } keys[] = {{"return", ui::kKeyReturn},
-                {"escape", ui::kKeyEscape},
-                {"tab", ui::kKeyTab},
-                {"space", ui::kKeySpace}};
-    for (const auto& k : keys)
-        if (name == k.name) {
-            user.PressKey(k.key);
-            return;
-        }
-    throw std::runtime_error("unknown key '" + name + "' (return, escape, tab or space)");
 }
 
 std::string without_line_end(std::string text) {
@@ -418,34 +201,6 @@ private:
     }
 };
 
-void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector<step_t>& steps,
-               list_model_t& list) {
-    const step_t* closing = nullptr;
-    for (const step_t& step : steps) {
-        // What a user does after the dialog has gone changes nothing of its result.
-        if (closing)
-            throw std::runtime_error("step '" + step.text + "' comes after the dialog closed (at step '" +
-                                     closing->text + "')");
-        if (step.verb == "key") {
-            press_key(user, step.id);
-        } else if (step.verb == "click") {
-            user.Click(operable(find_control(user, dialog, step.id), step));
-        } else if (step.verb == "choose") {
-            choose_item(user, operable(find_control(user, dialog, step.id), step), step);
-        } else if (step.verb == "type") {
-            type_into(user, operable(find_control(user, dialog, step.id), step), step);
-        } else if (step.verb == "tab") {
-            click_tab(user, dialog, step.id);
-        } else if (step.verb == "model") {
-            attach_list_model(dialog, step, list);
-        } else {
-            set_control(user, operable(find_control(user, dialog, step.id), step), step);
-        }
-        user.Pump();
-        if (dialog.GetDialogResult() != ui::kDialogResultNone) closing = &step;
-    }
-}
-
 int run(const command_line_t& command_line) {
     const std::string* inputs_file = command_line.option("--inputs");
     if (inputs_file && command_line.operands.size() > 2)
@@ -453,6 +208,8 @@ int run(const command_line_t& command_line) {
     const std::vector<step_t> steps =
         command_line.option("--steps") ? parse_steps(*command_line.option("--steps")) : std::vector<step_t>();
     const std::string* png = command_line.option("--png");
+    if (const std::string* folder = command_line.option("--preferences"))
+        qircore::filesupport::Dir::SetGlobalPrefDirPath(qircore::UTF8to16(absolute_path(*folder)));
     const source_text_t sheet_script = read_text_file(command_line.operands[0]);
     const source_text_t layout_script = read_text_file(command_line.operands[1]);
     std::optional<source_text_t> inputs;
@@ -499,20 +256,13 @@ int run(const command_line_t& command_line) {
 
     // The scripted user acts when the dialog's modal loop starts; an error there ends the dialog and
     // is reported after it.
-    std::string failed_step;
     list_model_t list;
     ui::UserSimulator user;
-    user.OnModalLoopStart([&](ui::OS_Dialog& dialog) {
-        try {
-            run_steps(user, dialog, steps, list);
-            if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
-        } catch (const std::exception& e) {
-            failed_step = e.what();
-            dialog.EndDialog(ui::kDialogResultCancel);
-        }
-        // The model lets go of the dialog's cells before the dialog's view goes.
-        list.bindings.reset();
+    user.WatchMessageBoxes();
+    step_runner_t runner(user, steps, list, [&](ui::OS_Dialog& dialog) {
+        if (png) ui::UserSimulator::RenderToPNG(dialog, *png, supplier.get());
     });
+    user.OnModalLoopStart([&runner](ui::OS_Dialog& dialog) { runner.ModalLoopStarted(dialog); });
 
     // An action closes the dialog unless it is "reset" (which the runner handles itself).
     auto close_on_action = [](name_t action, const any_regular_t&) { return action != name_t("reset"); };
@@ -528,7 +278,7 @@ int run(const command_line_t& command_line) {
         throw names.report(error);
     }
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(nullptr);
-    if (!failed_step.empty()) throw std::runtime_error(failed_step);
+    if (!runner.Failed().empty()) throw std::runtime_error(runner.Failed());
 
     dictionary_t printed;
     printed[name_t("action")] = result.action.empty() ? any_regular_t() : any_regular_t(result.action);
@@ -544,6 +294,9 @@ int run(const command_line_t& command_line) {
         for (const auto& key : list.model.keys()) elements.push_back(*key.value());
         std::cout << "elements: " << tpx_cel_text(any_regular_t(elements)) << "\n";
     }
+    for (const ui::MessageBoxRequest& box : user.GetShownMessageBoxes())
+        std::cout << "message box: " << qircore::UTF16to8(box.title) << ": " << qircore::UTF16to8(box.message)
+                  << "\n";
     if (png) std::cout << "wrote " << *png << "\n";
     if (reported != 0) return exit_error;
     return result.action.empty() || result.action == name_t("cancel") ? exit_invalid : exit_success;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, then:
 #   fuzz.sh smoke              runs each target over its seed corpus plus a bounded number of
-#                              generated inputs; one line per target
+#                              generated inputs (fewer for the dialog targets); one line per target
 #   fuzz.sh run NAME [ARGS]    fuzzes one target for as long as libFuzzer's ARGS say (for
 #                              example -max_total_time=600). Without a corpus folder among ARGS
 #                              it starts from the seeds in fuzz/corpus/NAME and keeps what it
@@ -41,9 +41,16 @@ case "$mode" in
       # New inputs go to the first folder (a scratch one), so the seeds stay as they are.
       dirs=("$work")
       [ -d "$root/fuzz/corpus/$n" ] && dirs+=("$root/fuzz/corpus/$n")
-      # The property-model target gets room for sheets of thousands of cells (see its long seeds).
-      len=512; [ "$n" = fuzz_mirt ] && len=131072
-      if "$build/fuzz/$n" -runs=4000 -max_len="$len" -seed=1 -artifact_prefix="$artifacts/$n-" \
+      # The property-model target gets room for sheets of thousands of cells (see its long seeds);
+      # the targets of whole dialogs and of the hosts get room for the samples, and the dialogs,
+      # each run and operated control by control, get fewer inputs.
+      len=512 runs=4000
+      case "$n" in
+        fuzz_mirt) len=131072 ;;
+        fuzz_mirt_run) len=4096 ;;
+        fuzz_dialog*) len=4096 runs=100 ;;
+      esac
+      if "$build/fuzz/$n" -runs="$runs" -max_len="$len" -seed=1 -artifact_prefix="$artifacts/$n-" \
         "${dirs[@]}" >"$log" 2>&1; then
         runs="$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)"
         cov="$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)"

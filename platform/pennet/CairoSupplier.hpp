@@ -14,7 +14,8 @@ namespace qirui::pennet {
 /// Makes Pango fonts (a family that is not installed falls back as fontconfig chooses; sizes are
 /// pixels; metrics unhinted, so they do not depend on the surface), or, when made with fixed
 /// metrics, fixed-metrics fonts of those metrics for every family and style
-/// (`MakeFixedMetricsFont`). Not copyable; use on one thread.
+/// (`MakeFixedMetricsFont`). A font asked for again (the same family, style and size) is the one
+/// made the first time, with the figures it has measured. Not copyable; use on one thread.
 class CairoSupplier final : public SupplierInterface {
 public:
     CairoSupplier();
@@ -30,8 +31,10 @@ public:
                                                  float size) const override;
 
 private:
+    struct FontCache;
     struct Impl;
     std::optional<FixedFontMetrics> mFixed;
+    std::unique_ptr<FontCache> mFonts;
     std::unique_ptr<Impl> mImpl; // Pango state; null with fixed metrics
 };
 

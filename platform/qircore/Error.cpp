@@ -65,13 +65,19 @@ std::string FormatErrorMessage(std::string_view text, const ReplacementValues& r
     } else {
         message = text;
     }
-    static constexpr const char* placeholders[] = {"^1", "^2", "^3", "^4"};
-    for (std::size_t i = 0; i < replacements.size(); ++i) {
-        if (replacements[i].GetKind() == ReplacementValue::Kind::kNone) continue;
-        const std::size_t at = message.find(placeholders[i]);
-        if (at != std::string::npos) message.replace(at, 2, replacements[i].AsText());
-    }
+    ApplyReplacementValues(message, replacements);
     return message;
+}
+
+void ApplyReplacementValue(std::string& text, std::string_view placeholder, const ReplacementValue& value) {
+    if (value.GetKind() == ReplacementValue::Kind::kNone) return;
+    const std::size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value.AsText());
+}
+
+void ApplyReplacementValues(std::string& text, const ReplacementValues& values) {
+    static constexpr std::string_view placeholders[] = {"^1", "^2", "^3", "^4"};
+    for (std::size_t i = 0; i < values.size(); ++i) ApplyReplacementValue(text, placeholders[i], values[i]);
 }
 
 Error::Error(ErrorLevel level, std::string text, std::int32_t errorGroup, std::int32_t errorCode, bool flag,

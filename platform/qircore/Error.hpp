@@ -95,6 +95,12 @@ private:
     ReplacementValues replacements_;
 };
 
+/// Replaces the first occurrence of `placeholder` in `text` by the value's text (AsText). A value
+/// of no kind, or a placeholder that does not occur, leaves the text as it is.
+void ApplyReplacementValue(std::string& text, std::string_view placeholder, const ReplacementValue& value);
+/// The four values in place of "^1" to "^4", in that order.
+void ApplyReplacementValues(std::string& text, const ReplacementValues& values);
+
 /// The message of an error: `text` localized through the installed localizer (for a
 /// localizable text without translation its default text; another text as it stands), then
 /// the first occurrence of "^1" replaced by the first value, "^2" by the second and so on.

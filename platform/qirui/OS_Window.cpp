@@ -14,9 +14,6 @@ namespace {
 
 HINSTANCE sInstance = nullptr;
 
-constexpr WPARAM kMkShift = 0x0004;
-constexpr WPARAM kMkControl = 0x0008;
-
 std::int32_t RoundToInt(float v) {
     return static_cast<std::int32_t>(std::lround(v));
 }
@@ -62,8 +59,11 @@ HWND OS_Window::GetPlatformWindow(bool searchAncestors) const noexcept {
 void OS_Window::UI_DetachOSWindow() {
     if (!mWindow) return;
     const HWND window = mWindow;
-    DestroyWindow(window);
     mWindow = nullptr;
+    // The window may outlive the node (it is being destroyed by someone else, whose procedures
+    // still pass its last messages on): its procedure must not find this node any more.
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
 }
 
 void OS_Window::UI_Initialize(HINSTANCE instance) noexcept {
@@ -82,16 +82,34 @@ void OS_Window::UI_SetGlobalStructureRect(const RectT<std::int32_t>& rect) {
         return;
     }
     mGlobalOrigin = {r.x, r.y};
-    if (mWindow)
-        SetWindowPos(mWindow, nullptr, rect.x, rect.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveNativeWindow(rect.x, rect.y);
     UI_SetLocalRectF({0, 0, r.width, r.height});
     UI_Invalidate();
 }
 
 RectT<float> OS_Window::UI_GetGlobalStructureRect() const noexcept {
     const RectT<float> local = UI_GetLocalRectF(false);
-    if (!UI_GetParentNode()) return {mGlobalOrigin.x, mGlobalOrigin.y, local.width, local.height};
+    if (!UI_GetParentNode()) {
+        const PointT<float> origin = UI_GetGlobalOrigin();
+        return {origin.x, origin.y, local.width, local.height};
+    }
     return UI_LocalToGlobalF(local);
+}
+
+PointT<float> OS_Window::UI_GetGlobalOrigin() const noexcept {
+    if (mWindow && GetParent(mWindow)) {
+        POINT corner{0, 0};
+        if (ClientToScreen(mWindow, &corner))
+            return {static_cast<float>(corner.x), static_cast<float>(corner.y)};
+    }
+    return mGlobalOrigin;
+}
+
+void OS_Window::MoveNativeWindow(std::int32_t x, std::int32_t y) const {
+    if (!mWindow) return;
+    POINT position{x, y};
+    if (const HWND parent = GetParent(mWindow)) ScreenToClient(parent, &position);
+    SetWindowPos(mWindow, nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void OS_Window::UI_Activate() {
@@ -148,8 +166,8 @@ bool OS_Window::UI_DispatchEvent(const OS_Event& event) {
         break;
     }
     ModifierFlags modifiers;
-    if (event.GetWParam() & kMkShift) modifiers.Set(kModifierShift);
-    if (event.GetWParam() & kMkControl) modifiers.Set(kModifierControl);
+    if (event.GetWParam() & MK_SHIFT) modifiers.Set(kModifierShift);
+    if (event.GetWParam() & MK_CONTROL) modifiers.Set(kModifierControl);
     const PointT<float> local{static_cast<float>(GET_X_LPARAM(event.GetLParam())),
                               static_cast<float>(GET_Y_LPARAM(event.GetLParam()))};
     return UI_NodeManager::Get()->DispatchMouseEvent(
@@ -176,12 +194,10 @@ void OS_Window::UI_Move(const PointT<float>& origin) {
         UI_SubView::UI_Move(origin);
         return;
     }
-    if (mGlobalOrigin == origin) return;
+    if (UI_GetGlobalOrigin() == origin) return;
     mGlobalOrigin = origin;
-    if (mWindow)
-        SetWindowPos(mWindow, nullptr, static_cast<int>(std::floor(origin.x + 0.5f)),
-                     static_cast<int>(std::floor(origin.y + 0.5f)), 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveNativeWindow(static_cast<std::int32_t>(std::floor(origin.x + 0.5f)),
+                     static_cast<std::int32_t>(std::floor(origin.y + 0.5f)));
     UI_Invalidate();
 }
 

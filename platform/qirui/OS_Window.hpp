@@ -9,6 +9,11 @@
 // follows the node's size; a size given to the native window (SetWindowPos) is taken over by
 // the node at the next UI_NodeManager::Pump. The native window's procedure handles no input:
 // input reaches the tree through the node manager or through UI_DispatchEvent.
+//
+// A top-level window whose native window is the child of another native window (a host embeds
+// it, SetParent) stands where its native window stands: its global origin is the native window's
+// position on the screen, which the host may change at any time, and moving the node moves the
+// native window within its parent.
 
 #include "qirui/UI_Node.hpp"
 
@@ -65,7 +70,9 @@ public:
     void UI_SetGlobalStructureRect(const RectT<std::int32_t>& rect);
     /// The window's rectangle in screen coordinates.
     RectT<float> UI_GetGlobalStructureRect() const noexcept;
-    PointT<float> UI_GetGlobalOrigin() const noexcept { return mGlobalOrigin; }
+    /// The screen position of the window's top-left corner (of its native window when that is
+    /// embedded in another).
+    PointT<float> UI_GetGlobalOrigin() const noexcept;
 
     /// Shows the window when hidden, puts it on top of the window stack and makes it the
     /// active window; the window that was active gets UI_ActivationChanged(kActivationLost)
@@ -112,6 +119,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     // Takes over a size given to the native window; answers whether it changed anything.
     bool SyncFromPlatformWindow();
+    // Moves the native window to a screen position (within its native parent when it has one).
+    void MoveNativeWindow(std::int32_t x, std::int32_t y) const;
 
     HWND mWindow = nullptr;
     HWND mParentWindow = nullptr;

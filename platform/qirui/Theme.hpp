@@ -82,6 +82,10 @@ public:
     /// order installed. An exception from one passes and the rest are not called.
     static void NotifyThemeChanged();
 
+protected:
+    /// Forgets the colour set for `id` (the built-in palette's holds again).
+    void ForgetColor(ThemeColorID id) { mColors.erase(id); }
+
 private:
     struct FontEntry {
         UString name;

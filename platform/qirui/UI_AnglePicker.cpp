@@ -66,6 +66,7 @@ UI_AnglePicker::UI_AnglePicker() : mField(new UI_NumberEdit(kNumberFormatDropTra
         boost::make_shared<UI_MessageFunction>([this](MessageT<UI_Node>* message) { FieldChanged(message); });
     mField->NotifyWhenChangedInteractively(mFieldHandler);
     ChildPushBack(mField);
+    mField->UI_Show(false);
     ShowInField();
 }
 
@@ -104,9 +105,9 @@ void UI_AnglePicker::SetOrigin(double degrees) {
     UI_Invalidate();
 }
 
-void UI_AnglePicker::ShowEditBox(bool show) {
-    if (mField->UI_IsShown() == show) return;
-    mField->UI_Show(show);
+void UI_AnglePicker::ShowEditBox(bool hidden) {
+    if (mField->UI_IsShown() == !hidden) return;
+    mField->UI_Show(!hidden);
     PostPlace();
     UI_Invalidate();
 }

@@ -11,8 +11,9 @@ namespace qirui::ui {
 
 class UI_NumberEdit;
 
-/// A dial that shows an angle in degrees as a line from its centre to its rim, with a number
-/// field (UI_NumberEdit, a child) right of it that shows the same angle.
+/// A dial that shows an angle in degrees as a line from its centre to its rim, with an optional
+/// number field (UI_NumberEdit, a child) right of it that shows the same angle. The field is
+/// hidden at construction; ShowEditBox(false) shows it (see there).
 ///
 /// Angles: a value v points at the screen angle origin + v (measured counter-clockwise from
 /// the right, "3 o'clock") when the rotation is counter-clockwise, at origin - v when it is
@@ -66,8 +67,10 @@ public:
     /// The screen angle of value 0, in degrees counter-clockwise from the right (0 by default).
     void SetOrigin(double degrees);
     double GetOrigin() const noexcept { return mOrigin; }
-    /// Shows or hides the number field (shown by default).
-    void ShowEditBox(bool show);
+    /// The number field: hidden at construction; ShowEditBox(false) shows it and ShowEditBox(true)
+    /// hides it again: the argument says whether the field stays hidden, as the toolkit's callers
+    /// pass it (a view that asks for the field calls ShowEditBox(false)).
+    void ShowEditBox(bool hidden);
     bool IsEditBoxShown() const noexcept;
     UI_NumberEdit* GetEditBox() const noexcept { return mField.get(); }
 

@@ -27,9 +27,29 @@ struct UserSimulator::FileDialogScript {
     std::vector<FileDialogRequest> shown;
 };
 
+struct UserSimulator::MessageBoxScript {
+    // An answer: a button index, a button text, or none (close the box).
+    std::deque<std::variant<std::monostate, std::int32_t, UString>> answers;
+    std::vector<MessageBoxRequest> shown;
+
+    std::int32_t Answer(const MessageBoxRequest& request) {
+        shown.push_back(request);
+        if (answers.empty()) return -1;
+        const auto answer = std::move(answers.front());
+        answers.pop_front();
+        if (const auto* index = std::get_if<std::int32_t>(&answer)) return *index;
+        if (const auto* text = std::get_if<UString>(&answer))
+            for (std::size_t i = 0; i < request.buttons.size(); ++i)
+                if (request.buttons[i] == *text || WithoutMnemonic(request.buttons[i]) == *text)
+                    return static_cast<std::int32_t>(i);
+        return -1;
+    }
+};
+
 UserSimulator::UserSimulator(UI_NodeManager* manager)
     : mManager(manager), mMenus(std::make_shared<MenuScript>()),
-      mFileDialogs(std::make_shared<FileDialogScript>()) {}
+      mFileDialogs(std::make_shared<FileDialogScript>()),
+      mMessageBoxes(std::make_shared<MessageBoxScript>()) {}
 
 UserSimulator::~UserSimulator() = default;
 
@@ -253,6 +273,38 @@ void UserSimulator::CancelFileDialog() {
 
 const std::vector<FileDialogRequest>& UserSimulator::GetShownFileDialogs() const {
     return mFileDialogs->shown;
+}
+
+void UserSimulator::InstallMessageBoxHandler() {
+    // Again at every answer, so the answers reach this script whoever installed a handler since.
+    std::weak_ptr<MessageBoxScript> script = mMessageBoxes;
+    SetMessageBoxHandler([script](const MessageBoxRequest& request) {
+        const std::shared_ptr<MessageBoxScript> s = script.lock();
+        return s ? s->Answer(request) : -1;
+    });
+}
+
+void UserSimulator::AnswerMessageBox(const UString& buttonText) {
+    InstallMessageBoxHandler();
+    mMessageBoxes->answers.emplace_back(buttonText);
+}
+
+void UserSimulator::AnswerMessageBox(std::int32_t buttonIndex) {
+    InstallMessageBoxHandler();
+    mMessageBoxes->answers.emplace_back(buttonIndex);
+}
+
+void UserSimulator::CloseMessageBox() {
+    InstallMessageBoxHandler();
+    mMessageBoxes->answers.emplace_back(std::monostate{});
+}
+
+void UserSimulator::WatchMessageBoxes() {
+    InstallMessageBoxHandler();
+}
+
+const std::vector<MessageBoxRequest>& UserSimulator::GetShownMessageBoxes() const {
+    return mMessageBoxes->shown;
 }
 
 std::unique_ptr<pennet::CairoSurface> UserSimulator::Render(const UI_Node& node,

@@ -2,11 +2,12 @@
 
 // A scripted user for tests and the example host: finds nodes by identifier, clicks, drags and
 // scrolls through the node manager's real routing, types and presses keys into the focused
-// node, answers context menus, lets the virtual clock run, and renders node trees to PNG files
-// through pennet.
+// node, answers context menus, file dialogs and message boxes, lets the virtual clock run, and
+// renders node trees to PNG files through pennet.
 
 #include "qirui/FileDialogs.hpp"
 #include "qirui/OS_Menu.hpp"
+#include "qirui/OS_MessageBox.hpp"
 #include "qirui/UI_Node.hpp"
 #include "qirui/UI_NodeManager.hpp"
 
@@ -119,6 +120,21 @@ public:
     /// The requests of every file dialog run through this simulator's handler, in order.
     const std::vector<FileDialogRequest>& GetShownFileDialogs() const;
 
+    // Message boxes --------------------------------------------------------------------------
+
+    /// Queue the answers to the next message boxes (SimpleErrorMessageBox,
+    /// SimpleConfirmationBox), one box each: press the button with this text (as given, or as
+    /// shown without its mnemonic marks) or this index, or close the box without a button. A
+    /// text that no button has, an index out of range, or an empty queue closes the box. Each
+    /// call installs this simulator's message-box handler (SetMessageBoxHandler), which closes
+    /// every box once the simulator is gone; WatchMessageBoxes installs it without an answer.
+    void AnswerMessageBox(const UString& buttonText);
+    void AnswerMessageBox(std::int32_t buttonIndex);
+    void CloseMessageBox();
+    void WatchMessageBoxes();
+    /// Every box shown through this simulator's handler, in order.
+    const std::vector<MessageBoxRequest>& GetShownMessageBoxes() const;
+
     // Rendering ------------------------------------------------------------------------------
 
     /// Draws `node` and its subtree in its own coordinates onto a new surface of the node's
@@ -135,15 +151,18 @@ public:
 private:
     struct MenuScript;
     struct FileDialogScript;
+    struct MessageBoxScript;
 
     bool Deliver(UI_Node* node, std::int32_t action, const PointT<float>& local, std::uint32_t button,
                  ModifierFlags modifiers, std::int32_t clickCount, std::int32_t wheelDelta);
     void InstallMenuHandler();
     void InstallFileDialogHandler();
+    void InstallMessageBoxHandler();
 
     UI_NodeManager* mManager;
     std::shared_ptr<MenuScript> mMenus;
     std::shared_ptr<FileDialogScript> mFileDialogs;
+    std::shared_ptr<MessageBoxScript> mMessageBoxes;
 };
 
 } // namespace qirui::ui

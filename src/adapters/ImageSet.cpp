@@ -63,4 +63,10 @@ name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t ico
     return iconType == qirui::ui::kIconTypeDark ? dark[bits] : light[bits];
 }
 
+void SelectStateImageName(const ImageSet& set, qirui::ui::ControlStateFlags state, std::int32_t iconType,
+                          std::string& name) {
+    string_t image;
+    if (get_value(set, SelectStateImageName(state, iconType), image)) name = image.c_str();
+}
+
 } // namespace qirmirtkiv

@@ -4,6 +4,7 @@
 // states it has, and chosen for a picture-supply message.
 
 #include <cstdint>
+#include <string>
 
 #include "qirui/UI_Types.hpp"
 #include "values/dictionary.hpp"
@@ -24,5 +25,9 @@ bool CompleteImageSet(ImageSet& set);
 /// The state key for picture-supply state flags (bit 0 down, bit 1 rollover) and an icon type (2:
 /// the dark keys).
 tolvu::name_t SelectStateImageName(qirui::ui::ControlStateFlags state, std::int32_t iconType);
+/// The image name of that state key in `set`: `name` becomes the string stored under the key, and
+/// stays as passed in when the key is absent or holds no string (no fallback to another key).
+void SelectStateImageName(const ImageSet& set, qirui::ui::ControlStateFlags state, std::int32_t iconType,
+                          std::string& name);
 
 } // namespace qirmirtkiv

@@ -28,6 +28,12 @@ bool LocalizeString(qircore::UTF8String& text) {
     return true;
 }
 
+qircore::UString LocalizedText(const std::string& text) {
+    qircore::UString wide = UTF8ToUTF16String(text);
+    LocalizeString(wide);
+    return wide;
+}
+
 void ThrowLocalizedRuntimeError(const char* text) {
     qircore::UString wide = qircore::UTF8to16(text);
     LocalizeString(wide);

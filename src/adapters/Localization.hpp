@@ -18,6 +18,9 @@ qircore::UString UTF8ToUTF16String(const std::string& text);
 QMK_EXPORT bool LocalizeString(qircore::UString& text);
 QMK_EXPORT bool LocalizeString(qircore::UTF8String& text);
 
+/// A text parameter's value as shown: UTF-16, localized.
+qircore::UString LocalizedText(const std::string& text);
+
 /// Raises std::runtime_error with the localized text (in UTF-8).
 [[noreturn]] void ThrowLocalizedRuntimeError(const char* text);
 

@@ -173,11 +173,15 @@ void UI_KivNodeAdapterBase::AddToParent(const WidgetNode& parent, boost::intrusi
     token.holder->AddToParent(parent, std::move(node));
 }
 
-const qirui::pennet::SupplierInterface& UI_KivNodeAdapterBase::DrawSupplier() const {
-    if (draw_supplier_m) return *draw_supplier_m;
+const qirui::pennet::SupplierInterface* UI_KivNodeAdapterBase::FindDrawSupplier() const noexcept {
+    if (draw_supplier_m) return draw_supplier_m;
     if (const qirui::ui::UI_NodeManager* manager = qirui::ui::UI_NodeManager::Get(true))
-        if (const qirui::pennet::SupplierInterface* supplier = manager->GetDefaultDrawSupplier())
-            return *supplier;
+        return manager->GetDefaultDrawSupplier();
+    return nullptr;
+}
+
+const qirui::pennet::SupplierInterface& UI_KivNodeAdapterBase::DrawSupplier() const {
+    if (const qirui::pennet::SupplierInterface* supplier = FindDrawSupplier()) return *supplier;
     throw std::logic_error("qirmirtkiv: No drawing supplier to measure the view with: the view was made "
                            "without one and the toolkit has no node manager to lend its default.");
 }

@@ -96,6 +96,8 @@ public:
     /// The supplier that measures this adapter's texts: the view's; for a view made without one, the
     /// toolkit's default. Raises std::logic_error when there is neither (no node manager yet).
     const qirui::pennet::SupplierInterface& DrawSupplier() const;
+    /// The same supplier, or null when there is neither.
+    const qirui::pennet::SupplierInterface* FindDrawSupplier() const noexcept;
 
     void AddToParent(const WidgetNode& parent, boost::intrusive_ptr<qirui::ui::UI_Node> node,
                      const FactoryToken& token);
@@ -161,6 +163,18 @@ public:
         }
         const boost::intrusive_ptr<qirui::ui::UI_ControlView> view(control);
         label_updater_m = [this, view](qircore::UString& updated) { UpdateLabelAndMnemonic(updated, view); };
+    }
+    /// The label of a control named by "name": an empty label text becomes the name; then, when
+    /// the name is not empty, the control takes its mnemonic from it, the name keeps the text
+    /// without its marker and the label shows it (CreateLabelWithMnemonic).
+    template <typename T>
+    void CreateNameLabel(const WidgetNode& parent, const FactoryToken& token,
+                         const boost::intrusive_ptr<T>& control) {
+        if (label_text_m.empty()) label_text_m = name_m;
+        if (name_m.empty()) return;
+        const qircore::UString marked = name_m;
+        name_m = control->UI_ProcessStringAndSetMnemonic(marked);
+        CreateLabelWithMnemonic(parent, token, marked, control);
     }
     /// Writes the widget's text baseline and its label's size and column into `extents`.
     void CalculateBaselines(tolvu::extents_t& extents, qirui::ui::RectT<float> textRect, float fontSize);

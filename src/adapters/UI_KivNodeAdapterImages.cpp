@@ -29,12 +29,9 @@ using tolvu::name_t;
 using tolvu::string_t;
 
 void UI_KivNodeAdapterBase::GetImage(qirui::ui::UI_PictureSupplyMessage* message) {
-    const name_t key = SelectStateImageName(message->GetStateFlags(), qirui::ui::GetIconType());
-    const ImageSet set = image_set_m;
-    string_t image;
-    auto found = set.find(key);
-    if (found != set.end()) found->second.cast(image);
-    message->SetImage(image.empty() ? nullptr : GetImage(std::string(image.c_str()), image_set_confined_m));
+    std::string image;
+    SelectStateImageName(image_set_m, message->GetStateFlags(), qirui::ui::GetIconType(), image);
+    message->SetImage(image.empty() ? nullptr : GetImage(image, image_set_confined_m));
 }
 
 void UI_KivNodeAdapterBase::GetLabelImage(qirui::ui::UI_PictureSupplyMessage* message) {

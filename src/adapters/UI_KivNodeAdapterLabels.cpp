@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "adapters/Localization.hpp"
 #include "adapters/UI_KivNodeAdapterBase.hpp"
@@ -22,6 +24,13 @@ using qirui::ui::RectT;
 using qirui::ui::UI_Node;
 
 namespace {
+
+// Layout lengths are 32-bit: a sum beyond their range stays at its end, as the layout engine's do
+// (a field can be measured wider than any layout, say thousands of millions of digits).
+std::int32_t saturated(std::int64_t length) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        length, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 qircore::UString label_identifier(const qircore::UString& identifier) {
     qircore::UTF8String utf8;
@@ -130,7 +139,7 @@ void UI_KivNodeAdapterBase::CalculateBaselines(tolvu::extents_t& extents, RectT<
         const RectT<std::int32_t> image = image_label_m->GetImageRect();
         const std::int32_t label_width = image.width + label_spacing_m;
         label_height_m = image.height;
-        extents.horizontal.length += label_width;
+        extents.horizontal.length = saturated(std::int64_t{extents.horizontal.length} + label_width);
         extents.horizontal.guide_set.push_back(label_width);
         return;
     }
@@ -157,7 +166,7 @@ void UI_KivNodeAdapterBase::CalculateBaselines(tolvu::extents_t& extents, RectT<
     label_slice.length = label_height_m;
     label_slice.guide_set.push_back(label_baseline_m);
     AlignSlices(extents.vertical, label_slice);
-    extents.horizontal.length += label_width;
+    extents.horizontal.length = saturated(std::int64_t{extents.horizontal.length} + label_width);
     extents.horizontal.guide_set.push_back(label_width);
 }
 
@@ -165,7 +174,7 @@ void UI_KivNodeAdapterBase::AlignSlices(tolvu::extents_t::slice_t& into, tolvu::
     const std::int32_t a = into.guide_set[0];
     const std::int32_t b = other.guide_set[0];
     const std::int32_t m = std::max(a, b);
-    into.length = m + std::max(into.length - a, other.length - b);
+    into.length = saturated(m + std::max(std::int64_t{into.length} - a, std::int64_t{other.length} - b));
     into.guide_set[0] = m;
 }
 

@@ -18,6 +18,13 @@ void ThrowInvalidTypeConversion() {
     qircore::ThrowError(1, kInvalidTypeConversionText, 105, 21, true);
 }
 
+void AddToComposite(qirui::ui::UI_Composite& composite, qirui::ui::UI_Node* part,
+                    qirui::ui::UI_Composite::PartAlignment alignment) {
+    if (qirui::ui::UI_Container* previous = part->UI_GetParentContainer()) previous->ChildRemove(part);
+    composite.AddPart(part, alignment);
+    part->UI_Show(true);
+}
+
 qirui::ui::RectT<std::int32_t> DropDownPlacement(const qirui::ui::RectT<std::int32_t>& anchor,
                                                  std::int32_t width, std::int32_t height) {
     qirui::ui::RectT<std::int32_t> r{anchor.x, anchor.y + anchor.height, width, height};

@@ -4,6 +4,7 @@
 // captured node to the control that made the capture, where drop-downs open, and safe conversions of pointer
 // and level values to integers.
 
+#include "qirui/UI_Composite.hpp"
 #include "qirui/UI_Node.hpp"
 
 #include <cmath>
@@ -26,6 +27,11 @@ void RequireContract(bool holds, const char* condition, const char* source, cons
 /// Raises the core library's invalid-type-conversion error (level 1, codes 105 and 21, flag
 /// true, kInvalidTypeConversionText), the toolkit's answer to a failed checked cast of a node.
 [[noreturn]] void ThrowInvalidTypeConversion();
+
+/// Moves `part` from the container it is in (if any) into `composite` as its last part, laid out
+/// with `alignment`, and shows it.
+void AddToComposite(qirui::ui::UI_Composite& composite, qirui::ui::UI_Node* part,
+                    qirui::ui::UI_Composite::PartAlignment alignment);
 
 /// `node` as a T, or the invalid-type-conversion error when it is not one (null included).
 template <typename T> T& CheckedNodeCast(qirui::ui::UI_Node* node) {

@@ -16,6 +16,7 @@
 
 #include "pennet/Color.hpp"
 #include "qircore/ImmutableString.hpp"
+#include "values/export.hpp"
 
 #include <string>
 
@@ -31,7 +32,7 @@ namespace qirui::skins::core {
 
 /// The angle-altitude picker: the colour of its dial outline, centre mark and pointer, the
 /// fill of its dial, and the colour the dial shades into at the bottom.
-template <> class SkinInterface<qirmirtkiv::controls::UI_AngleAltitudePicker> : public SkinBase {
+template <> class QMK_EXPORT SkinInterface<qirmirtkiv::controls::UI_AngleAltitudePicker> : public SkinBase {
 public:
     static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_AngleAltitudePicker";
 
@@ -47,7 +48,7 @@ public:
 };
 
 /// The click view: the fill of its face while the pointer is over it.
-template <> class SkinInterface<qirmirtkiv::controls::UI_ClickView> : public SkinBase {
+template <> class QMK_EXPORT SkinInterface<qirmirtkiv::controls::UI_ClickView> : public SkinBase {
 public:
     static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_ClickView";
 
@@ -60,7 +61,7 @@ public:
 /// The flyout sub-view: the drawing of its popup's background, and the theme colour identifiers
 /// of its arrow's gradient (both ends) and shadow for a control state. The V4 set files no skin
 /// under this name, so the flyout draws with its own identifiers.
-template <> class SkinInterface<qirmirtkiv::controls::UI_FlyoutSubView> : public SkinBase {
+template <> class QMK_EXPORT SkinInterface<qirmirtkiv::controls::UI_FlyoutSubView> : public SkinBase {
 public:
     static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_FlyoutSubView";
 
@@ -75,7 +76,7 @@ public:
 
 /// The mode switcher: the two alternating line colours of its resize grip and the fill of the
 /// insertion bar of an item drag.
-template <> class SkinInterface<qirmirtkiv::controls::UI_ModeSwitcher> : public SkinBase {
+template <> class QMK_EXPORT SkinInterface<qirmirtkiv::controls::UI_ModeSwitcher> : public SkinBase {
 public:
     static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_ModeSwitcher";
 
@@ -98,7 +99,7 @@ public:
 
 /// The reference point: the fill of its nine cells, the pen of its frame and cell outlines,
 /// and the fill of the selected cell.
-template <> class SkinInterface<qirmirtkiv::controls::UI_ReferencePoint> : public SkinBase {
+template <> class QMK_EXPORT SkinInterface<qirmirtkiv::controls::UI_ReferencePoint> : public SkinBase {
 public:
     static constexpr const char* kControlTypeName = "qirmirtkiv::controls::UI_ReferencePoint";
 

@@ -175,18 +175,22 @@ void UI_AngleAltitudePicker::UI_Draw(pn::Pennet* drawing) const {
     const boost::intrusive_ptr<pn::Pen> whitePen = supplier.MakePen({1, 1, 1, 1}, 1);
     const boost::intrusive_ptr<pn::SolidBrush> faceBrush = supplier.MakeSolidBrush(face);
 
+    // A picker too narrow for a circle (a radius below 0) leaves that circle out.
     surface.SetDrawingMode(1);
-    pn::Path dial;
-    dial.Arc({cx, cy}, radius, 0, 360);
-    surface.StrokePath(dial, *markPen);
-    surface.FillPath(dial, *faceBrush);
-
-    surface.SaveState();
-    pn::Path inner;
-    inner.AddCircle({cx, cy}, radius - 2);
-    surface.ClipToPath(inner);
-    surface.HandleGradient(inner, {cx, cy - radius}, face, {cx, cy + radius}, shade);
-    surface.RestoreState();
+    if (radius >= 0) {
+        pn::Path dial;
+        dial.Arc({cx, cy}, radius, 0, 360);
+        surface.StrokePath(dial, *markPen);
+        surface.FillPath(dial, *faceBrush);
+    }
+    if (radius - 2 >= 0) {
+        surface.SaveState();
+        pn::Path inner;
+        inner.AddCircle({cx, cy}, radius - 2);
+        surface.ClipToPath(inner);
+        surface.HandleGradient(inner, {cx, cy - radius}, face, {cx, cy + radius}, shade);
+        surface.RestoreState();
+    }
 
     surface.FillRect({cx - 1.5f, cy - 1.5f, 3, 3}, mark);
     surface.SetDrawingMode(2);

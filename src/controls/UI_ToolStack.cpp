@@ -7,6 +7,7 @@
 #include "pennet/Surface.hpp"
 #include "qircore/ImmutableString.hpp"
 #include "qircore/UString.hpp"
+#include "qirui/InputCapture.hpp"
 #include "values/dictionary.hpp"
 
 #include <boost/make_shared.hpp>
@@ -47,6 +48,30 @@ std::string StringEntry(const dictionary_t& d, name_t key) {
 }
 
 } // namespace
+
+/// The press delay: begun with a primary press of a tool stack with two or more sub-tools, it
+/// installs a timer on the stack when it starts; when the timer fires while the button is
+/// still held it ends the capture and opens the flyout. Releasing the button earlier ends the
+/// capture, and the timer then does nothing.
+class ToolStackDelayCapture : public qirui::ui::InputCapture {
+public:
+    ToolStackDelayCapture(const boost::intrusive_ptr<UI_ToolStack>& stack, float delaySeconds,
+                          const qirui::ui::MouseEvent& press);
+    ~ToolStackDelayCapture() override;
+
+    void StartCapture() override;
+    void EndCapture() override;
+    bool DoTimerNotify(std::uint32_t id) override;
+
+    bool IsFinished() const noexcept { return mFinished; }
+    std::uint32_t GetTimerID() const noexcept { return mTimerID; }
+
+private:
+    boost::intrusive_ptr<UI_ToolStack> mStack;
+    std::uint32_t mTimerID;
+    float mDelay;
+    bool mFinished = false;
+};
 
 // UI_ToolStack ----------------------------------------------------------------------------------
 

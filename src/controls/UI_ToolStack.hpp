@@ -5,7 +5,6 @@
 // opens a flyout of every sub-tool when it is held down or pressed with the secondary button,
 // switches sub-tools by one-letter shortcut keys and reports a double click as an action.
 
-#include "qirui/InputCapture.hpp"
 #include "qirui/PennetImageResourceCache.hpp"
 #include "qirui/ResourceManager.hpp"
 #include "qirui/UI_Buttons.hpp"
@@ -14,6 +13,7 @@
 #include "qirui/UI_RadioButton.hpp"
 
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 #include <boost/function.hpp>
@@ -42,7 +42,7 @@ namespace qirmirtkiv::controls {
 /// Exceptions of a double click (an "action" that is not a name, the action handler's own) do
 /// not pass through the pointer event: they are written to the standard error stream as
 /// "qirmirtkiv: tool stack: " and their text.
-class UI_ToolStack : public qirui::ui::UI_ImageRadioButton {
+class QMK_EXPORT UI_ToolStack : public qirui::ui::UI_ImageRadioButton {
 public:
     using ActionHandler = boost::function<void(tolvu::name_t, const tolvu::any_regular_t&)>;
     using SubTool = boost::intrusive_ptr<qirui::ui::IconMenuItem>;
@@ -131,30 +131,6 @@ private:
     const qirui::ui::MouseEvent* mCurrentPress = nullptr;
     std::unique_ptr<qirui::ui::UI_NodeManager::AddAndRemoveKeyboardEventFilterNode> mKeyFilter;
     std::unique_ptr<qirui::ui::UI_SuspendToolTips> mSuspendToolTips;
-};
-
-/// The press delay: begun with a primary press of a tool stack with two or more sub-tools, it
-/// installs a timer on the stack when it starts; when the timer fires while the button is
-/// still held it ends the capture and opens the flyout. Releasing the button earlier ends the
-/// capture, and the timer then does nothing.
-class ToolStackDelayCapture : public qirui::ui::InputCapture {
-public:
-    ToolStackDelayCapture(const boost::intrusive_ptr<UI_ToolStack>& stack, float delaySeconds,
-                          const qirui::ui::MouseEvent& press);
-    ~ToolStackDelayCapture() override;
-
-    void StartCapture() override;
-    void EndCapture() override;
-    bool DoTimerNotify(std::uint32_t id) override;
-
-    bool IsFinished() const noexcept { return mFinished; }
-    std::uint32_t GetTimerID() const noexcept { return mTimerID; }
-
-private:
-    boost::intrusive_ptr<UI_ToolStack> mStack;
-    std::uint32_t mTimerID;
-    float mDelay;
-    bool mFinished = false;
 };
 
 } // namespace qirmirtkiv::controls

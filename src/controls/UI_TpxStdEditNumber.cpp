@@ -2,6 +2,8 @@
 
 #include "controls/UI_TpxStdEditNumber.hpp"
 
+#include "controls/ControlSupport.hpp"
+
 #include "qircore/StringUtilities.hpp"
 #include "qircore/UString.hpp"
 
@@ -17,9 +19,7 @@ namespace qirmirtkiv::controls {
 namespace ui = qirui::ui;
 
 void UI_TpxStdEditNumber::AddToComposite(ui::UI_Node* part, ui::UI_Composite::PartAlignment alignment) {
-    if (ui::UI_Container* previous = part->UI_GetParentContainer()) previous->ChildRemove(part);
-    mComposite->AddPart(part, alignment);
-    part->UI_Show(true);
+    controls::AddToComposite(*mComposite, part, alignment);
 }
 
 void UI_TpxStdEditNumber::ShowPart(ui::UI_Node* part, bool shown) {

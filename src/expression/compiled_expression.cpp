@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "expression/compiled_expression_impl.hpp"
-#include "expression/compiled_expression_loop.hpp"
+#include "expression/compiled_expression_loop_impl.hpp"
 #include "expression/lexer.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "values/type_info.hpp"

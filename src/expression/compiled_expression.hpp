@@ -36,8 +36,8 @@ public:
     /// Takes the tokens and translates them.
     explicit compiled_expression_t(array_t tokens);
     /// The same, with the translation kept in a block of `pool` (for an owner that makes many
-    /// translations that go away together; see program_pool_t).
-    compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool);
+    /// translations that go away together; see program_pool_t). Internal, as the pool is.
+    QMK_NO_EXPORT compiled_expression_t(array_t tokens, vm_detail::program_pool_t& pool);
 
     /*
         The same, for an owner that only evaluates the expression and never asks for its tokens
@@ -46,8 +46,10 @@ public:
         array taken without spare room). tokens() of a translated result is empty; evaluation is
         that of the constructors. A lone number shares its record as in the pool's lone_number.
     */
-    static compiled_expression_t translate_only(const array_t& tokens, vm_detail::program_pool_t& pool);
-    static compiled_expression_t translate_only(array_t&& tokens, vm_detail::program_pool_t& pool);
+    QMK_NO_EXPORT static compiled_expression_t translate_only(const array_t& tokens,
+                                                              vm_detail::program_pool_t& pool);
+    QMK_NO_EXPORT static compiled_expression_t translate_only(array_t&& tokens,
+                                                              vm_detail::program_pool_t& pool);
 
     /// The token array, unchanged (but see translate_only).
     const array_t& tokens() const noexcept;

@@ -140,7 +140,7 @@ public:
     /// Installs the keyword extension predicate; applies to identifiers lexed afterwards.
     void set_keyword_extension_lookup(const keyword_extension_lookup_proc_t& lookup);
 
-    struct implementation_t;
+    struct QMK_NO_EXPORT implementation_t;
 
 private:
     friend class expression_parser_t; // reads tokens through the implementation's inline paths

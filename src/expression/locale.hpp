@@ -4,6 +4,8 @@
 
 #include <boost/function.hpp>
 
+#include "values/export.hpp"
+
 namespace tolvu {
 
 /*
@@ -22,14 +24,14 @@ using localization_routine_t = boost::function<std::string(const std::string&)>;
 /// Puts a copy of `routine` into the slot; the routine held before is destroyed afterwards. An
 /// empty function object empties the slot. When copying `routine` throws, the slot keeps its old
 /// routine and the exception passes to the caller.
-void localization_register(const localization_routine_t& routine);
+QMK_EXPORT void localization_register(const localization_routine_t& routine);
 
 /// True when the slot holds a routine.
-bool localization_ready();
+QMK_EXPORT bool localization_ready();
 
 /// Calls the registered routine with `text` and returns its result unchanged (an empty result
 /// too). Throws `std::runtime_error` "Attempting to call an unregistered localization routine."
 /// when the slot is empty; whatever the routine throws passes unchanged and the routine stays.
-std::string localization_invoke(const std::string& text);
+QMK_EXPORT std::string localization_invoke(const std::string& text);
 
 } // namespace tolvu

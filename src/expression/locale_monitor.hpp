@@ -1,6 +1,7 @@
 #pragma once
 
 #include "values/dictionary.hpp"
+#include "values/export.hpp"
 #include "values/name.hpp"
 
 #include <boost/function.hpp>
@@ -34,11 +35,11 @@ using locale_callback_t = boost::function<void(const dictionary_t&)>;
 /// dictionary: empty until a poll has published. The reference stays valid for the process;
 /// later publications change the dictionary it refers to. Errors of the first poll pass to the
 /// caller; the next call then polls again.
-const dictionary_t& current_locale_dictionary();
+QMK_EXPORT const dictionary_t& current_locale_dictionary();
 
 /// Starts polling like `current_locale_dictionary`, calls `callback` at once with the current
 /// dictionary, then connects it to the locale signal; disconnecting the result ends the calls.
 /// An empty callback raises boost::bad_function_call and connects nothing.
-boost::signals2::connection locale_monitor(const locale_callback_t& callback);
+QMK_EXPORT boost::signals2::connection locale_monitor(const locale_callback_t& callback);
 
 } // namespace tolvu

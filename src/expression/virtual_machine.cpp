@@ -1,5 +1,7 @@
 #include "expression/virtual_machine.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -97,6 +99,199 @@ const vm_tables_t& vm_tables() {
     return *tables;
 }
 
+namespace {
+
+// A fingerprint of the tokens' bytes: the same tokens, untouched, give the same one.
+std::uint64_t fingerprint_of(const array_t& tokens) noexcept {
+    std::uint64_t h = tokens.size();
+    for (const any_regular_t& token : tokens) {
+        std::uint64_t words[2];
+        std::memcpy(words, static_cast<const void*>(&token), sizeof words);
+        h = (h ^ words[0]) * 0x9E3779B97F4A7C15u;
+        h = (h ^ words[1]) * 0x9E3779B97F4A7C15u;
+    }
+    return h;
+}
+
+// Whether the tokens are the very ones a translation was made from: byte for byte, or equal names,
+// texts, bools and empties, and nested token arrays alike in the same way. Numbers must match bit
+// for bit (0 and -0 compare equal but divide differently).
+bool same_tokens(const array_t& a, const array_t& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const any_regular_t* const p = a.data();
+    const any_regular_t* const q = b.data();
+    // Numbers, names and operators alike: every word at once, without a branch per token (arrays
+    // are short, and the common case is alike throughout).
+    std::uint64_t differ = 0;
+    for (std::size_t k = 0; k != n; ++k) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, static_cast<const void*>(p + k), sizeof x);
+        std::memcpy(y, static_cast<const void*>(q + k), sizeof y);
+        differ |= (x[0] ^ y[0]) | (x[1] ^ y[1]);
+    }
+    if (differ == 0) return true;
+    // Else from the first token that differs in its bytes.
+    std::size_t i = 0;
+    for (; i != n; ++i) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, static_cast<const void*>(p + i), sizeof x);
+        std::memcpy(y, static_cast<const void*>(q + i), sizeof y);
+        if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) break;
+    }
+    for (; i != n; ++i) {
+        const any_regular_t& x = p[i];
+        const any_regular_t& y = q[i];
+        if (std::memcmp(static_cast<const void*>(&x), static_cast<const void*>(&y), sizeof x) == 0) continue;
+        if (x.holds_local<array_t>() && y.holds_local<array_t>()) { // the parser's nested arrays
+            if (!same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
+        } else if (is_held<array_t>(x)) {
+            if (!is_held<array_t>(y) || !same_tokens(x.cast<array_t>(), y.cast<array_t>())) return false;
+        } else if (is_held<name_t>(x) || is_held<string_t>(x) || is_held<bool>(x) || is_held<empty_t>(x)) {
+            if (!(x == y)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+/*
+    The image of a token array and of the arrays nested in it (levels, the array itself first, each
+    nested one after the level it lies in): the number of levels, then two words for each level
+    (the level it lies in and its position there; its size and where its words start), then the
+    bytes of the tokens of every level, two words for each token. Made only for tokens whose bytes
+    tell their values (numbers, bools, names, empties; the nested arrays are read again by their
+    contents) and at most max_image_levels levels; otherwise the image is left empty.
+*/
+constexpr std::size_t max_image_levels = 16;
+
+bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
+    struct level_t {
+        const array_t* array;
+        std::uint64_t parent, position;
+    };
+    std::vector<level_t> levels{{&tokens, 0, 0}};
+    for (std::size_t l = 0; l != levels.size(); ++l) {
+        const array_t& array = *levels[l].array;
+        if (array.size() > 0xffffffu) return false; // sizes and places are kept in 32 bits
+        for (std::size_t i = 0; i != array.size(); ++i) {
+            const any_regular_t& token = array[i];
+            if (token.holds_local<array_t>()) {
+                if (levels.size() == max_image_levels) return false;
+                levels.push_back({&token.cast<array_t>(), l, i});
+            } else if (!(token.holds_local<double>() || token.holds_local<name_t>() ||
+                         token.holds_local<bool>() || token.holds_local<empty_t>())) {
+                return false;
+            }
+        }
+    }
+    image.push_back(levels.size());
+    std::uint64_t words = 1 + 2 * levels.size();
+    for (const level_t& level : levels) {
+        image.push_back(level.parent | level.position << 32);
+        image.push_back(level.array->size() | words << 32);
+        words += 2 * level.array->size();
+    }
+    for (const level_t& level : levels) {
+        const std::size_t at = image.size(), n = level.array->size();
+        image.resize(at + 2 * n);
+        if (n != 0) std::memcpy(image.data() + at, static_cast<const void*>(level.array->data()), 16 * n);
+    }
+    return true;
+}
+
+// Whether the tokens have the image. Each level is compared word by word without a branch, the
+// nested arrays found again through the tokens that hold them (their bytes, the address of their
+// elements included, are compared in the level they lie in).
+bool matches_image(const array_t& tokens, const std::vector<std::uint64_t>& image) {
+    static_assert(sizeof(any_regular_t) == 16);
+    const std::uint64_t* const words = image.data();
+    const std::size_t levels = words[0];
+    const any_regular_t* data[max_image_levels];
+    std::uint64_t differ = 0;
+    for (std::size_t l = 0; l != levels; ++l) {
+        const std::uint64_t place = words[1 + 2 * l], extent = words[2 + 2 * l];
+        const std::size_t n = extent & 0xffffffffu;
+        const array_t* array = &tokens;
+        if (l != 0) {
+            const any_regular_t& holder = data[place & 0xffffffffu][place >> 32];
+            if (!holder.holds_local<array_t>()) return false;
+            array = &holder.cast<array_t>();
+        }
+        if (array->size() != n) return false;
+        data[l] = array->data();
+        const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data[l]);
+        const std::uint64_t* const expected = words + (extent >> 32);
+        for (std::size_t w = 0; w != 2 * n; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 8 * w, sizeof word);
+            differ |= word ^ expected[w];
+        }
+    }
+    return differ == 0;
+}
+
+// Translates the tokens into the entry, with their image when they have one.
+void translate_into(translation_cache_t::entry_t& e, const array_t& tokens) {
+    e.compiled = compiled_expression_t(tokens);
+    e.image.clear();
+    if (e.compiled.translated() && !make_image(tokens, e.image)) e.image.clear();
+}
+
+} // namespace
+
+translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
+    const any_regular_t* data = tokens.data();
+    entry_t& e = entries_m[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entry_count];
+    if (e.busy) return nullptr; // running further up: leave it be
+    const bool same_place = e.data == data && e.size == tokens.size();
+    // A translation is used only for the very tokens it was made from (an entry with an image
+    // has a translation).
+    if (same_place && (e.image.empty() ? e.compiled.translated() && same_tokens(tokens, e.compiled.tokens())
+                                       : matches_image(tokens, e.image)))
+        return &e;
+    const std::uint64_t fingerprint = fingerprint_of(tokens);
+    if (same_place && e.fingerprint == fingerprint) {
+        // Met again: translated once met often enough (or anew, when nested tokens changed),
+        // unless the translation made of them leaves them to the interpreter.
+        if (e.compiled.translated() || (e.compiled.empty() && ++e.met == translate_after))
+            translate_into(e, tokens);
+        return e.compiled.translated() ? &e : nullptr;
+    }
+    // First met (or changed): remember it, and interpret it this time.
+    e.data = data;
+    e.size = tokens.size();
+    e.fingerprint = fingerprint;
+    e.met = 1;
+    e.compiled = compiled_expression_t();
+    e.image.clear();
+    return nullptr;
+}
+
+// Runs a translation on the machine; its result is pushed onto the value stack.
+inline void run_translated(implementation_t& machine, const program_t& program) {
+    slot_stack_t& slots = machine.slots_m;
+    exec_frame_t frame;
+    frame.program = &program;
+    frame.base = static_cast<std::uint32_t>(slots.size());
+    machine_variable_source_t source(machine);
+    try {
+        execute(machine, frame, slots, source);
+        slot_t& top = slots.top();
+        if (top.tag == slot_t::number_tag) {
+            machine.value_stack_m.emplace_back(top.number);
+        } else {
+            any_regular_t result = top.take_value();
+            machine.value_stack_m.push_back(std::move(result));
+        }
+        slots.truncate(frame.base);
+    } catch (...) {
+        slots.truncate(frame.base);
+        throw;
+    }
+}
+
 void run(implementation_t& machine, const array_t& expression) {
     const vm_tables_t& tables = vm_tables();
     for (const any_regular_t& token : expression) {
@@ -153,6 +348,13 @@ void virtual_machine_t::set_dictionary_function_lookup(const dictionary_function
 
 void virtual_machine_t::evaluate(const array_t& expression) {
     implementation_t& machine = *object_m;
+    if (expression.size() > 1) {
+        if (!machine.translations_m) machine.translations_m = std::make_unique<translation_cache_t>();
+        if (translation_cache_t::entry_t* e = machine.translations_m->find(expression)) {
+            translation_cache_t::busy_t busy(*e);
+            return run_translated(machine, *e->compiled.program());
+        }
+    }
     const std::size_t start = machine.value_stack_m.size();
     try {
         // Each evaluate is a frame of its own with its own nesting budget: lookups evaluate cell
@@ -171,26 +373,7 @@ void virtual_machine_t::evaluate(const array_t& expression) {
 void virtual_machine_t::evaluate(const compiled_expression_t& expression) {
     const program_t* program = expression.program();
     if (!program || !program->translated) return evaluate(expression.tokens());
-    implementation_t& machine = *object_m;
-    slot_stack_t& slots = machine.slots_m;
-    exec_frame_t frame;
-    frame.program = program;
-    frame.base = static_cast<std::uint32_t>(slots.size());
-    machine_variable_source_t source(machine);
-    try {
-        execute(machine, frame, slots, source);
-        slot_t& top = slots.top();
-        if (top.tag == slot_t::number_tag) {
-            machine.value_stack_m.emplace_back(top.number);
-        } else {
-            any_regular_t result = top.take_value();
-            machine.value_stack_m.push_back(std::move(result));
-        }
-        slots.truncate(frame.base);
-    } catch (...) {
-        slots.truncate(frame.base);
-        throw;
-    }
+    run_translated(*object_m, *program);
 }
 
 const any_regular_t& virtual_machine_t::back() const {

@@ -104,7 +104,7 @@ public:
     /// a result, since a token array may leave more than one value.
     std::size_t size() const;
 
-    struct implementation_t;
+    struct QMK_NO_EXPORT implementation_t;
 
 private:
     friend struct vm_detail::machine_access_t;

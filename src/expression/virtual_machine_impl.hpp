@@ -6,9 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <boost/function.hpp>
 
+#include "expression/compiled_expression.hpp"
 #include "expression/compiled_expression_impl.hpp"
 #include "expression/static_table.hpp"
 #include "expression/virtual_machine.hpp"
@@ -18,6 +21,60 @@
 #include "values/type_info.hpp"
 
 namespace tolvu {
+
+namespace vm_detail {
+
+/*
+    The translations of token arrays that `evaluate` is given as they stand, by the address and size
+    of their elements: a host (or a layer of the library) that evaluates one parsed array again and
+    again gets the translated form the sheet's cells run. An array is translated once it has been
+    met unchanged `translate_after` times in a row (one evaluated only a few times, as a sheet
+    evaluates the expressions it is built from, is cheaper to interpret); a translation is used
+    only while the array's tokens are the very ones it was made from, so an array changed in place,
+    or another one at the same address, is never run through a translation of other tokens.
+
+    That check reads the array once more on every evaluation, so it is made cheap: an array of
+    numbers, bools, names, empties and nested arrays of them (what the parser writes for most
+    expressions) is checked against the bytes its tokens had when it was translated, kept in the
+    entry in order (`image`); nested arrays by their contents, whatever their address. Other
+    arrays are compared with the translation's own copy of the tokens.
+*/
+class translation_cache_t {
+public:
+    /// The translation to run for `tokens`, or null to interpret them. Not reentrant-safe by
+    /// itself: the caller marks the returned entry busy while it runs (see busy_t).
+    struct entry_t {
+        const any_regular_t* data = nullptr; ///< the array's elements when last met
+        std::size_t size = 0;                ///< its size
+        std::uint64_t fingerprint = 0;       ///< of its tokens' bytes when last met
+        std::uint32_t met = 0;               ///< times met unchanged, while not translated
+        compiled_expression_t compiled;      ///< its translation (with a copy of the tokens), or empty
+        std::size_t busy = 0;                ///< evaluations of `compiled` in progress
+        /// With a translation: the image of its tokens, or empty when they are not all of the
+        /// kinds an image describes.
+        std::vector<std::uint64_t> image;
+    };
+    entry_t* find(const array_t& tokens);
+    static constexpr std::uint32_t translate_after = 4;
+
+    /// Marks an entry in use for the scope, so that a reentrant evaluation does not replace it.
+    class busy_t {
+    public:
+        explicit busy_t(entry_t& e) noexcept : e_m(e) { ++e_m.busy; }
+        busy_t(const busy_t&) = delete;
+        busy_t& operator=(const busy_t&) = delete;
+        ~busy_t() { --e_m.busy; }
+
+    private:
+        entry_t& e_m;
+    };
+
+private:
+    static constexpr std::size_t entry_count = 8;
+    entry_t entries_m[entry_count];
+};
+
+} // namespace vm_detail
 
 struct virtual_machine_t::implementation_t {
     implementation_t() = default;
@@ -47,6 +104,8 @@ struct virtual_machine_t::implementation_t {
     std::size_t depth_m = 0;
     // Slots of the translated expressions running on this machine.
     vm_detail::slot_stack_t slots_m;
+    // Translations of the token arrays evaluated as they stand; made when the first is met.
+    std::unique_ptr<vm_detail::translation_cache_t> translations_m;
 };
 
 namespace vm_detail {
@@ -64,6 +123,7 @@ using dictionary_function_t = boost::function<any_regular_t(const dictionary_t&)
 // Whether x holds T. The records of the common held types are told apart by address first; any
 // other record (say a duplicate from another module) is compared by content.
 template <typename T> inline bool is_held(const any_regular_t& x) {
+    if (x.holds_local<T>()) return true; // the library's types carry one table in every module
     const type_record_t* record = &x.type_info().record();
     if (record == &type_record<T>::value) return true;
     if (record == &type_record<double>::value || record == &type_record<bool>::value ||

@@ -16,6 +16,7 @@
 #include <boost/ref.hpp>
 
 #include "adapters/ParameterKeys.hpp"
+#include "factory/ControllerBinding.hpp"
 #include "factory/ParameterBinding.hpp"
 #include "factory/ViewBinding.hpp"
 #include "factory/WidgetFactory.hpp"
@@ -70,6 +71,20 @@ struct view_or_standard_binding {
     }
 };
 
+/// The binding of a view with a view cell and a controller cell of its own, and no common "bind":
+/// "bind_view" (a name: the view, on its binding sheet), then "bind_controller" (a name: enable,
+/// then the setter with the "touch" cells, on its binding sheet).
+struct view_then_controller_binding {
+    template <typename Adapter>
+    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
+                    const FactoryToken& token) const {
+        bind_view_by_parameter(adapter, parameters, token, keys::bind_view);
+        const tolvu::name_t cell = tolvu::get_value_or(parameters, keys::bind_controller, tolvu::name_t());
+        if (!cell.empty())
+            bind_cell_enable_and_controller(adapter, cell, binding_sheet(token, cell), token, parameters);
+    }
+};
+
 /// An adapter the key-handler registry can hold: it takes keys (handle_key) and names what receives
 /// them (underlying_handler).
 template <typename Adapter>
@@ -100,7 +115,7 @@ template <typename Adapter> struct recipe_t {
     /// The views nested in this one are its layout children.
     bool container = false;
     /// Makes the adapter; null: Adapter(view name, parameters, parent, token), which an abstract
-    /// Adapter has not.
+    /// Adapter, or one constructed otherwise, has not.
     make_t make = nullptr;
     /// Adjusts the kind's defaults from the parameters, before the view's layout parameters apply.
     defaults_t defaults = nullptr;
@@ -111,6 +126,9 @@ template <typename Adapter> struct recipe_t {
     /// The node carries the adapter's identifier; without it (layout-only views) the views inside add
     /// their controls to an enclosing view's control.
     bool identifier = true;
+    /// The node takes the view's "reverse" parameter; without it the node is never reversed (nothing
+    /// is nested in the view, or its own parameters say how it is drawn).
+    bool reverse = true;
 };
 
 /// An adapter of type Made, held as its base Adapter: a recipe's `make` for a view whose row names the
@@ -157,7 +175,7 @@ created_t<Adapter> adopt(std::unique_ptr<Adapter> owned, const recipe_t<Adapter>
     return {adapter, position,
             MakeWidgetNode(holder.GetAssemblage(), position,
                            recipe.identifier ? adapter->GetIdentifier() : qircore::UString(), parent,
-                           ReadReverse(parameters), defaults.create, key_handler)};
+                           recipe.reverse && ReadReverse(parameters), defaults.create, key_handler)};
 }
 
 /// The procedure: the recipe's adapter made, then adopted. The adapter's errors leave with nothing
@@ -169,10 +187,11 @@ created_t<Adapter> create_with(const recipe_t<Adapter>& recipe, tolvu::name_t na
     std::unique_ptr<Adapter> adapter;
     if (recipe.make)
         adapter = recipe.make(name, parameters, parent, token);
-    else if constexpr (!std::is_abstract_v<Adapter>)
+    else if constexpr (std::is_constructible_v<Adapter, tolvu::name_t, const tolvu::dictionary_t&,
+                                               const WidgetNode&, const FactoryToken&>)
         adapter = std::make_unique<Adapter>(name, parameters, parent, token);
     else
-        throw std::logic_error("qirmirtkiv: a recipe of an abstract adapter without a maker");
+        throw std::logic_error("qirmirtkiv: a recipe without a maker of an adapter made otherwise");
     return adopt(std::move(adapter), recipe, name, parameters, parent, token);
 }
 

@@ -2,7 +2,7 @@
 
 // The generic layer of the cell binding: attaching a view or a controller to one cell of a sheet, the
 // setter a controller receives, and the rule that picks which of a view's two sheets a cell name
-// refers to.
+// refers to. Internal to the view layer, which builds every binding itself: not exported.
 //
 // A view is anything with a one-argument `display`; a controller is anything with `monitor` (taking
 // the setter) and `enable(bool)`. Every binding is recorded in a clean-up list (the view holder's
@@ -31,7 +31,6 @@
 #include "values/any_regular.hpp"
 #include "values/cleanup.hpp"
 #include "values/dictionary.hpp"
-#include "values/export.hpp"
 #include "values/name.hpp"
 #include "values/poly.hpp"
 #include "values/poly_function_adaptors.hpp"
@@ -43,23 +42,22 @@ namespace qirmirtkiv {
 
 /// True when `sheet` holds `cell` both as a settable and as a monitorable cell; of a layout sheet
 /// only its interface cells pass.
-QMK_EXPORT bool SheetHasCell(const tolvu::sheet_t& sheet, tolvu::name_t cell);
+bool SheetHasCell(const tolvu::sheet_t& sheet, tolvu::name_t cell);
 
 /// The binding sheet of a cell name: the token's layout sheet when SheetHasCell answers true on it,
 /// otherwise the token's model sheet, taken without a test (a name that neither holds fails later,
 /// in the model sheet's monitor). Only the layout sheet is asked. A token without a model sheet
 /// raises std::logic_error "Attempt to monitor nonexistent cell: " + name.
-QMK_EXPORT tolvu::sheet_t& binding_sheet(const FactoryToken& token, tolvu::name_t cell);
+tolvu::sheet_t& binding_sheet(const FactoryToken& token, tolvu::name_t cell);
 
 /// The same rule over the layout sheet of the token's view holder (the sheet the holder was made
 /// with, normally the token's own layout sheet).
-QMK_EXPORT tolvu::sheet_t& holder_binding_sheet(const FactoryToken& token, tolvu::name_t cell);
+tolvu::sheet_t& holder_binding_sheet(const FactoryToken& token, tolvu::name_t cell);
 
 /// The setter's body: sets the input cell to a copy of the value and recalculates the sheet. Touches
 /// no other cell and runs no behaviour. Raises what sheet_t::set_input_cell and sheet_t::recalculate
 /// raise ("input cell " + name + " does not exist." for a cell that is not settable).
-QMK_EXPORT void set_cell_and_update(tolvu::sheet_t& sheet, tolvu::name_t cell,
-                                    const tolvu::any_regular_t& value);
+void set_cell_and_update(tolvu::sheet_t& sheet, tolvu::name_t cell, const tolvu::any_regular_t& value);
 
 /// A setter over (sheet, cell) that runs set_cell_and_update. A failure leaves it as
 /// cell_change_error_t naming the cell, with the failure nested, so that the report of a change

@@ -55,12 +55,16 @@ public:
     /// or takes the focus (without one those do nothing).
     void SetRoot(UI_QIRKivRoot* root) noexcept { root_m = root; }
     UI_QIRKivRoot* GetRoot() const noexcept { return root_m; }
+    /// Whether the canvas's window answers hit tests by what lies under the point (false when made).
+    void SetSupportsHitTest(bool supports) noexcept { supports_hittest_m = supports; }
+    bool GetSupportsHitTest() const noexcept { return supports_hittest_m; }
     std::int32_t GetLastWidth() const noexcept { return last_width_m; }
     std::int32_t GetLastHeight() const noexcept { return last_height_m; }
 
 protected:
     shared_function_list_t theme_functions_m{true};
     bool wants_keyboard_focus_m = true;
+    bool supports_hittest_m = false;
     UI_QIRKivRoot* root_m = nullptr;
     std::int32_t last_width_m = 0;
     std::int32_t last_height_m = 0;

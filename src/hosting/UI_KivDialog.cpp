@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <boost/numeric/conversion/cast.hpp>
+
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/keyboard.hpp"
 #include "qirui/UI_Events.hpp"
@@ -71,10 +73,11 @@ void UI_KivDialog::UI_SizeChanged(const RectT<float>& rect) {
         (*size_changed_m)(&moved);
     }
     if (root_m) {
-        const auto width = static_cast<std::int32_t>(std::ceil(rect.x + rect.width)) -
-                           static_cast<std::int32_t>(std::floor(rect.x));
-        const auto height = static_cast<std::int32_t>(std::ceil(rect.y + rect.height)) -
-                            static_cast<std::int32_t>(std::floor(rect.y));
+        // A size past the 32-bit range of layout lengths (a layout measured wider than any screen)
+        // raises the numeric-conversion error.
+        const auto whole = [](float value) { return long{boost::numeric_cast<std::int32_t>(value)}; };
+        const long width = whole(std::ceil(rect.x + rect.width)) - whole(std::floor(rect.x));
+        const long height = whole(std::ceil(rect.y + rect.height)) - whole(std::floor(rect.y));
         root_m->KIVAdjust(0, width, height, false);
     }
 }

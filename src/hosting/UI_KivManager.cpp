@@ -153,6 +153,23 @@ void UI_KivManager::ReleaseKivResources(const qircore::UString& identifier) {
     }
 }
 
+void ReleaseNestedView(UI_KivViewHolder* holder) noexcept {
+    if (!holder) return;
+    try {
+        // Instance() is not asked: during a termination it would make a new manager.
+        if (UI_KivManager* manager = UI_KivManager::_instance.get()) {
+            const auto indexed = manager->holder_index_m.find(holder->GetIdentifier());
+            if (indexed != manager->holder_index_m.end() && indexed->second->get() == holder) {
+                manager->ReleaseHolder(holder);
+                return;
+            }
+        }
+        // A manager that is gone only let go of its holders; deleting this one is left to us.
+        delete holder;
+    } catch (...) {
+    }
+}
+
 void UI_KivManager::ReleaseFailedView(UI_KivViewHolder* holder) noexcept {
     // A root that the view made while it was built would reach nobody, who could delete it, since
     // CreateView does not return: it goes with the view.

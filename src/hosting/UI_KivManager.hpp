@@ -36,6 +36,13 @@ namespace qirmirtkiv {
 class UI_KivViewHolder;
 class UI_QIRKivRoot;
 
+/// Releases a view built inside another one (the nested view of a flyout), once, from the destructor
+/// of what built it: the live manager that lists the holder removes and deletes it; a holder that no
+/// live manager lists outlived its manager with the enclosing view (terminated before, or being
+/// terminated now) and is deleted here. Never makes a manager; swallows every error. Null does
+/// nothing. Only what built the view may release it so. Internal to the library.
+void ReleaseNestedView(UI_KivViewHolder* holder) noexcept;
+
 class QMK_EXPORT UI_KivManager {
 public:
     using custom_array_function_lookup_t =
@@ -116,6 +123,7 @@ public:
 
 private:
     friend struct std::default_delete<UI_KivManager>;
+    friend void ReleaseNestedView(UI_KivViewHolder* holder) noexcept;
     UI_KivManager();
 
     tolvu::any_regular_t variables_callback(const tolvu::sheet_t* sheet, tolvu::name_t name);

@@ -110,8 +110,21 @@ void build_tree(layout_forest_t& forest, solve_tree_t& tree, bool measure) {
     if (first != forest.child_end(forest.root()) && first->visible) tree.first_top_level = 0;
 }
 
-void solve_axis(solve_tree_t& tree, std::size_t axis, kiv_t::evaluate_options_t options, int wanted) {
-    implementation::axis_solve_t s{tree, axis, options, wanted};
+// The tree of the last solve, for a solve without measuring: the horizontal slices start again from
+// the last measurements. False (having done part of it) when an item is two-pass, so that the tree
+// is built anew with the list of those.
+bool restart_tree(solve_tree_t& tree) {
+    for (const solve_tree_t::entry_t& e : tree.entries) {
+        if (twopass_of(*e.item)) return false;
+        start_horizontal(*e.item);
+    }
+    tree.twopass.clear();
+    return true;
+}
+
+void solve_axis(solve_tree_t& tree, std::size_t axis, kiv_t::evaluate_options_t options, int wanted,
+                bool vertical_kept = false) {
+    implementation::axis_solve_t s{tree, axis, options, wanted, vertical_kept};
     implementation::collect(s);
     try {
         implementation::solve_guides(s);
@@ -128,17 +141,27 @@ void solve_axis(solve_tree_t& tree, std::size_t axis, kiv_t::evaluate_options_t 
 std::pair<int, int> solve(kiv_t::implementation_t& object, bool measure, kiv_t::evaluate_options_t options,
                           int width, int height) {
     solve_tree_t& tree = object.tree;
-    build_tree(object.forest, tree, measure);
-    solve_axis(tree, 0, options, width);
-    // Two-pass placeables measure their height at their placed width; their vertical slice then
-    // starts from the new extents (everyone else's did in the horizontal final pass).
-    for (auto [x, twopass] : tree.twopass) {
-        extents_t copy = x->attributes.extents;
-        twopass->measure_vertical(copy, x->place);
-        x->attributes.extents.vertical = std::move(copy.vertical);
-        implementation::start_vertical(*x);
+    kiv_t::implementation_t::last_solve_t& last = object.last;
+    const bool same_tree = !measure && last.complete && last.structure_version == object.structure_version;
+    bool vertical_kept = false;
+    last.complete = false; // until this solve has run to its end (a measure may throw)
+    if (same_tree && restart_tree(tree))
+        vertical_kept = last.options == options && last.height == height;
+    else
+        build_tree(object.forest, tree, measure);
+    solve_axis(tree, 0, options, width, vertical_kept);
+    if (!vertical_kept) {
+        // Two-pass placeables measure their height at their placed width; their vertical slice then
+        // starts from the new extents (everyone else's did in the horizontal final pass).
+        for (auto [x, twopass] : tree.twopass) {
+            extents_t copy = x->attributes.extents;
+            twopass->measure_vertical(copy, x->place);
+            x->attributes.extents.vertical = std::move(copy.vertical);
+            implementation::start_vertical(*x);
+        }
+        solve_axis(tree, 1, options, height);
     }
-    solve_axis(tree, 1, options, height);
+    last = {true, object.structure_version, options, height};
     if (tree.first_top_level == solve_tree_t::no_parent) return {0, 0};
     const view_proxy_t& top = *tree.entries[tree.first_top_level].item;
     return {top.place.horizontal.length, top.place.vertical.length};
@@ -153,12 +176,15 @@ kiv_t::~kiv_t() = default;
 kiv_t::iterator kiv_t::insert_item(const iterator& parent, const layout_attributes_t& attributes,
                                    bool is_container, poly_placeable_interface* placeable, bool reverse) {
     iterator result = object_m->forest.emplace_child(parent, reverse, placeable, attributes);
+    ++object_m->structure_version;
     if (!is_container) result->attributes.placement = layout_attributes_placement_t::place_leaf;
     return result;
 }
 
 void kiv_t::set_visible(const iterator& pos, bool visible) {
-    item_at(pos).visible = visible;
+    view_proxy_t& x = item_at(pos);
+    if (x.visible != visible) ++object_m->structure_version;
+    x.visible = visible;
 }
 
 std::pair<int, int> kiv_t::evaluate(evaluate_options_t options, int width, int height) {

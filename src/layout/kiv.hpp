@@ -95,7 +95,7 @@ public:
     const place_data_t& place_data(const iterator& pos) const;
     bool visible(const iterator& pos) const;
 
-    struct implementation_t;
+    struct QMK_NO_EXPORT implementation_t;
 
 private:
     std::unique_ptr<implementation_t> object_m;

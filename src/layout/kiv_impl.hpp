@@ -111,7 +111,19 @@ using layout_forest_t = forest<view_proxy_t>;
 
 struct kiv_t::implementation_t {
     implementation::layout_forest_t forest; ///< the items; owned
-    implementation::solve_tree_t tree;      ///< rebuilt at every solve; kept to reuse its storage
+    implementation::solve_tree_t tree;      ///< rebuilt at every solve that needs it; its storage kept
+    /// bumped by every change of the items or of their visibility (insert_item, set_visible): the
+    /// tree of the last solve holds while it stays
+    std::uint64_t structure_version = 0;
+    /// The last solve, when it ran to its end: an adjust on the same tree, with the same options and
+    /// height and no two-pass item, finds the vertical axis as it would solve it again (the vertical
+    /// solve reads nothing of the horizontal one), and solves the horizontal axis alone.
+    struct last_solve_t {
+        bool complete = false;           ///< the solve ran to its end; the fields below hold
+        std::uint64_t structure_version; ///< of the tree it solved
+        evaluate_options_t options;
+        int height;
+    } last;
 };
 
 } // namespace tolvu

@@ -29,6 +29,9 @@ struct axis_solve_t {
     std::size_t axis;                  ///< 0 horizontal, 1 vertical
     kiv_t::evaluate_options_t options; ///< 0: positions relative to the nearest creating ancestor
     std::int32_t wanted;               ///< requested length of the first top-level item; 0: natural
+    /// horizontal axis only: the vertical axis keeps the last solve's results, so the final pass
+    /// leaves the vertical slices alone and places every item
+    bool vertical_kept = false;
 
     axis_item_t& item(std::size_t entry) { return tree.items[entry]; }
     /// The entry indices of the visible children of an entry.
@@ -53,14 +56,24 @@ void place_children(axis_solve_t& s);
 void raise_outsets(axis_solve_t& s);
 /// Guide sets and final positions, stored back into the items. Once an item other than a two-pass
 /// one is final on the horizontal axis its vertical slice starts from its vertical extents
-/// (start_vertical; a two-pass item's starts after its second measure); after the vertical axis,
-/// every item is placed, in pre-order.
+/// (start_vertical; a two-pass item's starts after its second measure); after the vertical axis
+/// (or the horizontal one, when the vertical is kept), every item is placed, in pre-order.
 void final_coordinates(axis_solve_t& s);
 /// After a pass failed: stores what the passes had computed into the items (lengths and positions
 /// relative to each container), as if they had worked on the items directly.
 void store_partial(axis_solve_t& s);
 
 /**************************************************************************************************/
+
+/// Asks for the item of the entry `ahead` places on, so that a walk in pre-order finds it in the
+/// cache: items lie wherever the forest put them, several cache lines each.
+inline void prefetch_item(const solve_tree_t& tree, std::size_t entry) noexcept {
+    constexpr std::size_t ahead = 8;
+    if (entry + ahead < tree.entries.size()) {
+        const char* x = reinterpret_cast<const char*>(tree.entries[entry + ahead].item);
+        for (std::size_t line = 0; line < sizeof(view_proxy_t); line += 64) __builtin_prefetch(x + line);
+    }
+}
 
 inline std::int32_t clamp32(std::int64_t x) noexcept {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, std::numeric_limits<std::int32_t>::min(),

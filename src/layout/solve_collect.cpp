@@ -131,7 +131,10 @@ void size_container(axis_solve_t& s, std::size_t i) {
 void collect(axis_solve_t& s) {
     s.tree.items.resize(s.tree.entries.size());
     s.tree.guides.clear();
-    for (std::size_t i = 0; i != s.tree.entries.size(); ++i) load(s, i);
+    for (std::size_t i = 0; i != s.tree.entries.size(); ++i) {
+        prefetch_item(s.tree, i);
+        load(s, i);
+    }
     // Children first: a container counts the guide vectors its container children have just sized.
     for (auto i = s.tree.containers.rbegin(); i != s.tree.containers.rend(); ++i) size_container(s, *i);
     if (s.tree.guides.size() > std::numeric_limits<std::uint32_t>::max()) {

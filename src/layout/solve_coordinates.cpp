@@ -73,6 +73,7 @@ void store_guide_set(axis_solve_t& s, const axis_item_t& it, view_proxy_t& x) {
 
 void final_coordinates(axis_solve_t& s) {
     for (std::size_t i = 0; i != s.tree.entries.size(); ++i) {
+        prefetch_item(s.tree, i);
         const axis_item_t& it = s.item(i);
         if (s.options != 0 || !it.creates) {
             for (std::size_t k : s.children(i)) {
@@ -86,9 +87,9 @@ void final_coordinates(axis_solve_t& s) {
         store_fields(s, it, x);
         // A two-pass item measures its height with its place record as it stands, last solve's
         // vertical slice included; its vertical slice starts afterwards.
-        if (s.axis == 0 && !x.twopass) start_vertical(x);
+        if (s.axis == 0 && !x.twopass && !s.vertical_kept) start_vertical(x);
     }
-    if (s.axis == 0) return;
+    if (s.axis == 0 && !s.vertical_kept) return;
     // Every record is final before the first place call, so a failing placeable leaves none half done.
     for (const solve_tree_t::entry_t& e : s.tree.entries) {
         if (e.item->placeable) e.item->placeable->place(e.item->place);

@@ -276,6 +276,9 @@ private:
 void solve_guides(axis_solve_t& s) {
     guide_solver_t solver(s);
     solver.gather();
+    // Without a guide on this axis there is nothing to hand down: one gathering, children first,
+    // settles every required length.
+    if (s.tree.guides.empty()) return;
     for (std::size_t round = 0; round <= s.tree.item_count; ++round) {
         const bool changed = solver.distribute();
         solver.gather();

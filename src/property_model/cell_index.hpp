@@ -79,6 +79,11 @@ public:
         }
     }
 
+    /// Asks for the home slot of a name of this `hash`, for a caller that looks it up soon.
+    void prefetch(std::uint64_t hash) const noexcept {
+        if (slots_m) __builtin_prefetch(slots_m + home(hash));
+    }
+
     /// Where `name` is, or where it goes, with room for one more name made first. Throws
     /// std::bad_alloc when growing fails; the index is then as it was.
     place_t place(name_t name) { return place(name, hash(name)); }

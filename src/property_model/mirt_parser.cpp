@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "expression/declaration_parser.hpp"
 #include "expression/lexer.hpp"
 #include "property_model/external_model.hpp"
 #include "property_model/relation_records.hpp"
@@ -105,6 +106,58 @@ mirt_callback_suite_t make_mirt_callback_suite(sheet_t& sheet, external_model_t&
                                   const std::string&) { model.add_cell(name); };
     return suite;
 }
+
+/*
+    The parser of property-model scripts: { sheet } eof, each sheet a set of sections (input,
+    output, interface, constant, logic, invariant, external) in any order. It builds nothing; it
+    reports to its copy of the suite. Errors are stream_error_t with one position (the
+    parser's messages, expected-token errors, expression and lexer errors); errors of the
+    callbacks pass unchanged. Nothing is undone after an error.
+*/
+class mirt_parser : public declaration_parser_t {
+public:
+    mirt_parser(std::istream& in, const line_position_t& position);
+    mirt_parser(std::istream& in, const line_position_t& position, const mirt_callback_suite_t& callbacks);
+
+    /// Reads the whole script.
+    void parse();
+
+private:
+    bool is_sheet();
+    bool is_section(name_t keyword, bool (mirt_parser::*item)(const std::string& detailed));
+    bool is_interface_item(const std::string& detailed);
+    bool is_input_item(const std::string& detailed);
+    bool is_output_item(const std::string& detailed);
+    bool is_constant_item(const std::string& detailed);
+    bool is_logic_item(const std::string& detailed);
+    bool is_invariant_item(const std::string& detailed);
+    bool is_external_section();
+    bool is_define_item(mirt_callback_suite_t::cell_type_t type, const std::string& detailed);
+    bool is_relation_clause(const std::string& detailed);
+
+    // Reports a cell, to the sheet itself when add_cell is the sheet's own.
+    void report_cell(mirt_callback_suite_t::cell_type_t type, name_t name, const line_position_t& position,
+                     const array_t& expression, const std::string& brief, const std::string& detailed);
+
+    mirt_callback_suite_t callbacks_m;
+    // The sheets that the suite's members fill when they are those of make_mirt_callback_suite
+    // (null otherwise): the parser calls them directly; they copy of its arrays what they keep.
+    sheet_t* cell_sheet_m;
+    sheet_t* relation_sheet_m;
+    sheet_t* interface_sheet_m;
+    // Room kept from one declaration to the next: every declaration is read into these, its
+    // arrays cleared first (keeping their room) and the parts it may lack set to their defaults.
+    struct cell_item_t {
+        line_position_t position;
+        array_t expression;
+        std::string brief;
+    };
+    cell_item_t cell_item_m; // input, constant, output, logic and invariant cells
+    interface_t interface_m;
+    relate_clause_t clause_m;
+    std::vector<sheet_t::relation_t> sheet_relations_m; // the relations handed to a sheet
+    std::vector<mirt_callback_suite_t::relation_t> callback_relations_m;
+};
 
 mirt_parser::mirt_parser(std::istream& in, const line_position_t& position) : mirt_parser(in, position, {}) {}
 

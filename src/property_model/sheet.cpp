@@ -1,5 +1,6 @@
 #include "property_model/sheet.hpp"
 
+#include <cstddef>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -45,7 +46,10 @@ sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t p
                         calculator_kind_t cell_calculator, std::optional<expression_t> cell_expression)
     : evaluated(initially_evaluated(cell_kind, cell_calculator)), resolved(initially_resolved(cell_kind)),
       calculator(cell_calculator), kind(cell_kind), expression(std::move(cell_expression)), name(cell_name),
-      index(position) {}
+      index(position) {
+    static_assert(offsetof(cell_t, contributing) + sizeof(contributing) <= 64,
+                  "what a pass touches fits the first cache line of a cell");
+}
 
 sheet_t::cell_t::cell_t(cell_kind_t cell_kind, name_t cell_name, std::uint64_t position,
                         calculator_kind_t cell_calculator, const line_position_t& at, array_t&& tokens,

@@ -199,11 +199,12 @@ public:
 private:
     friend struct sheet_lent_adders_t; // the adders for arrays a parser lends (sheet_lent_adders.hpp)
 
-    struct expression_t;
-    struct cell_t;
-    struct relation_record_t;
-    struct relate_clause_t;
-    struct implementation_t;
+    // The implementation (sheet_impl.hpp), internal to the library.
+    struct QMK_NO_EXPORT expression_t;
+    struct QMK_NO_EXPORT cell_t;
+    struct QMK_NO_EXPORT relation_record_t;
+    struct QMK_NO_EXPORT relate_clause_t;
+    struct QMK_NO_EXPORT implementation_t;
 
     std::unique_ptr<implementation_t> implementation_m;
 };

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -132,10 +133,16 @@ template <typename Tokens>
 void sheet_t::implementation_t::add_calculated(cell_kind_t kind, name_t name, const line_position_t& position,
                                                Tokens&& expression) {
     const lookup_index_t::hashes_t hashes = lookup_index_t::hashes(name);
+    // A large sheet finds neither index in the cache: both are asked for, and the expression is
+    // translated while they come (before the name is checked nothing of the sheet changes but the
+    // pool of translations, whose record a failed add drops again).
+    if (kind != logic) monitorable_index.prefetch(hashes.text);
+    name_index.prefetch(hashes.index);
+    std::optional<expression_t> made(std::in_place, position, std::forward<Tokens>(expression), programs);
     const lookup_index_t::place_t named = check_new_name(name, position, hashes.index);
     if (kind == invariant) reserve_one_more(invariants);
-    cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, keep_position(position),
-                               std::forward<Tokens>(expression), programs);
+    made->at = &keep_position(position);
+    cell_t& cell = append_cell(kind, name, calculator_kind_t::expression, std::move(made));
     note_expression(*cell.expression);
     enter_cell(cell, kind != logic, named, hashes.text);
     if (kind == output) has_outputs = true;

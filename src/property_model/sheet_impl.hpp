@@ -414,14 +414,11 @@ template <typename Clause> struct clause_link_t {
     clause_link_t* next; // the next clause naming the cell, or null
 };
 
-// Asks for the lines of a cell record that a pass reads first (its flags, value and contributing
+// Asks for the line of a cell record that a pass reads first (its flags, value and contributing
 // cells), for a loop that comes to the record soon: the records lie apart on the heap.
 inline void prefetch_cell(const void* cell) noexcept {
 #if defined(__GNUC__)
-    const char* p = static_cast<const char*>(cell);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + 64);
-    __builtin_prefetch(p + 95);
+    __builtin_prefetch(cell);
 #else
     (void)cell;
 #endif
@@ -496,7 +493,7 @@ enum class calculator_kind_t : std::uint8_t {
 };
 
 // One record per cell; records live in a stable list and never move.
-struct sheet_t::cell_t {
+struct alignas(64) sheet_t::cell_t {
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
            std::optional<expression_t> expression = std::nullopt);
     // With its expression made in place.
@@ -505,25 +502,27 @@ struct sheet_t::cell_t {
     cell_t(cell_kind_t kind, name_t name, std::uint64_t index, calculator_kind_t calculator,
            const line_position_t& at, const array_t& tokens, vm_detail::program_pool_t& pool);
 
-    // What every pass reads and resets comes first, so that it shares the first cache line.
-    bool evaluated = false;                         // recalculation: computed in this pass
-    bool changed = false;                           // the last computation changed the value
-    bool resolved = false;                          // recalculation: the value source is fixed
-    bool linked = false;                            // interface input half: takes the output half's value
-    bool invariant_state = false;                   // the state last reported to the invariant monitors
-    bool demanded = false;                          // computed ahead: a lookup asked for it since
-    bool watched = false;                           // in the list of cells with contributing monitors
-    bool monitored = false;                         // a value, state or contributing monitor was connected
-    calculator_kind_t calculator;                   // how the value is computed
-    cell_kind_t kind;                               // one of the seven codes
+    // What every pass reads and resets, in the record's first cache line (the record is aligned
+    // to one): a pass over many cells fetches one line of each.
+    bool evaluated = false;                  // recalculation: computed in this pass
+    bool changed = false;                    // the last computation changed the value
+    bool resolved = false;                   // recalculation: the value source is fixed
+    bool linked = false;                     // interface input half: takes the output half's value
+    bool invariant_state = false;            // the state last reported to the invariant monitors
+    bool demanded = false;                   // computed ahead: a lookup asked for it since
+    bool watched = false;                    // in the list of cells with contributing monitors
+    bool monitored = false;                  // a value, state or contributing monitor was connected
+    calculator_kind_t calculator;            // how the value is computed
+    cell_kind_t kind;                        // one of the seven codes
+    std::uint32_t pending_clauses = 0;       // recalculation: active clauses not yet settled
+    std::uint32_t clause_count = 0;          // relate clauses naming this cell
+    const relation_record_t* term = nullptr; // recalculation: the relation chosen to compute it
+    any_regular_t value;                     // current value; empty until computed or set
+    sheet_detail::cell_bits_t contributing;  // interface input halves the value was computed from
+
     std::uint32_t ordinal = 0;                      // settable cells: their bit in every cell set
     std::uint32_t term_element = 0;                 // recalculation: which element of the term's array
-    std::uint64_t pending_clauses = 0;              // recalculation: active clauses not yet settled
-    std::uint64_t clause_count = 0;                 // relate clauses naming this cell
-    const relation_record_t* term = nullptr;        // recalculation: the relation chosen to compute it
     cell_t* input_half = nullptr;                   // interface output half: its input half
-    any_regular_t value;                            // current value; empty until computed or set
-    sheet_detail::cell_bits_t contributing;         // interface input halves the value was computed from
     std::optional<expression_t> expression;         // the calculator's expression, if any
     sheet_detail::cell_bits_t initial_contributing; // plain input cells the initializer read
     name_t name;                                    // the cell's name
@@ -791,12 +790,15 @@ struct sheet_t::implementation_t {
         bool direct;  // numeric: every computed cell it reads is an earlier numeric step
         // What the loop of the numeric steps asks of a step, in one byte: loop_step when it is
         // numeric and direct; short_code when linear of at most three instructions, affine when
-        // its program was written as "operand, multiply_number, add_number" (see make_plan);
-        // one_read when it reads one cell; and whether its cell is an output or a logic cell (a
-        // cell's kind stays while the plan does).
+        // its program is a variable times `factor` plus `term` (see make_plan); one_read when it
+        // reads one cell; and whether its cell is an output or a logic cell (a cell's kind stays
+        // while the plan does).
         std::uint8_t form;
         static constexpr std::uint8_t loop_step = 1, short_code = 2, output_cell = 4, logic_cell = 8,
                                       one_read = 16, affine = 32;
+        // affine: the numbers of its program, kept in the step so that the loop reads no code.
+        double factor;
+        double term;
     };
     std::vector<plan_step_t> plan;                   // made from `last_order`
     std::vector<plan_read_t> plan_reads;             // the cells the steps read

@@ -357,6 +357,7 @@ void sheet_t::implementation_t::call_monitors(const std::vector<cell_t*>& monito
             p = next_marked(*visit, p) - 1; // monitors are called at marked cells alone
             continue;
         }
+        if (p + 16 < monitorables.size()) sheet_detail::prefetch_cell(monitorables[p + 16]);
         cell_t* cell = monitorables[p];
         const bool state = !any_failing || !failing.intersects(cell->contributing);
         if (!cell->monitored) {

@@ -45,7 +45,7 @@ namespace {
 constexpr std::size_t max_numeric_depth = 16;
 
 // How many steps ahead the plan's loop fetches the cells.
-constexpr std::size_t prefetch_distance = 6;
+constexpr std::size_t prefetch_distance = 32;
 
 // Whether the program is numbers and arithmetic only; then its deepest stack.
 bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
@@ -201,14 +201,13 @@ template <typename Read>
     return x;
 }
 
-// run_linear of a program that affine_program wrote.
+// run_linear of a program that affine_program wrote, whose operand is variable 0 (the step's
+// one read), with the two numbers of the program.
 template <typename Read>
-[[gnu::always_inline]] inline double run_affine(const vm_detail::instruction_t* ip, const Read* reads) {
-    const double x = ip[0].op == vm_detail::op_t::load_variable
-                         ? reads[ip[0].a].cell->value.template cast<double>()
-                         : ip[0].number;
-    const double product = x * ip[1].number;
-    return product + ip[2].number;
+[[gnu::always_inline]] inline double run_affine(double factor, double term, const Read* reads) {
+    const double x = reads[0].cell->value.template cast<double>();
+    const double product = x * factor;
+    return product + term;
 }
 
 // Writes a program of two or three instructions, its operand followed by multiplying and then
@@ -311,9 +310,26 @@ void sheet_t::implementation_t::compute_first_ahead() {
     if (plan_stack.size() < max_numeric_depth) plan_stack.resize(max_numeric_depth);
     plan_read_t reads[max_first_reads];
     // The cells free of relate clauses whose calculator is an expression, and no interface cells,
-    // gathered by the reset of the pass in the order added.
-    for (cell_t* candidate : first_candidates) {
-        cell_t& cell = *candidate;
+    // gathered by the reset of the pass in the order added. The records lie apart on the heap:
+    // each cell is fetched well ahead, and its translation once the cell has come.
+    constexpr std::size_t cell_distance = 16, program_distance = 8;
+    const std::size_t candidates = first_candidates.size();
+    for (std::size_t i = 0; i != candidates; ++i) {
+        if (i + cell_distance < candidates) {
+            const char* ahead_cell = reinterpret_cast<const char*>(first_candidates[i + cell_distance]);
+            sheet_detail::prefetch_cell(ahead_cell);
+            sheet_detail::prefetch_cell(ahead_cell + 64); // its expression
+        }
+        if (i + program_distance < candidates) {
+            const cell_t& ahead_cell = *first_candidates[i + program_distance];
+            if (ahead_cell.expression && ahead_cell.expression->program) {
+                const char* program = reinterpret_cast<const char*>(ahead_cell.expression->program);
+                sheet_detail::prefetch_cell(program);
+                sheet_detail::prefetch_cell(program + 64);
+                sheet_detail::prefetch_cell(program + 127);
+            }
+        }
+        cell_t& cell = *first_candidates[i];
         if (cell.evaluated) continue; // computed by a relate condition
         const ahead_result_t result =
             compute_first_short(cell) ? ahead_result_t::computed : compute_first_ahead_cell(cell, reads);
@@ -663,10 +679,16 @@ void sheet_t::implementation_t::make_plan() {
         step.reads = static_cast<std::uint32_t>(program->variables.size());
         step.code_at = static_cast<std::uint32_t>(plan_code.size());
         vm_detail::instruction_t affine[3];
+        step.factor = step.term = 0;
         if (affine_program(*program, affine)) {
             step.code = 3;
             plan_code.insert(plan_code.end(), affine, affine + 3);
-            step.form |= plan_step_t::affine;
+            if (affine[0].op == vm_detail::op_t::load_variable) {
+                // Its one variable is variable 0, read as the step's first read.
+                step.form |= plan_step_t::affine;
+                step.factor = affine[1].number;
+                step.term = affine[2].number;
+            }
         } else {
             step.code = program->code_size;
             plan_code.insert(plan_code.end(), program->code_begin, program->code_begin + program->code_size);
@@ -806,7 +828,7 @@ void sheet_t::implementation_t::compute_ahead_planned() {
                 logic_cells += is_logic;
                 const plan_read_t* reads = plan_read_at + step.reads_at;
                 const vm_detail::instruction_t* code = code_at + step.code_at;
-                const double number = form & plan_step_t::affine       ? run_affine(code, reads)
+                const double number = form & plan_step_t::affine ? run_affine(step.factor, step.term, reads)
                                       : form & plan_step_t::short_code ? run_short(code, step.code, reads)
                                       : step.linear                    ? run_linear(code, step.code, reads)
                                                     : run_numeric(code, step.code, reads, stack);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "expression/compiled_expression_impl.hpp"
-#include "expression/compiled_expression_loop.hpp"
+#include "expression/compiled_expression_loop_impl.hpp"
 #include "expression/virtual_machine_impl.hpp"
 #include "property_model/sheet.hpp"
 #include "property_model/sheet_impl.hpp"

@@ -3,6 +3,15 @@
 namespace tolvu {
 namespace version_1 {
 
+namespace library_models {
+constinit const regular_model_t empty_t = implementation::regular_model_instance<version_1::empty_t>::table;
+constinit const regular_model_t double_ = implementation::regular_model_instance<double>::table;
+constinit const regular_model_t bool_ = implementation::regular_model_instance<bool>::table;
+constinit const regular_model_t name_t = implementation::regular_model_instance<version_1::name_t>::table;
+constinit const regular_model_t string_t = implementation::regular_model_instance<version_1::string_t>::table;
+constinit const regular_model_t array_t = implementation::regular_model_instance<version_1::array_t>::table;
+} // namespace library_models
+
 namespace implementation {
 
 void throw_bad_cast(const type_info_t& held, const type_info_t& requested) {

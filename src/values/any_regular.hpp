@@ -12,9 +12,10 @@
 //  3. Canonical storage (only when other types must be held as T): specialise
 //     tolvu::version_1::promote<U> { using type = T; } for each such U. By default a type is held
 //     as itself; arithmetic types are held as double, text types as string_t.
-//  Then any_regular_t(T), assign(T) and cast<T>() work; the model table is made per held type.
+//  Then any_regular_t(T), assign(T) and cast<T>() work; the model table is made per held type
+//  (in each module that makes such values; the library's own types carry the library's tables).
 //
-// array_t is vector<any_regular_t> (its record comes from type_record<vector<T>>).
+// array_t is vector<any_regular_t> (its record is the library's, as named by type_record<vector<T>>).
 // dictionary.hpp defines closed_hash_map and dictionary_t and specialises
 // type_record<closed_hash_map<K, V>> as named_type_record<type_names::closed_hash_map, K, V>.
 
@@ -51,8 +52,9 @@ struct QMK_EXPORT empty_t {
 /// The array value.
 using array_t = vector<any_regular_t>;
 
-template <> struct type_record<empty_t> : named_type_record<type_names::empty_t> {};
-template <> struct type_record<any_regular_t> : named_type_record<type_names::any_regular_t> {};
+template <> struct type_record<empty_t> : library_type_record<library_type_records::empty_t> {};
+template <> struct type_record<any_regular_t> : library_type_record<library_type_records::any_regular_t> {};
+template <> struct type_record<array_t> : library_type_record<library_type_records::array_t> {};
 
 /// The canonical held type of values given as T (after decay).
 template <typename T, typename = void> struct promote { using type = T; };
@@ -89,6 +91,40 @@ struct QMK_EXPORT regular_model_t {
 namespace implementation {
 template <typename T> struct regular_model_instance;
 [[noreturn]] QMK_EXPORT void throw_bad_cast(const type_info_t& held, const type_info_t& requested);
+
+/// The table that values of the held type H carry: the one made in this module, or, for the
+/// types the library holds itself, the library's (see library_models).
+template <typename H> struct model_of {
+    static constexpr const regular_model_t& table = regular_model_instance<H>::table;
+};
+} // namespace implementation
+
+/*
+    The tables of the types the library holds itself, defined once in the library and exported:
+    the values of every module of a process that links it carry the same table, so that a type
+    test is one pointer compare wherever the value was made.
+*/
+namespace library_models {
+extern QMK_EXPORT const regular_model_t empty_t;
+extern QMK_EXPORT const regular_model_t double_;
+extern QMK_EXPORT const regular_model_t bool_;
+extern QMK_EXPORT const regular_model_t name_t;
+extern QMK_EXPORT const regular_model_t string_t;
+extern QMK_EXPORT const regular_model_t array_t;
+/// dictionary_t's (its model_of is in dictionary.hpp).
+extern QMK_EXPORT const regular_model_t dictionary_t;
+} // namespace library_models
+
+namespace implementation {
+template <const regular_model_t& Table> struct library_model {
+    static constexpr const regular_model_t& table = Table;
+};
+template <> struct model_of<empty_t> : library_model<library_models::empty_t> {};
+template <> struct model_of<double> : library_model<library_models::double_> {};
+template <> struct model_of<bool> : library_model<library_models::bool_> {};
+template <> struct model_of<name_t> : library_model<library_models::name_t> {};
+template <> struct model_of<string_t> : library_model<library_models::string_t> {};
+template <> struct model_of<array_t> : library_model<library_models::array_t> {};
 } // namespace implementation
 
 /// A type-erased regular value. Holds exactly one value of its canonical type (see promote):
@@ -144,8 +180,9 @@ public:
 
     type_info_t type_info() const noexcept { return model_m->type_info(*this); }
 
-    /// True when the value was made by this module as the canonical type of T (a fast, partial
-    /// form of holds: a value of that type made elsewhere may give false).
+    /// True when the value carries this module's table of the canonical type of T (a fast,
+    /// partial form of holds: the library's types have one table in every module that links the
+    /// library; a value of another type made elsewhere may give false).
     template <typename T> bool holds_local() const noexcept { return has_model_of<promote_t<T>>(); }
 
     /// True when the held type is the canonical type of T.
@@ -217,7 +254,7 @@ private:
         static_assert(std::is_copy_constructible_v<H> && std::equality_comparable<H>,
                       "a held type must be regular");
         ::new (static_cast<void*>(storage_m)) H(std::forward<U>(x));
-        model_m = &implementation::regular_model_instance<H>::table;
+        model_m = &implementation::model_of<H>::table;
     }
 
     template <typename H> H& get() noexcept { return *std::launder(reinterpret_cast<H*>(storage_m)); }
@@ -225,9 +262,10 @@ private:
         return *std::launder(reinterpret_cast<const H*>(storage_m));
     }
 
-    // The table of H made in this module; the same type may have other tables elsewhere.
+    // The table of H that this module gives its values (the library's for the library's types);
+    // the same type may have other tables elsewhere.
     template <typename H> bool has_model_of() const noexcept {
-        return model_m == &implementation::regular_model_instance<H>::table;
+        return model_m == &implementation::model_of<H>::table;
     }
 
     template <typename H> const H& get_checked() const {
@@ -252,13 +290,13 @@ template <typename T> struct regular_model_instance {
     static any_regular_t* clone(const any_regular_t& x, any_regular_t* d) {
         if (!d) return nullptr;
         ::new (static_cast<void*>(d->storage_m)) T(x.get<T>());
-        d->model_m = &table;
+        d->model_m = &model_of<T>::table;
         return d;
     }
     static any_regular_t* move_clone(any_regular_t& x, any_regular_t* d) noexcept {
         if (!d) return nullptr;
         ::new (static_cast<void*>(d->storage_m)) T(std::move(x.get<T>()));
-        d->model_m = &table;
+        d->model_m = &model_of<T>::table;
         return d;
     }
     static void assign(any_regular_t& x, const any_regular_t& y) { x.get<T>() = y.get<T>(); }

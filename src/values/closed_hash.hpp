@@ -308,6 +308,12 @@ public:
         return iterator(insert_new_into(header_m, std::move(x)));
     }
 
+    /// Asks for the home bucket of a key of this `hash` (the value the map's hasher gives), for a
+    /// caller that looks it up or enters it soon.
+    void prefetch(std::uint64_t hash) const noexcept {
+        if (header_m) __builtin_prefetch(buckets(header_m) + hash_table_bucket(hash, header_m->capacity));
+    }
+
     /// insert_new with the key's hash given: `hash` is the value the map's hasher gives x.first.
     iterator insert_new(value_type x, std::uint64_t hash) {
         if (size() == capacity()) reserve(size() == 0 ? 3 : 2 * size());

@@ -8,6 +8,11 @@
 namespace tolvu {
 namespace version_1 {
 
+namespace library_models {
+constinit const regular_model_t dictionary_t =
+    implementation::regular_model_instance<version_1::dictionary_t>::table;
+} // namespace library_models
+
 namespace {
 
 [[noreturn]] void throw_key_not_found(name_t key) {

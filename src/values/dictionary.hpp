@@ -31,6 +31,10 @@ using dictionary_t = closed_hash_map<name_t, any_regular_t, name_hash_t, std::eq
 /// for dictionary_t.
 template <typename K, typename V, typename H, typename P, typename A>
 struct type_record<closed_hash_map<K, V, H, P, A>> : named_type_record<type_names::closed_hash_map, K, V> {};
+template <> struct type_record<dictionary_t> : library_type_record<library_type_records::dictionary_t> {};
+namespace implementation {
+template <> struct model_of<dictionary_t> : library_model<library_models::dictionary_t> {};
+} // namespace implementation
 
 /// The stored value of key. Throws std::out_of_range with the message
 /// "dictionary_t: key '" + key + "' not found" when the key is absent; the dictionary is unchanged.

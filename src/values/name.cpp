@@ -14,6 +14,8 @@
 namespace tolvu {
 namespace version_1 {
 
+const char empty_name_text[1] = {'\0'};
+
 int compare_name_text(const char* a, const char* b) noexcept {
     if (!a) a = empty_name_text;
     if (!b) b = empty_name_text;

@@ -15,8 +15,10 @@
 namespace tolvu {
 namespace version_1 {
 
-/// The one empty text shared by every empty name of the library.
-inline constexpr char empty_name_text[1] = {'\0'};
+/// The one empty text shared by every empty name: defined once in the library and exported, so
+/// that every module of a process that links it gives the empty name the same pointer. (Names
+/// made by another copy of the library's objects compare equal by their texts.)
+extern QMK_EXPORT const char empty_name_text[1];
 
 /// Marker selecting the literal constructor of `name_t` (no copy, no pool).
 struct QMK_EXPORT static_name_t {

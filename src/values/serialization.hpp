@@ -180,7 +180,7 @@ public:
 
     const any_regular_t& value() const noexcept { return value_m; }
 
-    friend std::ostream& operator<<(std::ostream& os, const begin_atom& manipulator);
+    friend QMK_EXPORT std::ostream& operator<<(std::ostream& os, const begin_atom& manipulator);
 
 private:
     const any_regular_t& value_m;
@@ -194,7 +194,7 @@ public:
 
     const std::string& text() const noexcept { return text_m; }
 
-    friend std::ostream& operator<<(std::ostream& os, const begin_bag& manipulator);
+    friend QMK_EXPORT std::ostream& operator<<(std::ostream& os, const begin_bag& manipulator);
 
 private:
     std::string text_m;

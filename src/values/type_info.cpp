@@ -9,6 +9,21 @@
 namespace tolvu {
 namespace version_1 {
 
+namespace library_type_records {
+namespace {
+const type_record_t* const array_parameters[] = {&any_regular_t, nullptr};
+const type_record_t* const dictionary_parameters[] = {&name_t, &any_regular_t, nullptr};
+} // namespace
+const type_record_t double_{nullptr, type_names::double_, no_type_parameters};
+const type_record_t bool_{nullptr, type_names::bool_, no_type_parameters};
+const type_record_t name_t{nullptr, type_names::name_t, no_type_parameters};
+const type_record_t string_t{nullptr, type_names::string_t, no_type_parameters};
+const type_record_t empty_t{nullptr, type_names::empty_t, no_type_parameters};
+const type_record_t any_regular_t{nullptr, type_names::any_regular_t, no_type_parameters};
+const type_record_t array_t{nullptr, type_names::vector, array_parameters};
+const type_record_t dictionary_t{nullptr, type_names::closed_hash_map, dictionary_parameters};
+} // namespace library_type_records
+
 bool equal_type_records(const type_record_t& a, const type_record_t& b) noexcept {
     if (&a == &b) return true;
     if (a.platform_type) return b.platform_type && *a.platform_type == *b.platform_type;

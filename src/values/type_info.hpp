@@ -56,12 +56,36 @@ inline constexpr char copy_on_write[] = "copy_on_write:version_1:tolvu";
 inline constexpr char closed_hash_map[] = "closed_hash_map:version_1:tolvu";
 } // namespace type_names
 
+/*
+    The records of the values the library holds, defined once in the library and exported: every
+    module of a process that links it shares their addresses, so that the same record is one pointer
+    compare. Another copy of a record (a program that links the library's objects into a module of
+    its own) still compares equal by content.
+*/
+namespace library_type_records {
+extern QMK_EXPORT const type_record_t double_;
+extern QMK_EXPORT const type_record_t bool_;
+extern QMK_EXPORT const type_record_t name_t;
+extern QMK_EXPORT const type_record_t string_t;
+extern QMK_EXPORT const type_record_t empty_t;
+extern QMK_EXPORT const type_record_t any_regular_t;
+/// vector<any_regular_t>.
+extern QMK_EXPORT const type_record_t array_t;
+/// closed_hash_map<name_t, any_regular_t>.
+extern QMK_EXPORT const type_record_t dictionary_t;
+} // namespace library_type_records
+
+/// A type whose record is the library's `Record`.
+template <const type_record_t& Record> struct library_type_record {
+    static constexpr const type_record_t& value = Record;
+};
+
 template <typename T> struct type_record<T*> : named_type_record<type_names::pointer, T> {};
 template <typename T> struct type_record<const T> : named_type_record<type_names::constant, T> {};
-template <> struct type_record<double> : named_type_record<type_names::double_> {};
-template <> struct type_record<bool> : named_type_record<type_names::bool_> {};
-template <> struct type_record<name_t> : named_type_record<type_names::name_t> {};
-template <> struct type_record<string_t> : named_type_record<type_names::string_t> {};
+template <> struct type_record<double> : library_type_record<library_type_records::double_> {};
+template <> struct type_record<bool> : library_type_record<library_type_records::bool_> {};
+template <> struct type_record<name_t> : library_type_record<library_type_records::name_t> {};
+template <> struct type_record<string_t> : library_type_record<library_type_records::string_t> {};
 template <typename T> struct type_record<vector<T>> : named_type_record<type_names::vector, T> {};
 
 /// Content equality of records (the same record, equal platform types, or equal names and
@@ -92,7 +116,7 @@ public:
     std::string str() const;
 
     friend bool operator==(const type_info_t& x, const type_info_t& y) noexcept {
-        return equal_type_records(*x.record_m, *y.record_m);
+        return x.record_m == y.record_m || equal_type_records(*x.record_m, *y.record_m);
     }
     friend bool operator<(const type_info_t& x, const type_info_t& y) noexcept {
         return less_type_records(*x.record_m, *y.record_m);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
+#include "qircore/Localizer.hpp"
 
 namespace adapter_test {
 
@@ -34,6 +36,19 @@ inline dictionary_t parameters(std::initializer_list<std::pair<const char*, any_
     for (const auto& [key, value] : entries) d[name_t(key)] = value;
     return d;
 }
+
+/// Localizes "$$$/..." texts to "<" + default + ">", while it lives.
+class AngleLocalizer : public qircore::config::Localizer {
+public:
+    AngleLocalizer() { previous = Set(this); }
+    ~AngleLocalizer() override { Set(previous); }
+    qircore::UString GetLocalizedString(std::string_view key) override {
+        if (key.substr(0, 4) != "$$$/") return {};
+        const std::size_t eq = key.find('=');
+        return qircore::UTF8to16("<" + std::string(key.substr(eq + 1)) + ">");
+    }
+    Localizer* previous;
+};
 
 class AdapterTest : public manager_test::ViewManagerTest {
 protected:

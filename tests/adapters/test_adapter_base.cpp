@@ -1,6 +1,7 @@
 // The adapter base: its common parameters and bindings, labels and baselines, image sets, the
 // resource names it accepts from cells, localization and the shared readers.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,19 +32,6 @@ public:
     using UI_KivNodeAdapterBase::spacing_override_m;
     using UI_KivNodeAdapterBase::theme_font_size_m;
     using UI_KivNodeAdapterBase::width_m;
-};
-
-/// Localizes "$$$/..." texts to "<" + default + ">".
-class AngleLocalizer : public qircore::config::Localizer {
-public:
-    AngleLocalizer() { previous = Set(this); }
-    ~AngleLocalizer() override { Set(previous); }
-    qircore::UString GetLocalizedString(std::string_view key) override {
-        if (key.substr(0, 4) != "$$$/") return {};
-        const std::size_t eq = key.find('=');
-        return qircore::UTF8to16("<" + std::string(key.substr(eq + 1)) + ">");
-    }
-    Localizer* previous;
 };
 
 class AdapterBase : public AdapterTest {
@@ -175,7 +163,11 @@ TEST_F(AdapterBase, ANameChangeRelaysOutTheViewAsTheResizePolicySays) {
 TEST(AdapterReaders, AlignSlicesMakesTheFirstGuidesMeet) {
     const struct {
         int into_length, into_guide, other_length, other_guide, length, guide;
-    } cases[] = {{20, 15, 14, 11, 20, 15}, {20, 12, 30, 20, 30, 20}, {14, 11, 20, 15, 20, 15}};
+    } cases[] = {{20, 15, 14, 11, 20, 15},
+                 {20, 12, 30, 20, 30, 20},
+                 {14, 11, 20, 15, 20, 15},
+                 // A length past what the layout holds stays at the largest one.
+                 {INT32_MAX, 11, 30, 20, INT32_MAX, 20}};
     for (const auto& c : cases) {
         tolvu::extents_t::slice_t into, other;
         into.length = c.into_length;

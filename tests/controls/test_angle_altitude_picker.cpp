@@ -216,5 +216,31 @@ TEST_F(Picker, DrawsItsDialAndPointerInTheThemesColours) {
     EXPECT_EQ(log[11], "StrokePath [R 26.53125 18.5 2 2] pen((1 1 1 1) width 1 style 0)");
 }
 
+TEST_F(Picker, APickerTooNarrowForACircleDrawsWithoutIt) {
+    const auto theme = ui::Theme::GetCurrentTheme();
+    theme->SetColor(19, {1, 0, 0, 1});
+    theme->SetColor(27, {0, 1, 0, 1});
+    const std::string pen = " pen((1 0 0 1) width 1 style 0)";
+    const struct {
+        float width;
+        std::vector<std::string> log;
+    } cases[] = {
+        // W = 3: R = 1.3125, so the shading's circle (R - 2) is left out.
+        {3,
+         {"SaveState", "SetDrawingMode 1", "StrokePath [A 1.5 1.5 1.3125 0 360]" + pen,
+          "FillPath [A 1.5 1.5 1.3125 0 360] solid(0 1 0 1)", "FillRect (0 0 3 3) (1 0 0 1)",
+          "SetDrawingMode 2", "StrokePath [M 2.8125 1.5; L 1.5 1.5]" + pen, "RestoreState"}},
+        // No width: W = -1 and R = -0.4375, no circle at all.
+        {0,
+         {"SaveState", "SetDrawingMode 1", "FillRect (-2 -2 3 3) (1 0 0 1)", "SetDrawingMode 2",
+          "StrokePath [M -0.9375 -0.5; L -0.5 -0.5]" + pen, "RestoreState"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        picker->UI_SetLocalRectF({0, 0, c.width, c.width});
+        EXPECT_EQ(DrawPicker(*picker, supplier), c.log);
+    }
+}
+
 } // namespace
 } // namespace controls_test

@@ -58,8 +58,9 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     const run_result_t usage = Run({"--steps", "jump"});
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(first_line(usage.err),
-              "dialog_run: a step must be 'click ID', 'set ID VALUE', 'choose ID ITEM', "
-              "'type ID TEXT', 'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', not 'jump'");
+              "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID ITEM', "
+              "'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME', "
+              "'model VIEW CONTROLLER ELEMENTS', 'answer BUTTON' or 'file PATH', not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
     EXPECT_NE(inputs.out.find("    unit: @inches,\n"), std::string::npos) << inputs.out;
@@ -220,6 +221,53 @@ TEST_F(dialog_run_host, AListOfEditableRowsEditsTheHostsModel) {
         "shopping_list");
     EXPECT_EQ(no_row.status, 2);
     EXPECT_EQ(first_line(no_row.err), "dialog_run: the list 'items' has no row 2");
+}
+
+// The drop-shadow dialog: a slider in steps of 5, a combo slider that sends only finished changes,
+// and an edit number with two units and a slider, its cell in inches.
+TEST_F(dialog_run_host, ADraggedSliderSendsWhatTheViewRoundsItTo) {
+    // 62 on a slider in steps of 5 is 60, and the relate clause makes the transparency 40; 36 points
+    // are half an inch, and Return ends the typing (the dialog stays open for the click).
+    const run_result_t r =
+        Run({"--steps", "drag opacity 62; choose distance pt; type distance 36; key return; click ok"},
+            "drop_shadow");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "action: @ok\n"
+                     "result: {\n"
+                     "    distance: 0.5000000000000000,\n"
+                     "    distance_unit: 1,\n"
+                     "    opacity: 60,\n"
+                     "    transparency: 40\n"
+                     "}\n"
+                     "contributing: {\n"
+                     "    distance: 0.5000000000000000,\n"
+                     "    distance_unit: 1,\n"
+                     "    opacity: 60\n"
+                     "}\n"
+                     "layout_state: { }\n");
+
+    // The combo slider's drag ends as a finished change; the edit number's slider is its part.
+    const run_result_t parts =
+        Run({"--steps", "drag transparency 30; drag distance 0.25; click ok"}, "drop_shadow");
+    EXPECT_EQ(parts.status, 0) << parts.err;
+    EXPECT_NE(parts.out.find("    opacity: 70,\n"), std::string::npos) << parts.out;
+    EXPECT_NE(parts.out.find("    distance: 0.25"), std::string::npos) << parts.out;
+
+    const struct {
+        const char* steps;
+        const char* error;
+    } bad[] = {
+        {"drag ok 5", "dialog_run: control 'ok' has no slider; click or set it instead"},
+        {"drag opacity 'high'", "dialog_run: a slider is dragged to a number, not 'high'"},
+        {"drag nothing 5", "dialog_run: the dialog has no control 'nothing'"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.steps);
+        const run_result_t failed = Run({"--steps", b.steps}, "drop_shadow");
+        EXPECT_EQ(failed.status, 2);
+        EXPECT_EQ(first_line(failed.err), b.error);
+    }
+    EXPECT_EQ(Run({"--steps", "drag opacity"}, "drop_shadow").status, 2) << "a drag names its value";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The dialog host on the brush dialog: a list set to one of its rows, a popup window whose nested
-// view (a layout beside the dialog's) sets a cell of the dialog, and the picture it writes.
+// view (a layout beside the dialog's) sets a cell of the dialog, and the picture it writes; and on
+// the curves dialog: a curve point dragged, a reference point and a mode clicked at their points.
 
 #include <filesystem>
 #include <string>
@@ -68,6 +69,52 @@ TEST_F(dialog_run_controls, ThePictureShowsTheChosenRow) {
     EXPECT_GT(second.blue, 200);
     EXPECT_LT(second.red, 100);
     EXPECT_GT(first.red, second.red + 50) << "the first row is not selected";
+}
+
+// The curves dialog with the fixed font: the curve plot's core takes levels 0..255 at pixels 5..260
+// of the plot (output 255 at its top), the reference point's top-right cell is at 16..24, 0..8, and
+// the mode switcher's first item starts at the left of its 200-pixel strip, at 61.
+TEST_F(dialog_run_controls, ACurvePointAReferencePointAndAModeReachTheSheet) {
+    const std::string dialogs(EXAMPLE_DIALOGS);
+    const run_result_t r =
+        run_program(DIALOG_RUN_PATH, folder,
+                    {dialogs + "/curves.mrt", dialogs + "/curves.kiv", "--fixed-font", "--steps",
+                     "drag curve 69,192 69,150; click anchor 20,4; click modes 65,12; click ok"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_line(r.out), "action: @ok");
+    EXPECT_NE(r.out.find("    curve: [ [ 0, 0, 0 ], [ 64, 106, 0 ], [ 192, 192, 0 ], [ 255, 255, 0 ] ],\n"),
+              std::string::npos)
+        << "the point at 64 moved from 64 to 106\n"
+        << r.out;
+    EXPECT_NE(r.out.find("    anchor: @top_right,\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    channel: @rgb,\n"), std::string::npos) << "switched from the red channel\n"
+                                                                     << r.out;
+    EXPECT_NE(r.out.find("        selected_output: 106\n"), std::string::npos)
+        << "the dragged point stays selected\n"
+        << r.out;
+}
+
+TEST_F(dialog_run_controls, PointsOfClickAndDragStepsAreChecked) {
+    const std::string dialogs(EXAMPLE_DIALOGS);
+    const struct {
+        const char* steps;
+        const char* error;
+    } cases[] = {
+        {"click anchor 20", "dialog_run: step 'click anchor 20': '20' is no point X,Y"},
+        {"click anchor 20,4,1", "dialog_run: step 'click anchor 20,4,1': '20,4,1' is no point X,Y"},
+        {"drag curve 69,192", "dialog_run: step 'drag curve 69,192': it takes two points X,Y X2,Y2"},
+        {"click anchor 1,1 2,2", "dialog_run: step 'click anchor 1,1 2,2': it takes one point X,Y"},
+        {"drag curve", "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID "
+                       "ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME', "
+                       "'model VIEW CONTROLLER ELEMENTS', 'answer BUTTON' or 'file PATH', not 'drag curve'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        const run_result_t r = run_program(
+            DIALOG_RUN_PATH, folder, {dialogs + "/curves.mrt", dialogs + "/curves.kiv", "--steps", c.steps});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(first_line(r.err), c.error);
+    }
 }
 
 } // namespace

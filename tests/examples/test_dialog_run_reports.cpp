@@ -45,7 +45,10 @@ interface:
     idle : false;
     word : "";
     pick : @a;
+    level : 5;
+    distance : 1;
 output:
+    range <== { min_value: 0, max_value: 10 };
     result <== { used: used };
 }
 )";
@@ -58,6 +61,9 @@ const char* const kDisabledLayout = R"(layout disabled
         checkbox(name: "Idle", bind: @idle, identifier: "idle");
         edit_text(name: "Word", bind: @word, identifier: "word");
         popup(name: "Pick", bind: @pick, identifier: "pick", items: [{name: "A", value: @a}, {name: "B", value: @b}]);
+        slider(name: "Level", bind: @level, identifier: "level");
+        edit_number(name: "Distance", bind: @distance, use_slider: true, min_max_filter: @range,
+                    identifier: "distance");
         button(name: "OK", action: @ok, bind: @result, default: true, identifier: "ok");
     }
 }
@@ -122,6 +128,9 @@ TEST_F(dialog_run_reports, StepsOnDisabledControlsAreRefusedForEveryVerb) {
         {"set idle true", "dialog_run: control 'idle' is disabled"},
         {"type word hello", "dialog_run: control 'word' is disabled"},
         {"choose pick B", "dialog_run: control 'pick' is disabled"},
+        {"drag level 3", "dialog_run: control 'level' is disabled"},
+        {"drag distance 3", "dialog_run: control 'distance' is disabled"},
+        {"type distance 3", "dialog_run: control 'distance' is disabled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

@@ -386,3 +386,138 @@ TEST(virtual_machine, evaluation_leaves_token_array_unchanged) {
 }
 
 } // namespace
+
+namespace {
+
+// The value left by evaluating `expression`, taken off the stack.
+any_regular_t result_of(virtual_machine_t& machine, const array_t& expression) {
+    machine.evaluate(expression);
+    any_regular_t result = machine.back();
+    machine.pop_back();
+    return result;
+}
+
+// An array that a host evaluates again and again runs through the machine's translation of it once
+// met a few times: every evaluation gives what the first gave, calls the same lookups in the same
+// order and fails as the first failed.
+TEST(virtual_machine, token_arrays_evaluated_again_behave_as_the_first_time) {
+    std::vector<std::string> looked_up;
+    virtual_machine_t machine;
+    machine.set_variable_lookup([&](name_t name) {
+        looked_up.emplace_back(name.c_str());
+        if (name == name_t("missing")) throw std::out_of_range("no cell 'missing'");
+        return any_regular_t(name == at_x ? 3 : 4);
+    });
+    const name_t max_name("max");
+    struct case_t {
+        const char* what;
+        array_t expression;
+        std::string result; // the number, or the text of the error
+        std::vector<std::string> lookups;
+    };
+    const case_t cases[] = {
+        {"x * 2 + a",
+         tokens(at_x, tn::variable_k, 2, tn::multiply_k, at_a, tn::variable_k, tn::add_k),
+         "10",
+         {"x", "a"}},
+        {"max(x, a, 1)",
+         tokens(at_x, tn::variable_k, at_a, tn::variable_k, 1, 3, tn::array_k, max_name, tn::function_k),
+         "4",
+         {"x", "a"}},
+        {"x > 2 ? a : missing",
+         tokens(at_x, tn::variable_k, 2, tn::greater_k, tokens(at_a, tn::variable_k),
+                tokens(name_t("missing"), tn::variable_k), tn::ifelse_k),
+         "4",
+         {"x", "a"}},
+        {"x + missing",
+         tokens(at_x, tn::variable_k, name_t("missing"), tn::variable_k, tn::add_k),
+         "no cell 'missing'",
+         {"x", "missing"}},
+        {"x % 0", tokens(at_x, tn::variable_k, 0, tn::modulus_k), "other exception", {"x"}},
+        {"f(x)",
+         tokens(at_x, tn::variable_k, 1, tn::array_k, name_t("f"), tn::function_k),
+         "Function 'f' not defined.",
+         {"x"}},
+    };
+    machine.evaluate(tokens(7)); // below every evaluation: failures leave it where it is
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int time = 0; time != 8; ++time) {
+            SCOPED_TRACE("evaluation " + std::to_string(time + 1));
+            looked_up.clear();
+            std::string outcome;
+            try {
+                machine.evaluate(c.expression);
+                outcome = std::to_string(machine.back().cast<int>());
+                machine.pop_back();
+            } catch (const std::out_of_range& e) {
+                outcome = e.what();
+            } catch (const std::logic_error& e) {
+                outcome = e.what();
+            } catch (const std::exception&) {
+                outcome = "other exception";
+            }
+            EXPECT_EQ(outcome, c.result);
+            EXPECT_EQ(looked_up, c.lookups);
+            EXPECT_TRUE(machine.back() == any_regular_t(7));
+        }
+    }
+}
+
+// An array changed in place between evaluations (its storage kept) is evaluated as it now stands:
+// a changed number (0 becoming -0 included), a changed name, a changed nested array. Each is
+// evaluated often enough before to run translated.
+TEST(virtual_machine, token_arrays_changed_in_place_are_evaluated_as_they_stand) {
+    virtual_machine_t machine;
+    machine.set_variable_lookup([](name_t name) { return any_regular_t(name == at_x ? 3 : 5); });
+    array_t quotient = tokens(1, 0.0, tn::divide_k);
+    constexpr int often = 8;
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, quotient).cast<double>(), INFINITY);
+    quotient[1] = any_regular_t(-0.0);
+    EXPECT_EQ(result_of(machine, quotient).cast<double>(), -INFINITY);
+
+    array_t sum = tokens(at_x, tn::variable_k, 1, tn::add_k);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, sum).cast<double>(), 4);
+    sum[0] = any_regular_t(at_a);
+    EXPECT_EQ(result_of(machine, sum).cast<double>(), 6);
+
+    array_t choice = tokens(true, tokens(at_x, tn::variable_k), tokens(0), tn::ifelse_k);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, choice).cast<double>(), 3);
+    choice[1].cast<array_t>()[0] = any_regular_t(at_a);
+    EXPECT_EQ(result_of(machine, choice).cast<double>(), 5);
+    choice[1].cast<array_t>().push_back(any_regular_t(tn::unary_negate_k));
+    EXPECT_EQ(result_of(machine, choice).cast<double>(), -5);
+
+    // Two levels down; then a nested array replaced by another with the same tokens.
+    array_t nested = tokens(true, tokens(true, tokens(at_x, tn::variable_k), tokens(0), tn::ifelse_k),
+                            tokens(0), tn::ifelse_k);
+    for (int i = 0; i != often; ++i) EXPECT_EQ(result_of(machine, nested).cast<double>(), 3);
+    nested[1].cast<array_t>()[1].cast<array_t>()[0] = any_regular_t(at_a);
+    EXPECT_EQ(result_of(machine, nested).cast<double>(), 5);
+    nested[1] = any_regular_t(tokens(false, tokens(0), tokens(at_x, tn::variable_k), tn::ifelse_k));
+    EXPECT_EQ(result_of(machine, nested).cast<double>(), 3);
+
+    // A text changed in place.
+    array_t same = tokens(std::string("left"), std::string("left"), tn::equal_k);
+    for (int i = 0; i != often; ++i) EXPECT_TRUE(result_of(machine, same).cast<bool>());
+    same[1].cast<string_t>() = string_t("right");
+    EXPECT_FALSE(result_of(machine, same).cast<bool>());
+}
+
+// A lookup may evaluate the very array whose evaluation asked for it.
+TEST(virtual_machine, token_arrays_evaluated_again_within_their_own_lookup) {
+    virtual_machine_t machine;
+    const array_t countdown = tokens(at_x, tn::variable_k, 1, tn::add_k);
+    int depth = 0;
+    machine.set_variable_lookup([&](name_t) {
+        if (depth == 3) return any_regular_t(0);
+        ++depth;
+        any_regular_t inner = result_of(machine, countdown);
+        --depth;
+        return inner;
+    });
+    for (int i = 0; i != 8; ++i) EXPECT_EQ(result_of(machine, countdown).cast<double>(), 4);
+    EXPECT_THROW(machine.back(), std::runtime_error);
+}
+
+} // namespace

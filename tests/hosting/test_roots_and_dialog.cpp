@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/numeric/conversion/converter_policies.hpp>
+
 #include "hosting_test_support.hpp"
 #include "qirui/UI_Events.hpp"
 
@@ -103,6 +105,11 @@ TEST_F(Roots, TheDialogAdjustsItsRootToTheWholePixelSize) {
     EXPECT_EQ(moves[0], (ui::PointT<float>{30, 10}));
     EXPECT_EQ(Placed(), (std::pair<int, int>(static_cast<int>(before.width) + 30,
                                              static_cast<int>(before.height) + 10)));
+
+    // A size past the layout's 32-bit lengths is refused before the layout sees it.
+    EXPECT_THROW(dialog->UI_SizeChanged({0, 0, 3e9f, 10}), boost::numeric::positive_overflow);
+    EXPECT_THROW(dialog->UI_SizeChanged({-3e9f, 0, 10, 10}), boost::numeric::negative_overflow);
+    EXPECT_EQ(Placed().first, static_cast<int>(before.width) + 30);
 
     dialog->SetQIRKivRoot(nullptr);
     dialog->UI_SizeChanged({0, 0, 10, 10}); // no root: no layout

@@ -40,10 +40,12 @@ struct fake_control {
     int places = 0;
     place_data_t last;
     std::vector<std::string>* log = nullptr;
+    bool fails = false; // measure throws
 
     void measure(extents_t& e) {
         ++measures;
         if (log) log->push_back("measure " + name);
+        if (fails) throw std::runtime_error("measure failed");
         e = extents;
     }
     void measure_vertical(extents_t& e, const place_data_t& p) {
@@ -762,6 +764,21 @@ TEST(Solver, RightAlignErrorKeepsWhatWasLaidOut) {
     EXPECT_EQ(view.engine.place_data(view.positions.at("a")).horizontal.length, 40);
     EXPECT_EQ(view.engine.place_data(view.positions.at("a")).horizontal.position, 0);
     EXPECT_EQ(view.controls.at("a").places, 0);
+}
+
+// An adjust for a new width alone solves the vertical axis again when the measurements changed
+// since the last solve, even by an evaluate that failed part way.
+TEST(Solver, AdjustAfterAFailedMeasureStartsFromTheNewMeasurements) {
+    test_view view({column("c"), leaf("a", "c", 10, 10), leaf("b", "c", 10, 10)});
+    EXPECT_EQ(view.engine.evaluate(0, 0, 0), std::make_pair(10, 30));
+    EXPECT_EQ(view.engine.adjust(0, 20, 0), std::make_pair(20, 30));
+    view.controls.at("a").extents.vertical.length = 40;
+    view.controls.at("b").fails = true;
+    // a measured 40 high; b, whose measure failed, starts from zero extents.
+    EXPECT_THROW(view.engine.evaluate(0, 20, 0), std::runtime_error);
+    EXPECT_EQ(view.engine.adjust(0, 30, 0), std::make_pair(30, 50));
+    EXPECT_EQ(view.controls.at("a").last.vertical.length, 40);
+    EXPECT_EQ(view.controls.at("b").last.vertical.position, 50);
 }
 
 TEST(Solver, EmptyEngineAndHiddenFirstItemGiveZero) {

@@ -693,7 +693,8 @@ TEST(SolverReference, RandomForestsSolveAsTheReferenceModelDoes) {
         const std::vector<item_desc_t> descs = gen.forest();
         engine_view_t e(descs);
         model_t m(descs);
-        for (int step = 0; step != 4; ++step) {
+        int options = 0, height = 0;
+        for (int step = 0; step != 6; ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             if (step == 2 && gen.chance(60)) {
                 const std::size_t i = std::size_t(gen.between(0, int(descs.size()) - 1));
@@ -702,9 +703,12 @@ TEST(SolverReference, RandomForestsSolveAsTheReferenceModelDoes) {
                 e.engine.set_visible(e.positions[i], v);
             }
             const bool measure = step == 0 || gen.chance(40);
-            const int options = gen.chance(50) ? 0 : 1;
+            // Steps after the first often change the width alone, as a window being resized does.
+            if (step == 0 || !gen.chance(50)) {
+                options = gen.chance(50) ? 0 : 1;
+                height = gen.length();
+            }
             const int width = gen.length();
-            const int height = gen.length();
             std::optional<std::pair<int, int>> want, got;
             std::string want_error, got_error;
             try {

@@ -16,12 +16,14 @@ using tolvu::any_regular_t;
 using tolvu::get_value;
 using tolvu::name_t;
 
-qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters) {
-    const name_t truncation = tolvu::get_value_or(parameters, keys::text_truncation, name_t());
+qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters,
+                                                 qirui::pennet::TextTruncation otherName) {
+    const name_t truncation = tolvu::get_value_or(parameters, keys::text_truncation, names::end_ellipsis);
     if (truncation == names::none) return qirui::pennet::kTextTruncationNone;
     if (truncation == names::end) return qirui::pennet::kTextTruncationEnd;
+    if (truncation == names::end_ellipsis) return qirui::pennet::kTextTruncationEndEllipsis;
     if (truncation == names::path_ellipsis) return qirui::pennet::kTextTruncationPathEllipsis;
-    return qirui::pennet::kTextTruncationEndEllipsis;
+    return otherName;
 }
 
 UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dictionary_t& parameters,

@@ -17,8 +17,10 @@
 namespace qirmirtkiv {
 
 /// "text_truncation" (a name, default "end_ellipsis"): "none" 0, "end" 1, "end_ellipsis" 2,
-/// "path_ellipsis" 3; any other name 2.
-qirui::pennet::TextTruncation ReadTextTruncation(const tolvu::dictionary_t& parameters);
+/// "path_ellipsis" 3; any other name `otherName` (2 unless a view says otherwise).
+qirui::pennet::TextTruncation
+ReadTextTruncation(const tolvu::dictionary_t& parameters,
+                   qirui::pennet::TextTruncation otherName = qirui::pennet::kTextTruncationEndEllipsis);
 
 class UI_KivDisplayTextAdapter : public UI_KivNodeAdapterBase {
 public:

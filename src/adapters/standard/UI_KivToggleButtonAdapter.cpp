@@ -25,10 +25,7 @@ namespace {
 
 // A localized text parameter: its value must be a string (bad_cast otherwise).
 void ReadLocalizedText(const dictionary_t& parameters, name_t key, qircore::UString& out) {
-    const auto found = parameters.find(key);
-    if (found == parameters.end()) return;
-    out = UTF8ToUTF16String(found->second.cast<std::string>());
-    LocalizeString(out);
+    if (parameters.count(key)) out = LocalizedText(tolvu::get_value(parameters, key).cast<std::string>());
 }
 
 } // namespace

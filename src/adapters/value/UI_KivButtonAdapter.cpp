@@ -155,12 +155,6 @@ void UI_KivButtonAdapter::SupplyStatePicture(qirui::ui::UI_PictureSupplyMessage*
     }
 }
 
-qircore::UString UI_KivButtonAdapter::LocalizedText(const std::string& text) {
-    qircore::UString wide = UTF8ToUTF16String(text);
-    LocalizeString(wide);
-    return wide;
-}
-
 void UI_KivButtonAdapter::ShowStateToolTip(const ButtonState& state) {
     if (state.alt.empty()) return;
     GetButton()->UI_SetToolTip(LocalizedText(state.alt), 400);

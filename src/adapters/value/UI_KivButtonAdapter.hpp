@@ -93,8 +93,6 @@ public:
     /// True when the user could click the control now: it exists, is enabled and is shown with every
     /// ancestor below its top node.
     bool CanBePressed();
-    /// The localized UTF-16 text of a UTF-8 state text.
-    static qircore::UString LocalizedText(const std::string& text);
 
 protected:
     /// The toolkit dialog of the view's dialog root, or null.

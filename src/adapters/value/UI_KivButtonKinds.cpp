@@ -44,8 +44,8 @@ void InsertModifiedVariants(qirui::ui::UI_Button& button, const dictionary_t& pa
         std::string alt;
         tolvu::get_value(item, keys::name, name);
         tolvu::get_value(item, keys::alt, alt);
-        if (names) button.InsertModifiedName(flags, UI_KivButtonAdapter::LocalizedText(name));
-        if (tooltips) button.InsertModifiedToolTip(flags, UI_KivButtonAdapter::LocalizedText(alt));
+        if (names) button.InsertModifiedName(flags, LocalizedText(name));
+        if (tooltips) button.InsertModifiedToolTip(flags, LocalizedText(alt));
         if (pictures) button.InsertModifiedPicture(flags);
     }
 }
@@ -81,7 +81,7 @@ std::int32_t ReadImageAndTextAlignment(const dictionary_t& parameters, bool& lef
 qircore::UString StateText(qirui::ui::UI_ControlView& control, const ButtonState& state,
                            const qircore::UString& adapterName) {
     if (state.name.empty()) return adapterName;
-    return control.UI_ProcessStringAndSetMnemonic(UI_KivButtonAdapter::LocalizedText(state.name));
+    return control.UI_ProcessStringAndSetMnemonic(LocalizedText(state.name));
 }
 
 void FinishExtents(tolvu::extents_t& extents, float width, float height) {
@@ -300,7 +300,7 @@ void UI_KivHotTextButtonAdapter::measure(tolvu::extents_t& extents) {
     float width = own.x;
     float height = std::max(own.y, control_m->UI_GetLocalRectF(false).height);
     for (const ButtonState& state : states_m) {
-        const qircore::UString name = UI_KivButtonAdapter::LocalizedText(state.name);
+        const qircore::UString name = LocalizedText(state.name);
         if (name.empty()) continue;
         const PointT<float> needed =
             UI_HotTextButton::UI_GetRecommendedSize(&DrawSupplier(), theme, name, size);

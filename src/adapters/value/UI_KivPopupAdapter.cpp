@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -10,6 +9,7 @@
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/Localization.hpp"
 #include "adapters/ParameterKeys.hpp"
+#include "adapters/value/PopupWidths.hpp"
 #include "controls/ControlSupport.hpp"
 #include "hosting/FactoryToken.hpp"
 #include "hosting/UI_KivViewHolder.hpp"
@@ -26,23 +26,6 @@ using qirui::ui::UI_PopupItem;
 using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
-
-namespace {
-
-// Pixels of `characters` characters at the control's font size, plus the menu's 30-pixel margin.
-std::uint64_t CharactersToPixels(const UI_KivNodeAdapterBase& adapter, std::int32_t characters,
-                                 float fontSize) {
-    return static_cast<std::uint64_t>(
-               adapter.ConvertCharWidthToPixelWidth(static_cast<unsigned long>(characters), fontSize)) +
-           30;
-}
-
-std::int32_t ClampToInt32(std::uint64_t value) {
-    return static_cast<std::int32_t>(
-        std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
-}
-
-} // namespace
 
 UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& parameters, const WidgetNode& parent,
                                        const FactoryToken& token)
@@ -87,7 +70,7 @@ UI_KivPopupAdapter::UI_KivPopupAdapter(name_t name, const dictionary_t& paramete
     mPopup->BindResourceManager(resources, &token.holder->GetImageCache());
     if (set_default_focus_m) ProposeFocus(mPopup, token);
 
-    SetUpLabel(parent, token);
+    CreateNameLabel(parent, token, mPopup);
     RegisterNode(mPopup, token);
     if (mButtonView) {
         preferred_width_m = 11;
@@ -195,11 +178,11 @@ void UI_KivPopupAdapter::ReadMenuParameters(const dictionary_t& parameters) {
     if (tolvu::get_value(parameters, keys::popup_maximum_width_chars, number) &&
         tolvu::double_to_int32(number) != 0)
         mPopup->SetPopupMaximumWidth(
-            static_cast<float>(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size)));
+            static_cast<float>(PopupCharactersToPixels(*this, tolvu::double_to_int32(number), font_size)));
     if (tolvu::get_value(parameters, keys::popup_minimum_width_chars, number) &&
         tolvu::double_to_int32(number) != 0)
         preferred_width_m =
-            ClampToInt32(CharactersToPixels(*this, tolvu::double_to_int32(number), font_size));
+            ClampToInt32(PopupCharactersToPixels(*this, tolvu::double_to_int32(number), font_size));
 
     // These must have their type when present: a wrong one raises bad_cast.
     auto number_parameter = [&](name_t key, std::int32_t parameter) {
@@ -224,14 +207,6 @@ void UI_KivPopupAdapter::ReadMenuParameters(const dictionary_t& parameters) {
     name_parameter(keys::iconpopup_selection_icon_name, 4);
     name_parameter(keys::iconpopup_selection_icon_dark_name, 5);
     number_parameter(keys::iconpopup_font_size, 3);
-}
-
-void UI_KivPopupAdapter::SetUpLabel(const WidgetNode& parent, const FactoryToken& token) {
-    if (label_text_m.empty()) label_text_m = name_m;
-    if (name_m.empty()) return;
-    const qircore::UString marked = name_m;
-    name_m = mPopup->UI_ProcessStringAndSetMnemonic(marked);
-    CreateLabelWithMnemonic(parent, token, marked, mPopup);
 }
 
 void UI_KivPopupAdapter::OnPopupChanged(qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
@@ -304,13 +279,8 @@ void UI_KivPopupAdapter::measure(tolvu::extents_t& extents) {
         }
         qirui::ui::PointT<float> size =
             mPopup->UI_GetRecommendedSize(&DrawSupplier(), items, static_cast<float>(preferred_width_m));
-        // The maximum was stored in pixels and is read back as a count of characters, as the
-        // toolkit's popups have always measured it; the limit it gives is far wider.
-        const float maximum = mPopup->GetPopupMaximumWidth();
-        if (maximum != 0)
-            size.x = std::min(size.x, static_cast<float>(static_cast<std::uint32_t>(CharactersToPixels(
-                                          *this, tolvu::double_to_int32(maximum), mPopup->GetFontSize()))));
-        r.width = size.x;
+        r.width =
+            LimitToPopupMaximumWidth(*this, size.x, mPopup->GetPopupMaximumWidth(), mPopup->GetFontSize());
         r.height = std::max(r.height, size.y);
     }
     ApplySpacing(r);

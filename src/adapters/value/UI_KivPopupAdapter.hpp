@@ -157,7 +157,6 @@ private:
     void MakeControl(tolvu::name_t name, const tolvu::dictionary_t& parameters, const WidgetNode& parent,
                      const FactoryToken& token, bool searchable);
     void ReadMenuParameters(const tolvu::dictionary_t& parameters);
-    void SetUpLabel(const WidgetNode& parent, const FactoryToken& token);
     void TakeItems(const tolvu::dictionary_t& parameters, const FactoryToken& token);
     void WatchDisabledItems(const tolvu::dictionary_t& parameters, const FactoryToken& token);
     PopupMenuItem ReadItem(const tolvu::any_regular_t& element) const;

@@ -8,6 +8,7 @@
 #include "adapters/standard/UI_KivDisplayTextAdapter.hpp"
 #include "adapters/standard/UI_KivGroupBoxAdapter.hpp"
 #include "adapters/standard/UI_KivRadioButtonAdapter.hpp"
+#include "adapters/value/UI_KivButtonBarAdapter.hpp"
 #include "adapters/value/UI_KivPopupAdapter.hpp"
 #include "expression/parser.hpp"
 #include "expression/stream_error.hpp"
@@ -45,6 +46,8 @@ placeable_ptr MakeGroupHeader(name_t kind, const dictionary_t& parameters, const
         return MakeHeader<UI_KivRadioButtonAdapter, true>(kind, parameters, group, token);
     // Always the plain popup, even when its first item has an image.
     if (kind == names::popup) return MakeHeader<UI_KivPopupAdapter, true>(kind, parameters, group, token);
+    if (kind == names::button_bar)
+        return MakeHeader<UI_KivButtonBarAdapter, true>(kind, parameters, group, token);
     if (kind == names::display_text)
         return MakeHeader<UI_KivDisplayTextAdapter, false>(kind, parameters, group, token);
     return nullptr;

@@ -14,7 +14,7 @@
 //   plain leaf with the standard binding (factory/CreatorProcedure.hpp): its kind (and the kind's
 //   defaults in KindDefaults), whether it is a container, a maker for an adapter chosen or
 //   constructed otherwise, a defaults hook, its binding, its key handler, whether its node carries
-//   its identifier. A row that was `unbuilt` takes the view's place.
+//   its identifier, whether its node takes "reverse". A row that was `unbuilt` takes the view's place.
 // - Its binding: the standard one binds "bind", "bind_view" and "bind_controller"; view_binding
 //   binds a view alone; a view with another binding (a button's states, a list's roles) names it in
 //   the recipe, written as a function in the file of its family here, which shows only that step.
@@ -28,6 +28,14 @@
 #include <vector>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/graphic/UI_KivCurvePlotAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutMenuAdapter.hpp"
+#include "adapters/graphic/UI_KivFlyoutSubViewAdapter.hpp"
+#include "adapters/graphic/UI_KivHistogramAdapter.hpp"
+#include "adapters/graphic/UI_KivModeSwitcherAdapter.hpp"
+#include "adapters/graphic/UI_KivPreviewAdapter.hpp"
+#include "adapters/graphic/UI_KivReferencePointAdapter.hpp"
+#include "adapters/graphic/UI_KivToolStackAdapter.hpp"
 #include "adapters/standard/UI_KivAngleAltitudePickerAdapter.hpp"
 #include "adapters/standard/UI_KivBarAdapters.hpp"
 #include "adapters/standard/UI_KivButtonGroupAdapter.hpp"
@@ -54,17 +62,28 @@
 #include "adapters/standard/UI_KivTextEditAdapter.hpp"
 #include "adapters/standard/UI_KivToggleButtonAdapter.hpp"
 #include "adapters/standard/UI_KivUnitNumericEditAdapter.hpp"
+#include "adapters/value/UI_KivAnglePickerAdapter.hpp"
 #include "adapters/value/UI_KivButtonAdapter.hpp"
+#include "adapters/value/UI_KivButtonBarAdapter.hpp"
 #include "adapters/value/UI_KivButtonKinds.hpp"
+#include "adapters/value/UI_KivComboBoxAdapter.hpp"
+#include "adapters/value/UI_KivComboSliderAdapter.hpp"
+#include "adapters/value/UI_KivPinSelectorAdapter.hpp"
+#include "adapters/value/UI_KivSliderAdapter.hpp"
+#include "adapters/value/UI_KivToggleAdapter.hpp"
+#include "adapters/value/UI_KivTpxStdEditNumberAdapter.hpp"
 #include "factory/CreatorProcedure.hpp"
 #include "factory/creators/ButtonCreators.hpp"
 #include "factory/creators/ControlCreators.hpp"
 #include "factory/creators/EmbeddedLayoutScript.hpp"
 #include "factory/creators/GroupCreator.hpp"
+#include "factory/creators/NumericCreators.hpp"
 #include "factory/creators/PopupCreators.hpp"
+#include "factory/creators/PresetCreator.hpp"
 #include "factory/creators/StructureCreators.hpp"
 #include "factory/creators/ViewNameTable.hpp"
 #include "listview/UI_KivSequenceListBoxAdapter.hpp"
+#include "presets/UI_KivPresetAdapter.hpp"
 
 namespace qirmirtkiv {
 
@@ -100,7 +119,7 @@ row_t unbuilt(const char* name) {
 const std::vector<row_t>& view_name_rows() {
     static const std::vector<row_t> rows = {
         view<UI_KivAngleAltitudePickerAdapter>("angle_altitude_picker"),
-        unbuilt("edit_number"),
+        view<UI_KivTpxStdEditNumberAdapter>("edit_number", {.bind = &BindEditNumber, .reverse = false}),
         unbuilt("brush_shape"),
         unbuilt("brush_shape_preview"),
         view<UI_KivClickViewAdapter>(
@@ -114,9 +133,9 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivColumnAdapter>(
             "column",
             {.kind = widget_kind_t::column, .container = true, .bind = no_binding(), .identifier = false}),
-        unbuilt("combobox"),
+        view<UI_KivComboBoxAdapter>("combobox"),
         view<UI_KivControlLinkAdapter>("controllink", {.bind = procedure::view_or_standard_binding()}),
-        unbuilt("curveplot"),
+        view<UI_KivCurvePlotAdapter>("curveplot"),
         view<UI_KivDialogAdapter>("dialog", {.kind = widget_kind_t::dialog,
                                              .container = true,
                                              .bind = no_binding(),
@@ -128,8 +147,8 @@ const std::vector<row_t>& view_name_rows() {
             "separator",
             {.kind = widget_kind_t::separator, .defaults = &SeparatorDefaults, .bind = no_binding()}),
         unbuilt("file_picker"),
-        unbuilt("flyout_subview"),
-        unbuilt("flyout_menu"),
+        view<UI_KivFlyoutSubViewAdapter>("flyout_subview", {.bind = no_binding()}),
+        view<UI_KivFlyoutMenuAdapter>("flyout_menu", {.bind = no_binding()}),
         unbuilt("swatch_pair"),
         creator("group", &CreateGroupWidget),
         view<UI_KivRadioGroupAdapter>(
@@ -140,7 +159,7 @@ const std::vector<row_t>& view_name_rows() {
                                                             .container = true,
                                                             .bind = no_binding(),
                                                             .identifier = false}),
-        unbuilt("histogram"),
+        view<UI_KivHistogramAdapter>("histogram"),
         view<UI_KivHotTextAdapter>("inline_edit_text"),
         view<UI_KivButtonAdapter>("link_button", {.make = &procedure::make_as<UI_KivHotTextButtonAdapter>,
                                                   .bind = &BindButtonStates,
@@ -150,7 +169,7 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivLinkButtonAdapter>("link"),
         view<UI_KivListBoxAdapter>("list"),
         view<UI_KivLockButtonAdapter>("qir_lock_button"),
-        unbuilt("mode_switcher"),
+        view<UI_KivModeSwitcherAdapter>("mode_switcher"),
         view<UI_KivNumericEditAdapter<qirui::ui::UI_NumberEdit>>("qir_edit_number",
                                                                  {.make = &MakeNumberEditWithUnitPopups}),
         creator("optional", &CreateOptionalWidget),
@@ -160,19 +179,20 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivPlaceHolderAdapter>("placeholder", {.bind = no_binding()}),
         view<UI_KivPopupWindowAdapter>("popup_window"),
         creator("popup", &CreatePopupWidget),
-        unbuilt("preset"),
-        unbuilt("preview"),
+        view<UI_KivPresetAdapter>("preset", {.make = &MakePresetAdapter, .bind = &BindPresetAdapter}),
+        view<UI_KivPreviewAdapter>("preview",
+                                   {.bind = procedure::view_then_controller_binding(), .reverse = false}),
         view<UI_KivProgressBarAdapter>("progress_bar", {.bind = view_binding{keys::bind}}),
         view<UI_KivRadioButtonAdapter>("radio_button"),
-        unbuilt("ref_point"),
+        view<UI_KivReferencePointAdapter>("ref_point"),
         view<UI_KivRowAdapter>(
             "row",
             {.kind = widget_kind_t::row, .container = true, .bind = no_binding(), .identifier = false}),
         view<UI_KivScrollBarAdapter>("qir_scroll_bar"),
         view<UI_KivScrollBarAdapter>("spin_button"),
         view<UI_KivSequenceListBoxAdapter>("sequence_list", {.bind = &BindSequenceList}),
-        unbuilt("slider"),
-        unbuilt("combo_slider"),
+        view<UI_KivSliderAdapter>("slider", {.reverse = false}),
+        view<UI_KivComboSliderAdapter>("combo_slider", {.reverse = false}),
         view<UI_KivStaticImageAdapter>("image", {.bind = view_binding{keys::bind_view}}),
         view<UI_KivStaticTextAdapter>("static_text", {.bind = no_binding()}),
         creator("subview", &CreateSubViewWidget),
@@ -183,16 +203,16 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivTextCrawlAdapter>("qir_text_crawl", {.bind = no_binding()}),
         view<UI_KivTextEditAdapter>("edit_text"),
         view<UI_KivToggleButtonAdapter>("toggle_button"),
-        unbuilt("tool_stack"),
+        view<UI_KivToolStackAdapter>("tool_stack"),
         view<UI_KivUnitNumericEditAdapter>("unit_edit_number"),
-        unbuilt("angle_picker"),
-        unbuilt("pin_selector"),
+        view<UI_KivAnglePickerAdapter>("angle_picker", {.reverse = false}),
+        view<UI_KivPinSelectorAdapter>("pin_selector", {.reverse = false}),
         unbuilt("multicolumn_tree"),
         unbuilt("list_box"),
         unbuilt("list_control"),
         unbuilt("sft_tree"),
-        unbuilt("button_bar"),
-        unbuilt("toggler"),
+        view<UI_KivButtonBarAdapter>("button_bar", {.reverse = false}),
+        view<UI_KivToggleAdapter>("toggler", {.reverse = false}),
     };
     return rows;
 }

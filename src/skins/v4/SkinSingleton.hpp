@@ -1,16 +1,19 @@
 #pragma once
 
 // The holder of each of the library's skins: one skin per class, made on first use, registered
-// once with the toolkit's skin manager and deleted when the process ends.
+// once with the toolkit's skin manager and deleted when the process ends. The library instantiates
+// the holder of each of its skins once and exports it (each skin's header declares that instance),
+// so that a host that asks for a skin gets the library's one.
 
 #include "qirui/Skins.hpp"
 
 #include "qircore/ScopedPtr.hpp"
+#include "values/export.hpp"
 
 namespace qirmirtkiv::skins::core {
 
 /// A class without data of its own. `T` is a skin class (a SkinBase).
-template <typename T> class SkinSingleton {
+template <typename T> class QMK_EXPORT SkinSingleton {
 public:
     /// The one `T`: made, kept in S_instanceP and handed to SkinManager::RegisterSkin on the
     /// first call; later calls return it and register nothing. No lock: the user-interface

@@ -27,3 +27,5 @@ V4AngleAltitudePickerSkin::GetFaceShadeColor(const qirui::ui::ThemeProvider& pro
 }
 
 } // namespace qirmirtkiv::skins::v4
+
+template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4AngleAltitudePickerSkin>;

@@ -4,12 +4,14 @@
 // the shade of the face both in 4000020 (so the dial is shaded flat).
 
 #include "controls/SkinInterfaces.hpp"
+#include "skins/v4/SkinSingleton.hpp"
+#include "values/export.hpp"
 
 #include <string>
 
 namespace qirmirtkiv::skins::v4 {
 
-class V4AngleAltitudePickerSkin final
+class QMK_EXPORT V4AngleAltitudePickerSkin final
     : public qirui::skins::core::SkinInterface<controls::UI_AngleAltitudePicker> {
 public:
     /// "qirmirtkiv::V4AngleAltitudePickerSkin".
@@ -24,3 +26,7 @@ public:
 };
 
 } // namespace qirmirtkiv::skins::v4
+
+// The library's one holder of the skin.
+extern template class qirmirtkiv::skins::core::SkinSingleton<
+    qirmirtkiv::skins::v4::V4AngleAltitudePickerSkin>;

@@ -15,3 +15,5 @@ qirui::pennet::ColorRGBA V4ClickViewSkin::GetHighlightColor(const qirui::ui::The
 }
 
 } // namespace qirmirtkiv::skins::v4
+
+template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4ClickViewSkin>;

@@ -27,3 +27,5 @@ qirui::pennet::ColorRGBA V4ModeSwitcherSkin::GetFillColor(const qirui::ui::Theme
 }
 
 } // namespace qirmirtkiv::skins::v4
+
+template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4ModeSwitcherSkin>;

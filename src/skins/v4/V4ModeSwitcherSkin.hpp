@@ -4,12 +4,15 @@
 // when disabled), its second lines fully transparent, the insertion bar in 4000007.
 
 #include "controls/SkinInterfaces.hpp"
+#include "skins/v4/SkinSingleton.hpp"
+#include "values/export.hpp"
 
 #include <string>
 
 namespace qirmirtkiv::skins::v4 {
 
-class V4ModeSwitcherSkin final : public qirui::skins::core::SkinInterface<controls::UI_ModeSwitcher> {
+class QMK_EXPORT V4ModeSwitcherSkin final
+    : public qirui::skins::core::SkinInterface<controls::UI_ModeSwitcher> {
 public:
     /// "qirmirtkiv::V4ModeSwitcherSkin".
     static constexpr const char* kName = "qirmirtkiv::V4ModeSwitcherSkin";
@@ -26,3 +29,6 @@ public:
 };
 
 } // namespace qirmirtkiv::skins::v4
+
+// The library's one holder of the skin.
+extern template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4ModeSwitcherSkin>;

@@ -32,3 +32,5 @@ V4ReferencePointSkin::GetSelectedCellColor(const qirui::ui::ThemeProvider& provi
 }
 
 } // namespace qirmirtkiv::skins::v4
+
+template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4ReferencePointSkin>;

@@ -4,12 +4,15 @@
 // disabled), the selected cell in 4000013.
 
 #include "controls/SkinInterfaces.hpp"
+#include "skins/v4/SkinSingleton.hpp"
+#include "values/export.hpp"
 
 #include <string>
 
 namespace qirmirtkiv::skins::v4 {
 
-class V4ReferencePointSkin final : public qirui::skins::core::SkinInterface<controls::UI_ReferencePoint> {
+class QMK_EXPORT V4ReferencePointSkin final
+    : public qirui::skins::core::SkinInterface<controls::UI_ReferencePoint> {
 public:
     /// "qirmirtkiv::V4ReferencePointSkin".
     static constexpr const char* kName = "qirmirtkiv::V4ReferencePointSkin";
@@ -25,3 +28,6 @@ public:
 };
 
 } // namespace qirmirtkiv::skins::v4
+
+// The library's one holder of the skin.
+extern template class qirmirtkiv::skins::core::SkinSingleton<qirmirtkiv::skins::v4::V4ReferencePointSkin>;

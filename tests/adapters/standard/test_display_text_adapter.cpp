@@ -1,6 +1,8 @@
 // The display text adapter: its name column, its value from a literal or a cell, the re-layout after
 // each new value and after a name change, and its truncation reader.
 
+#include <string>
+
 #include "adapters/view_adapter_fixture.hpp"
 
 #include "adapters/standard/UI_KivDisplayTextAdapter.hpp"
@@ -33,6 +35,9 @@ TEST(ReadTextTruncation, NamesTheToolkitsTruncations) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadTextTruncation(c.parameters), c.truncation);
+        // A view may give names outside the table a truncation of its own; the others keep theirs.
+        const int other = std::string(c.name) == "another name" ? 3 : c.truncation;
+        EXPECT_EQ(ReadTextTruncation(c.parameters, qirui::pennet::kTextTruncationPathEllipsis), other);
     }
 }
 

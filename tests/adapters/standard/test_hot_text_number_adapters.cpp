@@ -3,6 +3,8 @@
 // its range from a cell, the unit edit's buttons, width and unit, and its list from a parameter or
 // a cell.
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -276,6 +278,17 @@ TEST_F(UnitNumberEdit, ItMeasuresItsPreferredSize) {
     UI_KivUnitNumericEditAdapter* named = Edit(parameters({{"digits", num(4)}, {"name", str("Size")}}));
     ASSERT_TRUE(named->GetTextLabel());
     EXPECT_EQ(named->GetTextLabel()->GetValue(), u"Size");
+}
+
+TEST_F(UnitNumberEdit, AFieldWiderThanALayoutLengthKeepsTheLargestLengthBesideItsLabel) {
+    tolvu::extents_t narrow, wide;
+    Edit(parameters({{"digits", num(4)}, {"name", str("Size")}}))->measure(narrow);
+    ASSERT_EQ(narrow.horizontal.guide_set.size(), 1u);
+    const std::int32_t label = narrow.horizontal.guide_set[0];
+    Edit(parameters({{"digits", num(858188218)}, {"name", str("Size")}}))->measure(wide);
+    EXPECT_EQ(wide.horizontal.length, std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(wide.horizontal.guide_set.size(), 1u);
+    EXPECT_EQ(wide.horizontal.guide_set[0], label);
 }
 
 } // namespace

@@ -11,12 +11,7 @@
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
 #include "controls/UI_AngleAltitudePicker.hpp"
 #include "controls/UI_PopupWindow.hpp"
-#include "hosting/CellAttachment.hpp"
-#include "hosting/UI_Kiv.hpp"
-#include "hosting/UI_KivManager.hpp"
-#include "hosting/UI_QIRKivRoot.hpp"
-#include "hosting/view_manager_fixture.hpp"
-#include "platform/qirui/qirui_test_support.hpp"
+#include "factory/creators/kiv_views_fixture.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_ColorRamp.hpp"
@@ -26,68 +21,14 @@
 #include "qirui/UI_ScrollBar.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_Swatch.hpp"
-#include "qirui/UserSimulator.hpp"
 
 namespace {
 
-namespace ui = qirui::ui;
-using namespace qirmirtkiv;
-using tolvu::any_regular_t;
-using tolvu::dictionary_t;
-using tolvu::name_t;
+using namespace kiv_views_test;
 
-// A front whose host supplies sub-layouts by identifier.
-class HostFront : public UI_Kiv {
-public:
-    explicit HostFront(const qirui::pennet::SupplierInterface* supplier)
-        : UI_Kiv(supplier, static_cast<ui::UI_Node*>(nullptr)) {}
-    std::string GetLayoutStream(const qircore::UString& identifier) override {
-        const auto found = layouts.find(qircore::UTF16to8(identifier));
-        return found == layouts.end() ? std::string() : found->second;
-    }
-    std::map<std::string, std::string> layouts;
-};
-
-class ControlViews : public manager_test::ViewManagerTest {
+class ControlViews : public KivViews {
 protected:
-    ~ControlViews() override {
-        if (root) {
-            UI_Kiv::Release(root);
-            delete root;
-        }
-        EXPECT_EQ(UI_KivManager::Instance().GetViewCount(), 0u);
-        ui::UI_Swatch::SetColorChooser({});
-    }
-
-    /// Builds the sheet from Mirt text (or takes `given`) and the view from Kiv text.
-    void Build(const char* mirt, const std::string& kiv, std::shared_ptr<tolvu::sheet_t> given = nullptr) {
-        sheet = given ? given : std::make_shared<tolvu::sheet_t>();
-        if (!given) {
-            sheet->machine.set_variable_lookup([s = sheet.get()](name_t n) { return s->lookup_variable(n); });
-            std::istringstream in(mirt);
-            front.ParseMirtScript(in, sheet, "s.mrt");
-        }
-        sheet->recalculate();
-        std::istringstream layout(kiv);
-        root = front.ParseKivScript(layout, sheet, nullptr);
-        ASSERT_TRUE(root);
-        root->GetRootNode()->UI_SetLocalRectF({0, 0, 400, 300});
-        root->KIVAdjust(0, 400, 300, true);
-    }
-    template <typename T> T* Control(const char* id) {
-        T* control = dynamic_cast<T*>(front.GetUINodePtr(id).get());
-        EXPECT_TRUE(control) << id;
-        return control;
-    }
-    any_regular_t Cell(const char* name) { return sheet->lookup_variable(name_t(name)); }
-    void Set(const char* name, const any_regular_t& value) {
-        set_cell_and_update(*sheet, name_t(name), value);
-    }
-
-    HostFront front{&supplier};
-    std::shared_ptr<tolvu::sheet_t> sheet;
-    UI_QIRKivRoot* root = nullptr;
-    ui::UserSimulator user;
+    ~ControlViews() override { ui::UI_Swatch::SetColorChooser({}); }
 };
 
 TEST_F(ControlViews, AListSendsTheChosenRowsValueAndShowsTheCells) {

@@ -14,10 +14,17 @@
 #include "controls/UI_ClickView.hpp"
 #include "controls/UI_ColorManagedImage.hpp"
 #include "controls/UI_ControlLink.hpp"
+#include "controls/UI_CurvePlot.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_FlyoutSubView.hpp"
+#include "controls/UI_Histogram.hpp"
+#include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_PicturePopupListBox.hpp"
 #include "controls/UI_PopupWindow.hpp"
+#include "controls/UI_Preview.hpp"
 #include "controls/UI_RegexText.hpp"
+#include "controls/UI_ToolStack.hpp"
+#include "controls/UI_TpxStdEditNumber.hpp"
 #include "factory/creators/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_Kiv.hpp"
@@ -27,10 +34,14 @@
 #include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
+#include "qirui/UI_AnglePicker.hpp"
+#include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_ColorRamp.hpp"
+#include "qirui/UI_ComboSlider.hpp"
+#include "qirui/UI_Composite.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_Divider.hpp"
 #include "qirui/UI_HotText.hpp"
@@ -38,16 +49,19 @@
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
+#include "qirui/UI_PinSelector.hpp"
 #include "qirui/UI_Popup.hpp"
 #include "qirui/UI_ProgressBar.hpp"
 #include "qirui/UI_RadioButton.hpp"
 #include "qirui/UI_ScrollBar.hpp"
+#include "qirui/UI_Slider.hpp"
 #include "qirui/UI_StaticImage.hpp"
 #include "qirui/UI_StaticText.hpp"
 #include "qirui/UI_Swatch.hpp"
 #include "qirui/UI_TabContainer.hpp"
 #include "qirui/UI_TextCrawl.hpp"
 #include "qirui/UI_TextEdit.hpp"
+#include "qirui/UI_Toggle.hpp"
 #include "qirui/UI_ToggleButtons.hpp"
 #include "qirui/UI_UnitNumberEdit.hpp"
 #include "qirui/UserSimulator.hpp"
@@ -237,7 +251,7 @@ struct view_row_t {
 // a name whose adapter is not part of the library yet (it makes the empty node an unknown name makes).
 const view_row_t view_rows[] = {
     {"angle_altitude_picker", "", "angle-altitude picker"},
-    {"edit_number", "", "not built"},
+    {"edit_number", "", "standard edit number"},
     {"brush_shape", "", "not built"},
     {"brush_shape_preview", "", "not built"},
     {"button_view", "", "click view"},
@@ -245,23 +259,23 @@ const view_row_t view_rows[] = {
     {"checkbox", "", "checkbox"},
     {"color_ramp", "", "colour ramp"},
     {"column", "", "nothing"},
-    {"combobox", "", "not built"},
+    {"combobox", "items: [{name: 'One', value: '1'}]", "combo box"},
     {"controllink", "count: 2", "control link"},
-    {"curveplot", "", "not built"},
+    {"curveplot", "", "curve plot"},
     {"dialog", "", "dialog content"},
     {"reveal", "name: 'More'", "disclosure triangle"},
     {"display_number", "", "display text"},
     {"display_text", "", "display text"},
     {"separator", "", "divider"},
     {"file_picker", "", "not built"},
-    {"flyout_subview", "", "not built"},
-    {"flyout_menu", "", "not built"},
+    {"flyout_subview", "", "flyout sub-view"},
+    {"flyout_menu", "", "nothing"},
     {"swatch_pair", "", "not built"},
     {"group", "name: 'Options'", "outline box"},
     {"radiogroup", "", "radio group"},
     {"buttongroup", "", "button group"},
     {"guide_consumer", "", "nothing"},
-    {"histogram", "", "not built"},
+    {"histogram", "", "histogram"},
     {"inline_edit_text", "", "hot text"},
     {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
     {"link_button", "name: 'More'", "button"},
@@ -270,7 +284,7 @@ const view_row_t view_rows[] = {
     {"link", "", "link button"},
     {"list", "", "list"},
     {"qir_lock_button", "", "lock button"},
-    {"mode_switcher", "", "not built"},
+    {"mode_switcher", "items: [{name: 'A', value: @a}]", "mode switcher"},
     {"qir_edit_number", "", "number edit"},
     {"optional", "", "tab view"},
     {"overlay", "", "nothing"},
@@ -278,17 +292,18 @@ const view_row_t view_rows[] = {
     {"popup_window", "", "popup window"},
     {"popup", "items: [{name: 'One', value: 1}]", "popup"},
     {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
-    {"preset", "", "not built"},
-    {"preview", "", "not built"},
+    {"preset", "name: 'sharpen'", "composite"},
+    {"preview", "", "preview"},
     {"progress_bar", "", "progress bar"},
     {"radio_button", "", "radio button"},
-    {"ref_point", "", "not built"},
+    {"ref_point", "", "nothing"},
     {"row", "", "nothing"},
     {"qir_scroll_bar", "", "scroll bar"},
     {"spin_button", "", "scroll bar"},
     {"sequence_list", "", "list"},
-    {"slider", "", "not built"},
-    {"combo_slider", "", "not built"},
+    {"slider", "", "slider"},
+    {"combo_slider", "", "combo slider"},
+    {"combo_slider", "slider_type: 1", "colour-ramp combo slider"},
     {"image", "", "image"},
     {"static_text", "name: 'Text'", "static text"},
     {"subview", "", "sub-view"},
@@ -301,16 +316,16 @@ const view_row_t view_rows[] = {
     {"edit_text", "clear_control: true", "clear-button text edit"},
     {"edit_text", "match: '[a-z]*'", "regex text"},
     {"toggle_button", "name: 'Bold'", "button"},
-    {"tool_stack", "", "not built"},
+    {"tool_stack", "", "tool stack"},
     {"unit_edit_number", "", "unit number edit"},
-    {"angle_picker", "", "not built"},
-    {"pin_selector", "", "not built"},
+    {"angle_picker", "", "angle picker"},
+    {"pin_selector", "", "pin selector"},
     {"multicolumn_tree", "", "not built"},
     {"list_box", "", "not built"},
     {"list_control", "", "not built"},
     {"sft_tree", "", "not built"},
-    {"button_bar", "", "not built"},
-    {"toggler", "", "not built"},
+    {"button_bar", "items: [{name: 'One', value: 1}]", "button bar"},
+    {"toggler", "on_text: 'On', off_text: 'Off'", "toggle"},
 };
 
 bool Built(const view_row_t& row) {
@@ -363,6 +378,18 @@ struct row_view_t {
 // Every view name makes its kind of control from a minimal script (one not built yet, nothing).
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
+        // The library's controls first: some derive from the toolkit's buttons.
+        if (dynamic_cast<controls::UI_Histogram*>(node)) return "histogram";
+        if (dynamic_cast<controls::UI_ToolStack*>(node)) return "tool stack";
+        if (dynamic_cast<controls::UI_CurvePlot*>(node)) return "curve plot";
+        if (dynamic_cast<controls::UI_ModeSwitcher*>(node)) return "mode switcher";
+        if (dynamic_cast<controls::UI_Preview*>(node)) return "preview";
+        if (dynamic_cast<controls::UI_FlyoutSubView*>(node)) return "flyout sub-view";
+        if (auto* popup = dynamic_cast<ui::UI_Popup*>(node); popup && popup->IsEditable()) return "combo box";
+        if (dynamic_cast<ui::UI_Toggle*>(node)) return "toggle";
+        if (dynamic_cast<ui::UI_ButtonBar*>(node)) return "button bar";
+        if (dynamic_cast<ui::UI_PinSelector*>(node)) return "pin selector";
+        if (dynamic_cast<ui::UI_AnglePicker*>(node)) return "angle picker";
         if (dynamic_cast<ui::UI_Checkbox*>(node)) return "checkbox";
         if (dynamic_cast<ui::UI_RadioButton*>(node)) return "radio button";
         if (dynamic_cast<ui::UI_RadioGroup*>(node)) return "radio group";
@@ -398,10 +425,16 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_ProgressBar*>(node)) return "progress bar";
         if (dynamic_cast<ui::UI_ScrollBar*>(node)) return "scroll bar";
         if (dynamic_cast<ui::UI_Swatch*>(node)) return "swatch";
+        if (dynamic_cast<ui::UI_ComboSliderT<0>*>(node)) return "combo slider";
+        if (dynamic_cast<ui::UI_ComboSliderT<1>*>(node)) return "colour-ramp combo slider";
         if (dynamic_cast<ui::UI_ColorRamp*>(node)) return "colour ramp";
+        if (dynamic_cast<ui::UI_Slider*>(node)) return "slider";
+        if (dynamic_cast<controls::UI_TpxStdEditNumber*>(node)) return "standard edit number";
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         if (node && dynamic_cast<ui::UI_DialogViewContainer*>(node->UI_GetParentNode()))
             return "dialog content";
+        // The preset view: its label and popup in one composite.
+        if (dynamic_cast<ui::UI_Composite*>(node)) return "composite";
         return node ? "another node" : "nothing";
     };
     for (const view_row_t& row : view_rows) {

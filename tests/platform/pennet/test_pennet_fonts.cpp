@@ -1,5 +1,7 @@
 #include "pennet/CairoSupplier.hpp"
+#include "pennet/CairoSurface.hpp"
 #include "pennet/Font.hpp"
+#include "pennet/Paint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pn = qirui::pennet;
 
@@ -115,6 +118,28 @@ TEST(PennetCairoSupplier, FontPHoldsWhatTheSupplierMakes) {
     EXPECT_FALSE(font);
 }
 
+// Controls share the fonts of one face: a supplier hands out the font it made before for the same
+// family, style (none and the empty style being one) and size, and a new one for any other.
+TEST(PennetCairoSupplier, AFaceAskedForAgainIsTheSameFont) {
+    const qircore::UString bold = u"Bold";
+    const qircore::UString empty;
+    for (const bool fixed : {true, false}) {
+        SCOPED_TRACE(fixed ? "fixed metrics" : "Pango");
+        const pn::CairoSupplier fixedSupplier(kMetrics);
+        const pn::CairoSupplier pangoSupplier;
+        const pn::CairoSupplier& supplier = fixed ? fixedSupplier : pangoSupplier;
+        const auto font = supplier.MakeFont(u"DejaVu Sans", nullptr, 12);
+        EXPECT_EQ(supplier.MakeFont(u"DejaVu Sans", nullptr, 12), font);
+        EXPECT_EQ(supplier.MakeFont(u"DejaVu Sans", &empty, 12), font);
+        EXPECT_NE(supplier.MakeFont(u"DejaVu Sans", &bold, 12), font);
+        EXPECT_NE(supplier.MakeFont(u"DejaVu Sans", nullptr, 12.5f), font);
+        EXPECT_NE(supplier.MakeFont(u"DejaVu Sans Mono", nullptr, 12), font);
+        EXPECT_EQ(supplier.MakeFont(u"DejaVu Sans", &bold, 12)->GetStyle(), u"Bold");
+        EXPECT_THROW(supplier.MakeFont(u"DejaVu Sans", nullptr, 0), std::invalid_argument);
+        EXPECT_THROW(supplier.MakeFont(u"DejaVu Sans", nullptr, std::nanf("")), std::invalid_argument);
+    }
+}
+
 // Pango figures depend on the installed fonts, so these check relations that hold for any
 // version of DejaVu rather than numbers.
 TEST(PennetPangoFont, MonospacedAdvancesAreUniform) {
@@ -159,6 +184,67 @@ TEST(PennetPangoFont, TextGoesOnAfterANul) {
     const pn::CairoSupplier supplier;
     const auto font = supplier.MakeFont(u"DejaVu Sans", nullptr, 12);
     EXPECT_GT(font->MeasureTextWidth(std::u16string_view(u"a\0b", 3)), font->MeasureTextWidth(u"ab"));
+}
+
+// A font keeps what it has measured and measures with one layout: figures asked for again, and
+// one-line widths asked for after wrapped heights of the same text, are those of a font that
+// measures each text for the first time.
+TEST(PennetPangoFont, KeptMeasuresAreThoseOfAFreshFont) {
+    struct Measure {
+        std::u16string text;
+        float width; // 0: the one-line width; else the wrapped height at this width
+    };
+    const std::vector<Measure> measures = {
+        {u"Hello world, again", 0},
+        {u"Hello world, again", 40},
+        {u"Hello world, again", 0},
+        {u"Hello world, again", 40},
+        {u"Hello world, again", 80},
+        {std::u16string(u"a\0b", 3), 0},
+        {u"ab", 0},
+        {u"WWWW WWWW", 30},
+        {u"WWWW WWWW", 0},
+        {u"", 0},
+        {u"", 10},
+        {u"WWWW WWWW", 30},
+    };
+    const pn::CairoSupplier supplier;
+    const auto font = supplier.MakeFont(u"DejaVu Sans", nullptr, 12);
+    for (std::size_t i = 0; i != measures.size(); ++i) {
+        SCOPED_TRACE("measure " + std::to_string(i));
+        const Measure& m = measures[i];
+        const pn::CairoSupplier freshSupplier;
+        const auto fresh = freshSupplier.MakeFont(u"DejaVu Sans", nullptr, 12);
+        if (m.width == 0)
+            EXPECT_EQ(font->MeasureTextWidth(m.text), fresh->MeasureTextWidth(m.text));
+        else
+            EXPECT_EQ(font->MeasureWrappedTextHeight(m.text, m.width),
+                      fresh->MeasureWrappedTextHeight(m.text, m.width));
+    }
+}
+
+// Lines are shaped once and drawn again: the pixels are those of a font that draws them first.
+TEST(PennetPangoFont, LinesDrawnAgainLookTheSame) {
+    const auto draw = [](const pn::FontInterface& font, std::u16string_view text) {
+        pn::CairoSurface surface(120, 30);
+        surface.FillRect({0, 0, 120, 30}, {1, 1, 1, 1});
+        surface.DrawText(text, pn::SolidBrush({0, 0, 0, 1}), font, {4, 20}, pn::kTextAlignmentLeft,
+                         pn::kTextTruncationNone, 0);
+        std::vector<pn::PixelRGBA8> pixels;
+        const auto image = surface.GetImage();
+        for (int y = 0; y != 30; ++y)
+            for (int x = 0; x != 120; ++x) pixels.push_back(pn::ReadPixel(*image, x, y));
+        return pixels;
+    };
+    const pn::CairoSupplier supplier;
+    const auto font = supplier.MakeFont(u"DejaVu Sans", nullptr, 14);
+    const auto first = draw(*font, u"Cancel");
+    for (const std::u16string_view text : {u"OK", u"Cancel", u"OK"}) {
+        SCOPED_TRACE(std::string(text.begin(), text.end()));
+        const pn::CairoSupplier freshSupplier;
+        EXPECT_EQ(draw(*font, text), draw(*freshSupplier.MakeFont(u"DejaVu Sans", nullptr, 14), text));
+    }
+    EXPECT_EQ(draw(*font, u"Cancel"), first);
 }
 
 TEST(PennetPangoFont, OutlivesItsSupplierAndRejectsBadSizes) {

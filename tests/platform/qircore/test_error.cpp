@@ -69,6 +69,18 @@ TEST(ThrowError, PutsEachReplacementValueInPlaceOfTheFirstMatchingPlaceholder) {
     }
 }
 
+TEST(ReplacementValues, EachValueTakesTheFirstPlaceOfItsPlaceholderInTurn) {
+    std::string text = "^3 and ^3";
+    qircore::ApplyReplacementValue(text, "^3", ReplacementValue(7));
+    EXPECT_EQ(text, "7 and ^3");
+    qircore::ApplyReplacementValue(text, "^3", ReplacementValue());
+    EXPECT_EQ(text, "7 and ^3") << "a value of no kind leaves its placeholder";
+    // The values go in one after the other, so the text of the first may hold the second's place.
+    text = "^1!";
+    qircore::ApplyReplacementValues(text, {ReplacementValue(std::string_view("^2")), ReplacementValue(2.5)});
+    EXPECT_EQ(text, "2.5!");
+}
+
 TEST(ThrowError, ANullTextCountsAsEmpty) {
     const auto error = caught_error([] { qircore::ThrowError(2, nullptr); });
     EXPECT_EQ(error.GetText(), "");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +189,43 @@ TEST_F(FileSupport, PreferencesAndDocumentsFoldersAreSettings) {
     Dir::SetUserDocsDirPath(u"");
     EXPECT_NE(Dir::GlobalPrefDir(), Dir(UTF8to16(path("/prefs"))));
     EXPECT_TRUE(Dir::UserDocsDir().IsValid());
+}
+
+// Sets an environment variable (null: unsets it) for the life of the object, then restores it.
+class scoped_environment_t {
+public:
+    scoped_environment_t(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~scoped_environment_t() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(FileSupport, ThePreferencesFolderFollowsXdgConfigHomeThenHome) {
+    Dir::SetGlobalPrefDirPath(u"");
+    {
+        const scoped_environment_t config("XDG_CONFIG_HOME", path("/xdg").c_str());
+        const scoped_environment_t home("HOME", path("/home").c_str());
+        EXPECT_EQ(UTF16to8(Dir::GlobalPrefDir().FullPath()), path("/xdg/"));
+        // A setting wins over the environment.
+        Dir::SetGlobalPrefDirPath(UTF8to16(path("/prefs")));
+        EXPECT_EQ(UTF16to8(Dir::GlobalPrefDir().FullPath()), path("/prefs/"));
+        Dir::SetGlobalPrefDirPath(u"");
+    }
+    {
+        const scoped_environment_t config("XDG_CONFIG_HOME", nullptr);
+        const scoped_environment_t home("HOME", path("/home").c_str());
+        EXPECT_EQ(UTF16to8(Dir::GlobalPrefDir().FullPath()), path("/home/.config/"));
+    }
+    {
+        const scoped_environment_t config("XDG_CONFIG_HOME", "");
+        const scoped_environment_t home("HOME", path("/home").c_str());
+        EXPECT_EQ(UTF16to8(Dir::GlobalPrefDir().FullPath()), path("/home/.config/"));
+    }
 }
 
 } // namespace

@@ -59,15 +59,23 @@ TEST_F(AnglePickers, DefaultsPartsAndMeasure) {
     EXPECT_EQ(picker->GetMaxValue(), 180);
     EXPECT_TRUE(picker->GetRotationDirection());
     EXPECT_EQ(picker->GetOrigin(), 0);
-    EXPECT_TRUE(picker->IsEditBoxShown());
+    EXPECT_FALSE(picker->IsEditBoxShown()) << "the field is hidden until asked for";
+    EXPECT_EQ(picker->GetDialRect(), (ui::RectT<float>{0, 0, 36, 36}));
+    int width = 36;
+    picker->Measure(width);
+    EXPECT_EQ(width, 36);
+
+    picker->ShowEditBox(false);
+    EXPECT_TRUE(picker->IsEditBoxShown()) << "false: the field does not stay hidden";
     EXPECT_EQ(picker->GetDialRect(), (ui::RectT<float>{0, 0, 36, 36}));
     EXPECT_EQ(picker->GetEditBox()->UI_GetLocalRectF(true), (ui::RectT<float>{40, 7, 40, 21}));
     EXPECT_EQ(picker->GetEditBox()->GetText(), u"0");
-    int width = 36;
+    width = 36;
     picker->Measure(width);
     EXPECT_EQ(width, 36 + 4 + 40) << "room for the field";
 
-    picker->ShowEditBox(false);
+    picker->ShowEditBox(true);
+    EXPECT_FALSE(picker->IsEditBoxShown());
     width = 36;
     picker->Measure(width);
     EXPECT_EQ(width, 36);
@@ -184,6 +192,7 @@ TEST_F(AnglePickers, ArrowKeysStepByADegreeOrTenWithShift) {
 }
 
 TEST_F(AnglePickers, TheFieldsEditingIsForwardedAndItsCommitFitsTheValue) {
+    picker->ShowEditBox(false);
     ui::UI_NumberEdit* field = picker->GetEditBox();
     user.Click(field);
     ASSERT_TRUE(field->UI_HasKeyboardFocus());
@@ -201,6 +210,7 @@ TEST_F(AnglePickers, AFieldThatOutlivesItsPickerCallsNothing) {
     const boost::intrusive_ptr<ui::UI_NumberEdit> kept = short_lived->GetEditBox();
     short_lived.reset();
     root->ChildPushBack(kept);
+    kept->UI_Show(true);
     kept->UI_SetLocalRectF({100, 10, 40, 21});
     user.Click(kept.get());
     user.TypeText("5");
@@ -218,6 +228,8 @@ TEST_F(AnglePickers, SettersNotifyNobodyAndShowValuesAsGiven) {
     picker->SetOrigin(45);
     picker->SetRotationDirection(false);
     picker->ShowEditBox(false);
+    EXPECT_TRUE(picker->GetEditBox()->UI_IsShown());
+    picker->ShowEditBox(true);
     EXPECT_FALSE(picker->GetEditBox()->UI_IsShown());
     EXPECT_TRUE(Take().empty());
 }

@@ -1,10 +1,13 @@
 // Windows: native windows of the Win32 stand-in, sizes in both directions, native pointer
-// messages, activation and the window stack.
+// messages, activation and the window stack, windows embedded in a host's native window.
 
 #include "qirui_test_support.hpp"
 
 #include "qirui/OS_Window.hpp"
+#include "qirui/UI_Buttons.hpp"
 #include "qirui/UserSimulator.hpp"
+
+#include "standard_controls_support.hpp"
 
 #include "win32/windowing.hpp"
 
@@ -138,6 +141,78 @@ TEST_F(Windows, TheSimulatorFindsAndClicksNodesInShownWindows) {
                        "button mouse 3 target button at 10,5", "button mouse 1 target button at 10,5",
                        "button mouse 2 target button at 10,5", "button mouse 3 target button at 10,5",
                        "button mouse 1 target button at 10,5", "button mouse 2 target button at 10,5"}));
+}
+
+TEST_F(Windows, AnEmbeddedWindowStandsWhereItsNativeWindowStands) {
+    const HWND host = win32_standin::create_window(nullptr, nullptr, 100, 50, 400, 300);
+    boost::intrusive_ptr<ui::OS_ViewContainer> canvas = new ui::OS_ViewContainer(true);
+    canvas->UI_SetLocalRectF({0, 0, 200, 100});
+    auto node = MakeNode("node", nullptr, {10, 10, 50, 50});
+    canvas->ChildPushBack(node);
+    const HWND hwnd = canvas->GetPlatformWindow();
+    ASSERT_EQ(SetParent(hwnd, host), nullptr);
+    // The host places the window within its own.
+    SetWindowPos(hwnd, nullptr, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(canvas->UI_GetGlobalOrigin(), (ui::PointT<float>{120, 80}));
+    EXPECT_EQ(canvas->UI_GetGlobalStructureRect(), (ui::RectT<float>{120, 80, 200, 100}));
+    const ui::PointT<float> local = canvas->UI_GlobalToLocalF({135, 95});
+    EXPECT_EQ(local, (ui::PointT<float>{15, 15}));
+    const auto hit = canvas->GetChildHit(local, true, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->node.get(), node.get());
+    EXPECT_EQ(node->UI_LocalToGlobalF(ui::PointT<float>{0, 0}), (ui::PointT<float>{130, 90}));
+    // Moving the node moves the native window within the host's.
+    canvas->UI_Move({150, 60});
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(hwnd, &r));
+    EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{150, 60, 350, 160}));
+    POINT inHost{0, 0};
+    ClientToScreen(hwnd, &inHost);
+    ScreenToClient(host, &inHost);
+    EXPECT_EQ((std::vector<LONG>{inHost.x, inHost.y}), (std::vector<LONG>{50, 10}));
+    canvas.reset();
+    DestroyWindow(host);
+}
+
+TEST_F(Windows, ANodeGoneWhileItsWindowIsDestroyedIsNotFoundByTheWindowsProcedure) {
+    // A host's subclass drops the last reference to the node at WM_NCDESTROY and then passes the
+    // message on to the node's own procedure.
+    static boost::intrusive_ptr<ui::OS_ViewContainer> held;
+    static WNDPROC previous = nullptr;
+    held = new ui::OS_ViewContainer(true);
+    const HWND hwnd = held->GetPlatformWindow();
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_NCDESTROY) held.reset();
+            return CallWindowProcW(previous, h, m, w, l);
+        })));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_EQ(held, nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Windows, ButtonMessagesOfTheNativeWindowClickAButton) {
+    boost::intrusive_ptr<ui::OS_ViewContainer> canvas = new ui::OS_ViewContainer(true);
+    canvas->UI_SetLocalRectF({0, 0, 200, 100});
+    boost::intrusive_ptr<ui::UI_TextButton> button = new ui::UI_TextButton();
+    button->UI_SetNodeID("ok");
+    button->UI_SetLocalRectF({20, 30, 60, 20});
+    canvas->ChildPushBack(button);
+    MessageLog log;
+    button->NotifyWhenChanged(log.Handler("changed"));
+    const HWND hwnd = canvas->GetPlatformWindow();
+    EXPECT_TRUE(canvas->UI_DispatchEvent(
+        ui::OS_Event(hwnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(30, 40))));
+    EXPECT_TRUE(log.lines.empty()) << "a press alone clicks nothing";
+    EXPECT_TRUE(canvas->UI_DispatchEvent(ui::OS_Event(hwnd, WM_LBUTTONUP, MK_SHIFT, MAKELPARAM(31, 41))));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"changed ok button mods 2"}));
+    // Released outside the button: no click.
+    canvas->UI_DispatchEvent(ui::OS_Event(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 40)));
+    canvas->UI_DispatchEvent(ui::OS_Event(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(150, 90)));
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_FALSE(
+        canvas->UI_DispatchEvent(ui::OS_Event(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 90))))
+        << "nothing under the pointer takes it";
 }
 
 } // namespace

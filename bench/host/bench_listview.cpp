@@ -1,6 +1,8 @@
-// Lists whose rows are Kiv sub-layouts: 1,000 rows created and displayed (reported per row), as rows
-// alone and as a sequence list in a view bound to a model through its cells, against the same
-// sub-layout and sheet built as plain views; and one row's edit travelling to the model.
+// Lists whose rows are Kiv sub-layouts, through the shared library as a host uses them: 1,000 rows
+// created and displayed (reported per row), as rows alone and as a sequence list in a view bound to
+// a model through its cells, against the same sub-layout and sheet built as plain views; the
+// sequence list also with 100 and 10,000 rows, so that a cost per row that grows with the list
+// shows; and one row's edit travelling to the model.
 
 #include <memory>
 #include <sstream>
@@ -214,7 +216,7 @@ void BM_SequenceListCreatedAndDisplayed(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(rows),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SequenceListCreatedAndDisplayed)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SequenceListCreatedAndDisplayed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One edit in row 500 of such a list: the row's result goes through the list's command message
 // into the model, whose refresh message comes back to the list and the row.

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -125,111 +126,46 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             frame.pc = pc;
             if (!source.load(frame, ip->a, stack)) return false;
             VM_NEXT();
-            VM_CASE(add)
-            VM_CASE(subtract)
-            VM_CASE(multiply)
-            VM_CASE(divide)
-            VM_CASE(modulus) {
-                slot_t& right_slot = stack.top();
-                slot_t& left_slot = stack[stack.size() - 2];
-                const double right = number_of(right_slot);
-                const double left = number_of(left_slot);
-                double result;
-                switch (ip->op) {
-                case op_t::add:
-                    result = left + right;
-                    break;
-                case op_t::subtract:
-                    result = left - right;
-                    break;
-                case op_t::multiply:
-                    result = left * right;
-                    break;
-                case op_t::divide:
-                    result = left / right;
-                    break;
-                default:
-                    result = modulus(left, right);
-                    break;
-                }
-                left_slot.set_number(result);
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(less)
-            VM_CASE(greater)
-            VM_CASE(less_equal)
-            VM_CASE(greater_equal) {
-                slot_t& left_slot = stack[stack.size() - 2];
-                const double right = number_of(stack.top());
-                const double left = number_of(left_slot);
-                bool result;
-                switch (ip->op) {
-                case op_t::less:
-                    result = left < right;
-                    break;
-                case op_t::greater:
-                    result = left > right;
-                    break;
-                case op_t::less_equal:
-                    result = left <= right;
-                    break;
-                default:
-                    result = left >= right;
-                    break;
-                }
-                left_slot.set_bool(result);
-                stack.pop();
-                VM_NEXT();
-            }
-            VM_CASE(add_number)
-            VM_CASE(subtract_number)
-            VM_CASE(multiply_number)
-            VM_CASE(divide_number) {
-                slot_t& slot = stack.top();
-                const double left = number_of(slot);
-                double result;
-                switch (ip->op) {
-                case op_t::add_number:
-                    result = left + ip->number;
-                    break;
-                case op_t::subtract_number:
-                    result = left - ip->number;
-                    break;
-                case op_t::multiply_number:
-                    result = left * ip->number;
-                    break;
-                default:
-                    result = left / ip->number;
-                    break;
-                }
-                slot.set_number(result);
-                VM_NEXT();
-            }
-            VM_CASE(less_number)
-            VM_CASE(greater_number)
-            VM_CASE(less_equal_number)
-            VM_CASE(greater_equal_number) {
-                slot_t& slot = stack.top();
-                const double left = number_of(slot);
-                bool result;
-                switch (ip->op) {
-                case op_t::less_number:
-                    result = left < ip->number;
-                    break;
-                case op_t::greater_number:
-                    result = left > ip->number;
-                    break;
-                case op_t::less_equal_number:
-                    result = left <= ip->number;
-                    break;
-                default:
-                    result = left >= ip->number;
-                    break;
-                }
-                slot.set_bool(result);
-                VM_NEXT();
-            }
+// Each operation its own handler (no second dispatch on the operation inside): a binary
+// operation on the two top slots, one with the written number on the top slot.
+#define VM_BINARY(name, type, setter, expression)                                                            \
+    VM_CASE(name) {                                                                                          \
+        slot_t& left_slot = stack[stack.size() - 2];                                                         \
+        const double right = number_of(stack.top());                                                         \
+        const double left = number_of(left_slot);                                                            \
+        const type result = expression;                                                                      \
+        left_slot.setter(result);                                                                            \
+        stack.pop();                                                                                         \
+        VM_NEXT();                                                                                           \
+    }
+#define VM_WITH_NUMBER(name, type, setter, expression)                                                       \
+    VM_CASE(name) {                                                                                          \
+        slot_t& slot = stack.top();                                                                          \
+        const double left = number_of(slot);                                                                 \
+        const double right = ip->number;                                                                     \
+        const type result = expression;                                                                      \
+        slot.setter(result);                                                                                 \
+        VM_NEXT();                                                                                           \
+    }
+            VM_BINARY(add, double, set_number, left + right)
+            VM_BINARY(subtract, double, set_number, left - right)
+            VM_BINARY(multiply, double, set_number, std::multiplies<>()(left, right))
+            VM_BINARY(divide, double, set_number, left / right)
+            VM_BINARY(modulus, double, set_number, modulus(left, right))
+            VM_BINARY(less, bool, set_bool, left < right)
+            VM_BINARY(greater, bool, set_bool, left > right)
+            VM_BINARY(less_equal, bool, set_bool, left <= right)
+            VM_BINARY(greater_equal, bool, set_bool, left >= right)
+            VM_WITH_NUMBER(add_number, double, set_number, left + right)
+            VM_WITH_NUMBER(subtract_number, double, set_number, left - right)
+            VM_WITH_NUMBER(multiply_number, double, set_number, std::multiplies<>()(left, right))
+            VM_WITH_NUMBER(divide_number, double, set_number, left / right)
+            VM_WITH_NUMBER(less_number, bool, set_bool, left < right)
+            VM_WITH_NUMBER(greater_number, bool, set_bool, left > right)
+            VM_WITH_NUMBER(less_equal_number, bool, set_bool, left <= right)
+            VM_WITH_NUMBER(greater_equal_number, bool, set_bool, left >= right)
+#undef VM_BINARY
+#undef VM_WITH_NUMBER
             VM_CASE(equal)
             VM_CASE(not_equal) {
                 slot_t& left_slot = stack[stack.size() - 2];

@@ -1,9 +1,11 @@
-// The expression machine and parser beside Lua 5.4 in one process.
+// The expression machine and parser beside Lua 5.4 in one process, reached as a host reaches them:
+// through the shared library.
 //
 // Evaluation: six cell-like expressions (arithmetic, comparison, conditional, logic, indexing,
 // built-in calls) with variables read from a dictionary: ours with each token array translated
-// once and a lookup that hands out the dictionary's values where they lie (and, for comparison,
-// interpreted with a lookup that copies them out); Lua's each compiled once to a function that
+// once and a lookup that hands out the dictionary's values where they lie; each token array
+// evaluated as it stands (virtual_machine_t::evaluate of an array_t) with that lookup, and with a
+// lookup that copies the values out; Lua's each compiled once to a function that
 // reads a table. Each of our benchmarks reports "lua_ns", the Lua
 // time of the same formula measured in the same run, and "ratio", ours over Lua's.
 //
@@ -153,20 +155,33 @@ double lua_seconds(std::size_t formula, double& sink) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / calls;
 }
 
-template <bool translated> void evaluate(benchmark::State& state) {
+// What our side evaluates, and how the machine reads the variables.
+enum class form_t {
+    compiled,       // a compiled_expression_t, variables read where they lie
+    tokens,         // the token array (evaluate of an array_t), variables read where they lie
+    tokens_copying, // the token array, variables copied out by the lookup
+};
+
+template <form_t form> void evaluate(benchmark::State& state) {
     const std::size_t formula = std::size_t(state.range(0));
     const bool host_made = state.range(1) != 0;
     const array_t tokens = parse(formulas[formula].ours);
     const compiled_expression_t compiled(tokens);
     virtual_machine_t machine;
-    if constexpr (translated)
-        machine.set_variable_reference_lookup(
-            [host_made](name_t name) { return &get_value(variables(host_made), name); });
-    else
+    if constexpr (form == form_t::tokens_copying)
         machine.set_variable_lookup(
             [host_made](name_t name) { return get_value(variables(host_made), name); });
+    else
+        machine.set_variable_reference_lookup(
+            [host_made](name_t name) { return &get_value(variables(host_made), name); });
+    const auto run = [&] {
+        if constexpr (form == form_t::compiled)
+            machine.evaluate(compiled);
+        else
+            machine.evaluate(tokens);
+    };
 
-    machine.evaluate(compiled);
+    run();
     if (number_of(machine.back(), formulas[formula].boolean) != lua().call(formula))
         state.SkipWithError("ours and Lua's results differ");
     machine.pop_back();
@@ -175,10 +190,7 @@ template <bool translated> void evaluate(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i != 1000; ++i) {
-            if constexpr (translated)
-                machine.evaluate(compiled);
-            else
-                machine.evaluate(tokens);
+            run();
             sink += number_of(machine.back(), formulas[formula].boolean);
             machine.pop_back();
         }
@@ -194,10 +206,13 @@ template <bool translated> void evaluate(benchmark::State& state) {
 }
 
 void evaluate_translated(benchmark::State& state) {
-    evaluate<true>(state);
+    evaluate<form_t::compiled>(state);
+}
+void evaluate_tokens(benchmark::State& state) {
+    evaluate<form_t::tokens>(state);
 }
 void evaluate_interpreted(benchmark::State& state) {
-    evaluate<false>(state);
+    evaluate<form_t::tokens_copying>(state);
 }
 
 // A deterministic generator of formulas written in both syntaxes at once.
@@ -417,5 +432,6 @@ void six(benchmark::internal::Benchmark* b) {
 } // namespace
 
 BENCHMARK(evaluate_translated)->Apply(six);
+BENCHMARK(evaluate_tokens)->Apply(six);
 BENCHMARK(evaluate_interpreted)->Apply(six);
 BENCHMARK(parse_corpus)->Unit(benchmark::kMillisecond);
