@@ -164,7 +164,7 @@ TEST_F(readme_commands_test, ThePicturesAreWhatTheCommandsBeforeThemDraw) {
     }
     EXPECT_EQ(checked, (std::vector<std::string>{"docs/image_size.png", "docs/brush.png",
                                                  "docs/drop_shadow.png", "docs/watermark.png",
-                                                 "docs/sharpen.png", "docs/gallery.png", "docs/curves.png"}));
+                                                 "docs/sharpen.png", "docs/curves.png", "docs/gallery.png"}));
 }
 
 } // namespace
