@@ -298,13 +298,12 @@ inline constexpr tolvu::name_t zoom{"zoom", tolvu::static_name};
 } // namespace keys
 
 namespace names {
-inline constexpr tolvu::name_t ignore_this_value{"__ignore_this_value__", tolvu::static_name};
-inline constexpr tolvu::name_t toggle_marker{"__toggle__", tolvu::static_name};
 inline constexpr tolvu::name_t align_center{"align_center", tolvu::static_name};
 inline constexpr tolvu::name_t align_fill{"align_fill", tolvu::static_name};
 inline constexpr tolvu::name_t align_left{"align_left", tolvu::static_name};
 inline constexpr tolvu::name_t align_right{"align_right", tolvu::static_name};
 inline constexpr tolvu::name_t always{"always", tolvu::static_name};
+inline constexpr tolvu::name_t button_bar{"button_bar", tolvu::static_name};
 inline constexpr tolvu::name_t button_view{"button_view", tolvu::static_name};
 inline constexpr tolvu::name_t buttongroup{"buttongroup", tolvu::static_name};
 inline constexpr tolvu::name_t center{"center", tolvu::static_name};
@@ -322,6 +321,7 @@ inline constexpr tolvu::name_t full{"full", tolvu::static_name};
 inline constexpr tolvu::name_t group{"group", tolvu::static_name};
 inline constexpr tolvu::name_t guide_consumer{"guide_consumer", tolvu::static_name};
 inline constexpr tolvu::name_t hover{"hover", tolvu::static_name};
+inline constexpr tolvu::name_t ignore_this_value{"__ignore_this_value__", tolvu::static_name};
 inline constexpr tolvu::name_t image_checkbox{"image_checkbox", tolvu::static_name};
 inline constexpr tolvu::name_t image_radio_button{"image_radio_button", tolvu::static_name};
 inline constexpr tolvu::name_t large{"large", tolvu::static_name};
@@ -348,10 +348,10 @@ inline constexpr tolvu::name_t subview{"subview", tolvu::static_name};
 inline constexpr tolvu::name_t tab_group{"tab_group", tolvu::static_name};
 inline constexpr tolvu::name_t text_button{"text_button", tolvu::static_name};
 inline constexpr tolvu::name_t title{"title", tolvu::static_name};
+inline constexpr tolvu::name_t toggle_marker{"__toggle__", tolvu::static_name};
 inline constexpr tolvu::name_t up{"up", tolvu::static_name};
-inline constexpr tolvu::name_t vertical{"vertical", tolvu::static_name};
-inline constexpr tolvu::name_t button_bar{"button_bar", tolvu::static_name};
 inline constexpr tolvu::name_t user_presets_category{"__user__presets__category__", tolvu::static_name};
+inline constexpr tolvu::name_t vertical{"vertical", tolvu::static_name};
 } // namespace names
 
 } // namespace qirmirtkiv

@@ -55,8 +55,9 @@ public:
     /// The root behaviour and the layout theme are shared with the view manager, which runs the
     /// behaviour after every change that reaches a sheet and whose theme the host may replace; the
     /// holder adds its visible-change run to the behaviour and keeps both alive, so a holder that
-    /// outlives its manager still refers to a live behaviour and theme. Without a theme the holder
-    /// has the default theme of its own.
+    /// outlives its manager still refers to a live behaviour and theme. The run stays dormant while
+    /// the queue has nothing pending, so a turn of the behaviour costs nothing for idle views.
+    /// Without a theme the holder has the default theme of its own.
     UI_KivViewHolder(const qircore::UString& identifier, std::shared_ptr<tolvu::sheet_t> modelSheet,
                      std::shared_ptr<tolvu::sheet_t> layoutSheet,
                      const qirui::pennet::SupplierInterface* supplier, const qircore::UString& resourceFolder,
