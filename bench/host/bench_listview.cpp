@@ -1,8 +1,8 @@
 // Lists whose rows are Kiv sub-layouts, through the shared library as a host uses them: 1,000 rows
 // created and displayed (reported per row), as rows alone and as a sequence list in a view bound to
 // a model through its cells, against the same sub-layout and sheet built as plain views; the
-// sequence list also with 100 and 10,000 rows, so that a cost per row that grows with the list
-// shows; and one row's edit travelling to the model.
+// sequence list also with 100 and 10,000 rows, made and released, so that a cost per row that grows
+// with the list shows; and one row's edit travelling to the model.
 
 #include <memory>
 #include <sstream>
@@ -200,23 +200,48 @@ struct list_view_t {
     }
 };
 
-// The model's 1,000 elements reach the list as it is bound: one extend_set, 1,000 rows.
-void BM_SequenceListCreatedAndDisplayed(benchmark::State& state) {
+// The model's elements reach the list as it is bound: one extend_set, a row each. Each list is made
+// and released; one phase is timed: the making (the rows created and displayed) or the release. One
+// list of the same size is made and released untimed first: a large list runs few iterations and
+// would otherwise pay alone for the first touch of its memory, which a small list spreads over many.
+enum class list_phase_t { created, released };
+
+void SequenceList(benchmark::State& state, list_phase_t timed) {
     environment_t e;
     const int rows = static_cast<int>(state.range(0));
     model_t model;
     fill(model, rows);
+    {
+        list_view_t warm_up(e);
+        warm_up.attach(model);
+    }
     for (auto _ : state) {
-        list_view_t view(e);
-        view.attach(model);
-        benchmark::DoNotOptimize(view.root.get());
+        if (timed != list_phase_t::created) state.PauseTiming();
+        auto view = std::make_unique<list_view_t>(e);
+        view->attach(model);
+        benchmark::DoNotOptimize(view->root.get());
+        if (timed == list_phase_t::created)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
+        view.reset();
+        if (timed == list_phase_t::created) state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
     state.counters["per_row"] =
         benchmark::Counter(static_cast<double>(rows),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_SequenceListCreatedAndDisplayed(benchmark::State& state) {
+    SequenceList(state, list_phase_t::created);
+}
 BENCHMARK(BM_SequenceListCreatedAndDisplayed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_SequenceListReleased(benchmark::State& state) {
+    SequenceList(state, list_phase_t::released);
+}
+BENCHMARK(BM_SequenceListReleased)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // One edit in row 500 of such a list: the row's result goes through the list's command message
 // into the model, whose refresh message comes back to the list and the row.

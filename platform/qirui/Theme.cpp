@@ -52,6 +52,8 @@ struct ThemeRegistry {
     boost::intrusive_ptr<Theme> current;
     std::vector<boost::intrusive_ptr<Theme>> registered;
     qircore::SharedFunctions<void()> changedFunctions;
+    // How many functions were left when emptied ones were last dropped.
+    std::size_t keptAtLastDrop = 0;
 };
 
 ThemeRegistry& Registry() {
@@ -59,11 +61,17 @@ ThemeRegistry& Registry() {
     return registry;
 }
 
-void DropEmptiedFunctions(qircore::SharedFunctions<void()>& list) {
-    std::vector<qircore::SharedFunctions<void()>::pointer_type> emptied;
-    for (const auto& f : list)
-        if (!*f) emptied.push_back(f);
-    for (const auto& f : emptied) list.Remove(f);
+// One pass, keeping the order of the rest.
+void DropEmptiedFunctions(ThemeRegistry& r) {
+    std::vector<qircore::SharedFunctions<void()>::pointer_type> kept;
+    kept.reserve(r.changedFunctions.size());
+    for (const auto& f : r.changedFunctions)
+        if (*f) kept.push_back(f);
+    if (kept.size() != r.changedFunctions.size()) {
+        r.changedFunctions.Clear();
+        for (const auto& f : kept) r.changedFunctions.Add(f);
+    }
+    r.keptAtLastDrop = kept.size();
 }
 
 } // namespace
@@ -173,15 +181,17 @@ void Theme::SetFontName(FontKind font, const UString& name) {
 }
 
 void Theme::NotifyThemeChanged() {
-    auto& list = Registry().changedFunctions;
-    DropEmptiedFunctions(list);
-    list.Send();
+    ThemeRegistry& r = Registry();
+    DropEmptiedFunctions(r);
+    r.changedFunctions.Send();
 }
 
 void InstallThemeChangedFunction(const boost::shared_ptr<boost::function<void()>>& function) {
-    auto& list = Registry().changedFunctions;
-    DropEmptiedFunctions(list);
-    list.Add(function);
+    ThemeRegistry& r = Registry();
+    // Every view installs one: emptied functions are dropped once the list has doubled since the
+    // last drop, so that an install costs constant time on average however many views live.
+    if (r.changedFunctions.size() >= 2 * r.keptAtLastDrop) DropEmptiedFunctions(r);
+    r.changedFunctions.Add(function);
 }
 
 std::size_t GetThemeChangedFunctionCount() {

@@ -100,9 +100,10 @@ private:
 
 /// Keeps `function` and calls it after every theme change (Theme::NotifyThemeChanged). The
 /// caller may empty the function (`function->clear()`) at any time: an emptied function is
-/// skipped and dropped. A null pointer is ignored.
+/// skipped and dropped. A null pointer is ignored. Constant time on average.
 void InstallThemeChangedFunction(const boost::shared_ptr<boost::function<void()>>& function);
-/// Number of functions kept (emptied ones are dropped at the next install or notification).
+/// Number of functions kept. Emptied ones are dropped at the next notification, and at an install
+/// once the list has doubled since they were last dropped.
 std::size_t GetThemeChangedFunctionCount();
 
 /// The current theme's font of a font kind (0: the interface font).

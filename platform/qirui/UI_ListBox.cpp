@@ -81,13 +81,12 @@ void UI_ListBox::InsertItemSet(std::size_t index,
     index = std::min(index, mItems.size());
     for (const auto& item : items) {
         if (!item) continue;
-        Adopt(index, item);
-        index = std::min(static_cast<std::size_t>(GetItemIndex(item.get())) + 1, mItems.size());
+        index = Adopt(index, item) + 1;
     }
     LayoutItems();
 }
 
-void UI_ListBox::Adopt(std::size_t index, const boost::intrusive_ptr<UI_ListBoxItem>& item) {
+std::size_t UI_ListBox::Adopt(std::size_t index, const boost::intrusive_ptr<UI_ListBoxItem>& item) {
     if (item->UI_GetParentNode() == this) {
         // Moving a row within the list: take it out of the order first.
         const std::int32_t at = GetItemIndex(item.get());
@@ -100,7 +99,9 @@ void UI_ListBox::Adopt(std::size_t index, const boost::intrusive_ptr<UI_ListBoxI
         ChildPushBack(item);
         mLayingOut = false;
     }
-    mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(std::min(index, mItems.size())), item.get());
+    index = std::min(index, mItems.size());
+    mItems.insert(mItems.begin() + static_cast<std::ptrdiff_t>(index), item.get());
+    return index;
 }
 
 void UI_ListBox::RemoveItem(std::size_t index) {

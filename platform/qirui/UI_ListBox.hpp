@@ -171,7 +171,8 @@ protected:
     void ChildRemoved(UI_Node* child) override;
 
 private:
-    void Adopt(std::size_t index, const boost::intrusive_ptr<UI_ListBoxItem>& item);
+    /// Returns the index the item took.
+    std::size_t Adopt(std::size_t index, const boost::intrusive_ptr<UI_ListBoxItem>& item);
     void Changed(ListSelectionFlags flags);
     bool SelectionWouldBeEmptyWithout(const UI_ListBoxItem* item) const;
 

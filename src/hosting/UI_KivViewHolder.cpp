@@ -26,6 +26,18 @@ visible_change_queue_t::visible_change_queue_t(tolvu::kiv_t& engine) {
     show = behavior.insert_behavior(true);
 }
 
+void visible_change_queue_t::notify_pending(const boost::function<void()>& notify) {
+    hide->set_insert_observer(notify);
+    show->set_insert_observer(notify);
+    force.on_set_m = notify;
+}
+
+visible_change_force_t& visible_change_force_t::operator=(bool value) {
+    value_m = value;
+    if (value && on_set_m) on_set_m();
+    return *this;
+}
+
 shared_function_list_t::~shared_function_list_t() {
     if (clear_m) Release();
 }
@@ -59,17 +71,24 @@ UI_KivViewHolder::UI_KivViewHolder(const qircore::UString& identifier,
       layout_themes_m(layoutThemes ? std::move(layoutThemes) : std::make_shared<const UI_LayoutTheme>(true)) {
     verb_m = root_behavior_m->insert_verb([this] { RunVisibleChanges(); });
     try {
+        // Idle until the queue has something to do: the manager runs the root behaviour after every
+        // change and every new view, and views with nothing pending should cost nothing there.
+        root_behavior_m->set_verb_dormant(verb_m, true);
+        queue_m.notify_pending([this] { root_behavior_m->set_verb_dormant(verb_m, false); });
         if (parent_m) InsertControl(identifier_m, parent_m);
         qirui::ui::InstallThemeChangedFunction(theme_functions_m.Add([this] { HandleThemeChange(); }));
         font_name_m = qirui::ui::GetFontName(0);
         font_size_m = qirui::ui::GetFontSize(0);
     } catch (...) {
+        queue_m.notify_pending({});
         root_behavior_m->erase_verb(verb_m);
         throw;
     }
 }
 
 UI_KivViewHolder::~UI_KivViewHolder() {
+    // What the adapters and clean-ups below still queue must not wake the verb erased here.
+    queue_m.notify_pending({});
     root_behavior_m->erase_verb(verb_m);
     for (UI_KivOwnedAdapter* adapter : adapters_m) delete adapter;
     adapters_m.clear();
@@ -150,9 +169,11 @@ void UI_KivViewHolder::HandleThemeChange() {
 }
 
 void UI_KivViewHolder::RunVisibleChanges() {
-    const bool due = queue_m.force || !queue_m.hide->empty() || !queue_m.show->empty();
+    const bool due = queue_m.pending();
     queue_m.force = false;
     if (due) queue_m.behavior.run();
+    // What the run queued for the next turn keeps the verb awake.
+    if (!queue_m.pending()) root_behavior_m->set_verb_dormant(verb_m, true);
 }
 
 } // namespace qirmirtkiv

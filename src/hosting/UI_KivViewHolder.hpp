@@ -53,16 +53,40 @@ public:
     virtual ~UI_KivOwnedAdapter();
 };
 
+/// The force flag of a visible-change queue: a bool that tells the queue's holder when it is set.
+class QMK_EXPORT visible_change_force_t {
+public:
+    visible_change_force_t() = default;
+    visible_change_force_t(const visible_change_force_t&) = delete;
+    visible_change_force_t& operator=(const visible_change_force_t&) = delete;
+
+    visible_change_force_t& operator=(bool value);
+    operator bool() const noexcept { return value_m; }
+
+private:
+    friend struct visible_change_queue_t;
+    bool value_m = false;
+    boost::function<void()> on_set_m;
+};
+
 /// The pending visibility changes of a view: running `behavior` runs every queued hide action, then
 /// measures and solves the layout again, then runs every queued show action, and empties both queues.
 struct QMK_EXPORT visible_change_queue_t {
     explicit visible_change_queue_t(tolvu::kiv_t& engine);
+    visible_change_queue_t(const visible_change_queue_t&) = delete;
+    visible_change_queue_t& operator=(const visible_change_queue_t&) = delete;
+
+    /// True when the next turn must run `behavior`: the force flag is set or a queue holds an item.
+    bool pending() const noexcept { return force || !hide->empty() || !show->empty(); }
+    /// `notify` is called whenever the queue may have become pending: an item is inserted into the
+    /// hide or show queue, or the force flag is set. An empty function stops the calls.
+    void notify_pending(const boost::function<void()>& notify);
 
     tolvu::behavior_t behavior{false};         ///< keeps its three items
     tolvu::behavior_t::behavior_position hide; ///< run-once queue of hide actions, first
     tolvu::behavior_t::verb_position update;   ///< evaluates the layout (0, 0, 0), second
     tolvu::behavior_t::behavior_position show; ///< run-once queue of show actions, last
-    bool force = false;                        ///< run at the next turn even with both queues empty
+    visible_change_force_t force;              ///< run at the next turn even with both queues empty
 };
 
 /// Functions handed to the toolkit's theme-change notification through shared holders. Adding first
@@ -92,8 +116,9 @@ public:
     /// The root behaviour and the layout theme are shared with the view manager, which runs the
     /// behaviour after every change that reaches a sheet and whose theme the host may replace; the
     /// holder adds its visible-change run to the behaviour and keeps both alive, so a holder that
-    /// outlives its manager still refers to a live behaviour and theme. Without a theme the holder
-    /// has the default theme of its own.
+    /// outlives its manager still refers to a live behaviour and theme. The run stays dormant while
+    /// the queue has nothing pending, so a turn of the behaviour costs nothing for idle views.
+    /// Without a theme the holder has the default theme of its own.
     UI_KivViewHolder(const qircore::UString& identifier, std::shared_ptr<tolvu::sheet_t> modelSheet,
                      std::shared_ptr<tolvu::sheet_t> layoutSheet,
                      const qirui::pennet::SupplierInterface* supplier, const qircore::UString& resourceFolder,

@@ -24,6 +24,7 @@ protected:
     }
 
     std::shared_ptr<tolvu::behavior_t> behavior = std::make_shared<tolvu::behavior_t>(false);
+    visible_change_queue_t* c_queue = nullptr;
 };
 
 struct logging_adapter_t : UI_KivOwnedAdapter {
@@ -31,6 +32,16 @@ struct logging_adapter_t : UI_KivOwnedAdapter {
     ~logging_adapter_t() override { log.push_back("delete " + name); }
     std::vector<std::string>& log;
     std::string name;
+};
+
+// Queues into its holder's visible-change queue when it is deleted.
+struct queueing_adapter_t : UI_KivOwnedAdapter {
+    explicit queueing_adapter_t(visible_change_queue_t& queue) : queue(queue) {}
+    ~queueing_adapter_t() override {
+        queue.hide->insert_verb([] { ADD_FAILURE() << "a released view's queue ran"; });
+        queue.force = true;
+    }
+    visible_change_queue_t& queue;
 };
 
 TEST_F(ViewHolder, FocusProposalsLetTheFirstTextFieldWinOverTheDefaultButton) {
@@ -91,6 +102,92 @@ TEST_F(ViewHolder, VisibleChangesRelayoutOnlyWhenQueuedOrForced) {
     EXPECT_EQ(measured, 2);
 }
 
+// Logs the relayouts of a holder's queue by name.
+void LogRelayouts(UI_KivViewHolder& holder, std::vector<std::string>& order, const std::string& name) {
+    visible_change_queue_t& queue = holder.GetVisibleChangeQueue();
+    queue.behavior.set_verb(queue.update, [&order, name] { order.push_back(name + " relayout"); });
+}
+
+TEST_F(ViewHolder, ViewsRunTheirQueuesInCreationOrderAmongOtherVerbs) {
+    std::vector<std::string> order;
+    auto a = Make();
+    behavior->insert_verb([&] { order.push_back("host 1"); });
+    auto b = Make();
+    behavior->insert_verb([&] { order.push_back("host 2"); });
+    auto c = Make();
+    auto idle = Make();
+    LogRelayouts(*a, order, "a");
+    LogRelayouts(*b, order, "b");
+    LogRelayouts(*c, order, "c");
+    LogRelayouts(*idle, order, "idle");
+
+    c->GetVisibleChangeQueue().hide->insert_verb([&] { order.push_back("c hide"); });
+    tolvu::behavior_t filled(true);
+    filled.insert_verb([&] { order.push_back("b show"); });
+    *b->GetVisibleChangeQueue().show = filled; // assigned, not inserted: it still counts
+    a->GetVisibleChangeQueue().force = true;
+    behavior->run();
+    EXPECT_EQ(order, (std::vector<std::string>{"a relayout", "host 1", "b relayout", "b show", "host 2",
+                                               "c hide", "c relayout"}));
+    order.clear();
+    behavior->run();
+    EXPECT_EQ(order, (std::vector<std::string>{"host 1", "host 2"}));
+}
+
+TEST_F(ViewHolder, ActionsQueuedDuringATurnRunInItOnlyWhenTheirViewIsStillAhead) {
+    std::vector<std::string> order;
+    auto a = Make();
+    visible_change_queue_t& qa = a->GetVisibleChangeQueue();
+    bool queued = false;
+    behavior->insert_verb([&] {
+        order.push_back("host");
+        if (queued) return;
+        queued = true;
+        qa.show->insert_verb([&] {
+            order.push_back("a show");
+            qa.hide->insert_verb([&] { order.push_back("a hide"); }); // for the next turn
+        });
+        c_queue->show->insert_verb([&] { order.push_back("c show"); });
+    });
+    auto c = Make();
+    c_queue = &c->GetVisibleChangeQueue();
+    LogRelayouts(*a, order, "a");
+    LogRelayouts(*c, order, "c");
+
+    const std::vector<std::vector<std::string>> turns = {
+        {"host", "c relayout", "c show"}, // a was passed already
+        {"a relayout", "a show", "host"},
+        {"a hide", "a relayout", "host"},
+        {"host"},
+    };
+    for (const auto& expected : turns) {
+        order.clear();
+        behavior->run();
+        EXPECT_EQ(order, expected);
+    }
+}
+
+TEST_F(ViewHolder, AViewReleasedDuringATurnIsSkippedAndLeavesNothingBehind) {
+    std::vector<std::string> order;
+    auto a = Make();
+    std::unique_ptr<UI_KivViewHolder> c;
+    const auto release = behavior->insert_verb([&] {
+        order.push_back("release c");
+        c.reset();
+    });
+    c = Make();
+    LogRelayouts(*a, order, "a");
+    c->GetVisibleChangeQueue().show->insert_verb([] { ADD_FAILURE() << "a released view's queue ran"; });
+    c->InsertAdapter(new queueing_adapter_t(c->GetVisibleChangeQueue()));
+    a->GetVisibleChangeQueue().force = true;
+    behavior->run();
+    EXPECT_EQ(order, (std::vector<std::string>{"a relayout", "release c"}));
+    behavior->erase_verb(release);
+    a.reset();
+    EXPECT_TRUE(behavior->empty());
+    behavior->run();
+}
+
 TEST_F(ViewHolder, ThemeChangesRelayoutOnlyWhenTheFontChanged) {
     auto holder = Make();
     int measured = 0;
@@ -123,14 +220,16 @@ TEST_F(ViewHolder, DestructionDeletesAdaptersBeforeTheCleanUpsAndLeavesNothingBe
         holder->InsertAdapter(a);
         holder->InsertAdapter(a); // once only
         holder->InsertAdapter(new logging_adapter_t(log, "b"));
+        holder->InsertAdapter(new queueing_adapter_t(holder->GetVisibleChangeQueue()));
         holder->GetAssemblage().push_back([&] { log.push_back("clean up 1"); });
         holder->GetAssemblage().push_back([&] { throw std::runtime_error("a failing clean-up"); });
         holder->GetAssemblage().push_back([&] { log.push_back("clean up 2"); });
-        EXPECT_EQ(holder->AdapterCount(), 2u);
+        EXPECT_EQ(holder->AdapterCount(), 3u);
         EXPECT_FALSE(behavior->empty());
     }
     EXPECT_EQ(log, (std::vector<std::string>{"delete a", "delete b", "clean up 1", "clean up 2"}));
     EXPECT_TRUE(behavior->empty()); // its verb is gone
+    behavior->run();
     ui::Theme::SetFontSize(0, 30);
     ui::Theme::NotifyThemeChanged(); // reaches an emptied function
 }

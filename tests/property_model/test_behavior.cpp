@@ -175,6 +175,74 @@ const run_case_t run_cases[] = {
          b.insert_verb(log.verb('B'));
      },
      {"AAB", ""}},
+    {"dormant verbs keep their place and are passed over",
+     false,
+     [](behavior_t& b, behavior_log_t& log) {
+         b.insert_verb(log.verb('A'));
+         b.set_verb_dormant(b.insert_verb(log.verb('B')), true);
+         auto c = b.insert_verb(log.verb('C'));
+         b.set_verb_dormant(c, true);
+         b.set_verb_dormant(c, false);
+         b.insert_verb(log.verb('D'));
+     },
+     {"ACD", "ACD"}},
+    {"a verb wakes a later dormant verb: it runs in the same run",
+     false,
+     [](behavior_t& b, behavior_log_t& log) {
+         auto later = std::make_shared<behavior_t::verb_position>();
+         b.insert_verb([&b, &log, later] {
+             log.text += 'A';
+             b.set_verb_dormant(*later, false);
+         });
+         b.insert_verb(log.verb('B'));
+         *later = b.insert_verb(log.verb('C'));
+         b.set_verb_dormant(*later, true);
+     },
+     {"ABC", "ABC"}},
+    {"a verb wakes an earlier dormant verb: it runs from the next run on",
+     false,
+     [](behavior_t& b, behavior_log_t& log) {
+         auto earlier = std::make_shared<behavior_t::verb_position>(b.insert_verb(log.verb('A')));
+         b.set_verb_dormant(*earlier, true);
+         b.insert_verb([&b, &log, earlier] {
+             log.text += 'B';
+             b.set_verb_dormant(*earlier, false);
+         });
+     },
+     {"B", "AB"}},
+    {"a verb puts itself to sleep while running",
+     false,
+     [](behavior_t& b, behavior_log_t& log) {
+         auto self = std::make_shared<behavior_t::verb_position>();
+         *self = b.insert_verb([&b, &log, self] {
+             log.text += 'A';
+             b.set_verb_dormant(*self, true);
+         });
+         b.insert_verb(log.verb('B'));
+     },
+     {"AB", "B", "B"}},
+    {"a verb erased during the run stays erased when woken",
+     false,
+     [](behavior_t& b, behavior_log_t& log) {
+         auto later = std::make_shared<std::optional<behavior_t::verb_position>>();
+         b.insert_verb([&b, &log, later] {
+             log.text += 'A';
+             if (!*later) return;
+             b.erase_verb(**later);
+             b.set_verb_dormant(**later, false);
+             later->reset();
+         });
+         *later = b.insert_verb(log.verb('C'));
+         b.set_verb_dormant(**later, true);
+     },
+     {"A", "A"}},
+    {"a run-once run drops its dormant verbs too",
+     true,
+     [](behavior_t& b, behavior_log_t& log) {
+         b.set_verb_dormant(b.insert_verb(log.verb('A')), true);
+         b.insert_verb(log.verb('B'));
+     },
+     {"B", ""}},
 };
 
 TEST(behavior, runs_items_in_insertion_order) {
@@ -297,6 +365,52 @@ TEST(behavior, copies_are_independent) {
     assigned.run();
     assigned.run();
     EXPECT_EQ(log.take(), "ANMCANMC"); // the flag is copied too: persistent
+}
+
+TEST(behavior, copies_wake_dormant_verbs_and_leave_the_observer_behind) {
+    behavior_log_t log;
+    int told = 0;
+    behavior_t original(false);
+    original.insert_verb(log.verb('A'));
+    original.set_verb_dormant(original.insert_verb(log.verb('B')), true);
+    original.insert_verb(log.verb('C'));
+    original.set_insert_observer([&told] { ++told; });
+
+    behavior_t copy(original);
+    copy.run();
+    EXPECT_EQ(log.take(), "ABC");
+    original.run();
+    EXPECT_EQ(log.take(), "AC");
+    copy.insert_verb(log.verb('D'));
+    EXPECT_EQ(told, 0);
+}
+
+TEST(behavior, the_insert_observer_hears_of_what_makes_the_behaviour_hold_items) {
+    behavior_log_t log;
+    int told = 0;
+    behavior_t b(true);
+    b.set_insert_observer([&told] { ++told; });
+    auto verb = b.insert_verb(log.verb('A'));
+    EXPECT_EQ(told, 1);
+    b.insert_behavior(false)->insert_verb(log.verb('N')); // into the nested one: not told
+    EXPECT_EQ(told, 2);
+    b.set_verb(verb, log.verb('B'));
+    b.set_verb_dormant(verb, true);
+    b.run();
+    EXPECT_EQ(log.take(), "N");
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(told, 2);
+
+    behavior_t empty(false);
+    b = empty;
+    EXPECT_EQ(told, 2);
+    behavior_t other(false);
+    other.insert_verb(log.verb('X'));
+    b = other; // keeps its own observer, which hears of the new items
+    EXPECT_EQ(told, 3);
+    b.run();
+    b.run();
+    EXPECT_EQ(log.take(), "XX"); // the flag came with the items
 }
 
 TEST(behavior, global_behavior_is_one_run_once_queue) {

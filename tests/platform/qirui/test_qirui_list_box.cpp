@@ -98,6 +98,29 @@ TEST_F(ListBoxes, InsertingAndRemovingRowsKeepsTheOrder) {
     EXPECT_TRUE(calls.empty());
 }
 
+TEST_F(ListBoxes, AnInsertedSetMayMoveRowsOfTheListAndKeepsItsOwnOrder) {
+    Rows({u"a", u"b", u"c"});
+    const boost::intrusive_ptr<ui::UI_ListBoxItem> a = list->GetItem(0), c = list->GetItem(2);
+    const boost::intrusive_ptr<ui::UI_ListBoxItem> x = new ui::UI_ListBoxItem(), y = new ui::UI_ListBoxItem();
+    x->UI_SetNodeID("x");
+    x->UI_SetLocalRectF({0, 0, 10, 10});
+    y->UI_SetNodeID("y");
+    const auto order = [this] {
+        std::string text;
+        for (std::size_t i = 0; i != list->CountItems(); ++i) {
+            const ui::UI_ListBoxItem* item = list->GetItem(i);
+            text += item->GetItemLabel() ? qircore::UTF16to8(item->GetItemLabel()->GetValue()) : NameOf(item);
+        }
+        return text;
+    };
+    list->InsertItemSet(0, {c, x});
+    EXPECT_EQ(order(), "cxab");
+    list->InsertItemSet(9, {a, y}); // past the end: appended, a moved there
+    EXPECT_EQ(order(), "cxbay");
+    EXPECT_EQ(list->GetChildCount(), 5u);
+    EXPECT_EQ(list->GetItem(4)->UI_GetLocalRectF(true).y, 16 + 10 + 16 + 16); // below c, x, b, a
+}
+
 TEST_F(ListBoxes, PressesSelectAndCallTheCallback) {
     Rows({u"a", u"b", u"c"});
     PressRow(1);

@@ -120,6 +120,50 @@ TEST_F(Themes, ThemeChangedFunctionsRunInOrderAndAnEmptiedOneIsSkipped) {
     EXPECT_EQ(ui::GetThemeChangedFunctionCount(), before);
 }
 
+TEST_F(Themes, AFunctionEmptiedOrInstalledDuringANotificationWaitsForItsTurn) {
+    std::vector<int> calls;
+    auto second = boost::make_shared<boost::function<void()>>([&] { calls.push_back(2); });
+    auto third = boost::make_shared<boost::function<void()>>([&] { calls.push_back(3); });
+    bool acted = false;
+    auto first = boost::make_shared<boost::function<void()>>([&] {
+        calls.push_back(1);
+        if (acted) return;
+        acted = true;
+        second->clear();
+        ui::InstallThemeChangedFunction(third);
+    });
+    ui::InstallThemeChangedFunction(first);
+    ui::InstallThemeChangedFunction(second);
+    ui::Theme::NotifyThemeChanged();
+    EXPECT_EQ(calls, (std::vector<int>{1})) << "emptied before its turn; the new one waits";
+    ui::Theme::NotifyThemeChanged();
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 3}));
+    first->clear();
+    third->clear();
+}
+
+TEST_F(Themes, EmptiedFunctionsDoNotPileUpAsViewsComeAndGo) {
+    ui::Theme::NotifyThemeChanged(); // drops what earlier tests emptied
+    const std::size_t live = ui::GetThemeChangedFunctionCount();
+    std::vector<int> calls;
+    auto kept = boost::make_shared<boost::function<void()>>([&] { calls.push_back(0); });
+    ui::InstallThemeChangedFunction(kept);
+    for (int i = 1; i <= 1000; ++i) {
+        // A view made and released: its function is installed, then emptied.
+        auto gone = boost::make_shared<boost::function<void()>>([&calls, i] { calls.push_back(i); });
+        ui::InstallThemeChangedFunction(gone);
+        gone->clear();
+        ASSERT_LE(ui::GetThemeChangedFunctionCount(), 2 * (live + 1)) << "after " << i;
+    }
+    auto last = boost::make_shared<boost::function<void()>>([&] { calls.push_back(-1); });
+    ui::InstallThemeChangedFunction(last);
+    ui::Theme::NotifyThemeChanged();
+    EXPECT_EQ(calls, (std::vector<int>{0, -1})) << "the live ones, in the order installed";
+    EXPECT_EQ(ui::GetThemeChangedFunctionCount(), live + 2);
+    kept->clear();
+    last->clear();
+}
+
 TEST_F(Themes, FontsBySizeIdentifierAndKind) {
     EXPECT_EQ(ui::GetFontName(0), u"DejaVu Sans");
     EXPECT_EQ(ui::GetFontSize(0), 12.0f);
