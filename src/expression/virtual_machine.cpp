@@ -227,9 +227,17 @@ inline bool matches_image(const array_t& tokens, const std::vector<std::uint64_t
             const array_t& array = holder.cast<array_t>();
             if (array.data() != data || array.size() != n) return false;
         }
-        // The nested levels' holders lie in this one: it must be alike before they are read.
-        if (n != 0 && std::memcmp(static_cast<const void*>(data), words + (level[1] >> 32), 16 * n) != 0)
-            return false;
+        // Word by word without a branch (levels are short). The nested levels' holders lie in this
+        // one: it must be alike before they are read.
+        const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
+        const std::uint64_t* const expected = words + (level[1] >> 32);
+        std::uint64_t differ = 0;
+        for (std::size_t w = 0; w != 2 * n; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + 8 * w, sizeof word);
+            differ |= word ^ expected[w];
+        }
+        if (differ != 0) return false;
     }
     return true;
 }
