@@ -158,13 +158,15 @@ bool same_tokens(const array_t& a, const array_t& b) {
 
 /*
     The image of a token array and of the arrays nested in it (levels, the array itself first, each
-    nested one after the level it lies in): the number of levels, then two words for each level
-    (the level it lies in and its position there; its size and where its words start), then the
-    bytes of the tokens of every level, two words for each token. Made only for tokens whose bytes
-    tell their values (numbers, bools, names, empties; the nested arrays are read again by their
-    contents) and at most max_image_levels levels; otherwise the image is left empty.
+    nested one after the level it lies in): the number of levels, then three words for each level
+    (the level it lies in and its position there; its size and where its words start; where its
+    elements lie), then the bytes of the tokens of every level, two words for each token. Made only
+    for tokens whose bytes tell their values (numbers, bools, names, empties; the nested arrays are
+    read again by their contents) and at most max_image_levels levels; otherwise the image is left
+    empty.
 */
 constexpr std::size_t max_image_levels = 16;
+constexpr std::size_t image_level_words = 3;
 
 bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
     struct level_t {
@@ -187,10 +189,11 @@ bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
         }
     }
     image.push_back(levels.size());
-    std::uint64_t words = 1 + 2 * levels.size();
+    std::uint64_t words = 1 + image_level_words * levels.size();
     for (const level_t& level : levels) {
         image.push_back(level.parent | level.position << 32);
         image.push_back(level.array->size() | words << 32);
+        image.push_back(reinterpret_cast<std::uintptr_t>(level.array->data()));
         words += 2 * level.array->size();
     }
     for (const level_t& level : levels) {
@@ -201,35 +204,42 @@ bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
     return true;
 }
 
-// Whether the tokens have the image. Each level is compared word by word without a branch, the
-// nested arrays found again through the tokens that hold them (their bytes, the address of their
-// elements included, are compared in the level they lie in).
-bool matches_image(const array_t& tokens, const std::vector<std::uint64_t>& image) {
+// Whether the tokens have the image. Each level's bytes are compared at once, a level before the
+// levels nested in it. A nested array is reached through its holder at the place the image gives
+// in a level already found alike, so no address waits for the elements of another level.
+inline bool matches_image(const array_t& tokens, const std::vector<std::uint64_t>& image) noexcept {
     static_assert(sizeof(any_regular_t) == 16);
     const std::uint64_t* const words = image.data();
     const std::size_t levels = words[0];
-    const any_regular_t* data[max_image_levels];
-    std::uint64_t differ = 0;
+    const auto elements = [words](std::size_t level) {
+        return reinterpret_cast<const any_regular_t*>(words[1 + image_level_words * level + 2]);
+    };
+    if (tokens.data() != elements(0)) return false;
     for (std::size_t l = 0; l != levels; ++l) {
-        const std::uint64_t place = words[1 + 2 * l], extent = words[2 + 2 * l];
-        const std::size_t n = extent & 0xffffffffu;
-        const array_t* array = &tokens;
-        if (l != 0) {
-            const any_regular_t& holder = data[place & 0xffffffffu][place >> 32];
+        const std::uint64_t* const level = words + 1 + image_level_words * l;
+        const std::size_t n = level[1] & 0xffffffffu;
+        const any_regular_t* const data = elements(l);
+        if (l == 0) {
+            if (tokens.size() != n) return false;
+        } else {
+            const any_regular_t& holder = elements(level[0] & 0xffffffffu)[level[0] >> 32];
             if (!holder.holds_local<array_t>()) return false;
-            array = &holder.cast<array_t>();
+            const array_t& array = holder.cast<array_t>();
+            if (array.data() != data || array.size() != n) return false;
         }
-        if (array->size() != n) return false;
-        data[l] = array->data();
-        const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data[l]);
-        const std::uint64_t* const expected = words + (extent >> 32);
+        // Word by word without a branch (levels are short). The nested levels' holders lie in this
+        // one: it must be alike before they are read.
+        const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
+        const std::uint64_t* const expected = words + (level[1] >> 32);
+        std::uint64_t differ = 0;
         for (std::size_t w = 0; w != 2 * n; ++w) {
             std::uint64_t word;
             std::memcpy(&word, bytes + 8 * w, sizeof word);
             differ |= word ^ expected[w];
         }
+        if (differ != 0) return false;
     }
-    return differ == 0;
+    return true;
 }
 
 // Translates the tokens into the entry, with their image when they have one.
@@ -241,9 +251,15 @@ void translate_into(translation_cache_t::entry_t& e, const array_t& tokens) {
 
 } // namespace
 
-translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
+inline translation_cache_t::entry_t* translation_cache_t::find_matching(const array_t& tokens) noexcept {
+    entry_t& e = entry_of(tokens);
+    if (e.busy || e.image.empty()) return nullptr;
+    return matches_image(tokens, e.image) ? &e : nullptr;
+}
+
+[[gnu::noinline]] translation_cache_t::entry_t* translation_cache_t::find(const array_t& tokens) {
     const any_regular_t* data = tokens.data();
-    entry_t& e = entries_m[(reinterpret_cast<std::uintptr_t>(data) >> 4) % entry_count];
+    entry_t& e = entry_of(tokens);
     if (e.busy) return nullptr; // running further up: leave it be
     const bool same_place = e.data == data && e.size == tokens.size();
     // A translation is used only for the very tokens it was made from (an entry with an image
@@ -350,7 +366,9 @@ void virtual_machine_t::evaluate(const array_t& expression) {
     implementation_t& machine = *object_m;
     if (expression.size() > 1) {
         if (!machine.translations_m) machine.translations_m = std::make_unique<translation_cache_t>();
-        if (translation_cache_t::entry_t* e = machine.translations_m->find(expression)) {
+        translation_cache_t::entry_t* e = machine.translations_m->find_matching(expression);
+        if (!e) e = machine.translations_m->find(expression);
+        if (e) {
             translation_cache_t::busy_t busy(*e);
             return run_translated(machine, *e->compiled.program());
         }

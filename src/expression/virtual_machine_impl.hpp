@@ -56,6 +56,9 @@ public:
     };
     entry_t* find(const array_t& tokens);
     static constexpr std::uint32_t translate_after = 4;
+    /// The entry of `tokens` when they have its image (a translation made of these very tokens,
+    /// not running), else null: the common case of `find`, without its other work.
+    entry_t* find_matching(const array_t& tokens) noexcept;
 
     /// Marks an entry in use for the scope, so that a reentrant evaluation does not replace it.
     class busy_t {
@@ -70,6 +73,10 @@ public:
     };
 
 private:
+    entry_t& entry_of(const array_t& tokens) noexcept {
+        return entries_m[(reinterpret_cast<std::uintptr_t>(tokens.data()) >> 4) % entry_count];
+    }
+
     static constexpr std::size_t entry_count = 8;
     entry_t entries_m[entry_count];
 };

@@ -92,16 +92,41 @@ struct lookup_table_t {
 
 std::atomic<lookup_table_t*> lookup_table{nullptr};
 
-// A hash of the text.
-inline std::uint64_t lookup_hash(const char* text) noexcept {
-    std::uint64_t h = 0;
-    for (; *text; ++text) h = h * 31 + static_cast<unsigned char>(*text);
+/*
+    Where a text is looked for: a first slot and a step to the next ones (odd, so that a probe
+    meets every slot of the power-of-two table). The first slot is chosen by the text without
+    its trailing digits, plus their value: names numbered in turn ("c1", "c2", ...), as large
+    sheets have them, are found in neighbouring slots, so that interning them one after another
+    reads the table in order rather than at random. The step is chosen by the whole text, so
+    texts that share a first slot part after it.
+*/
+struct probe_t {
+    std::uint64_t first;
+    std::uint64_t step;
+};
+
+inline std::uint64_t mix(std::uint64_t h) noexcept {
     return (h ^ (h >> 29)) * 0x9e3779b97f4a7c15ull;
 }
 
+inline probe_t lookup_probe(const char* text) noexcept {
+    std::uint64_t h = 0, stem = 0, number = 0;
+    for (; *text; ++text) {
+        const auto c = static_cast<unsigned char>(*text);
+        h = h * 31 + c;
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+        } else {
+            stem = h;
+            number = 0;
+        }
+    }
+    return {(mix(stem) >> 32) + number, (mix(h) >> 32) | 1};
+}
+
 // The pooled text equal to `text` in the table, or null.
-inline const char* find_pooled(const lookup_table_t& table, const char* text, std::uint64_t hash) noexcept {
-    for (std::size_t i = (hash >> 32) & table.mask;; i = (i + 1) & table.mask) {
+inline const char* find_pooled(const lookup_table_t& table, const char* text, probe_t probe) noexcept {
+    for (std::uint64_t i = probe.first & table.mask;; i = (i + probe.step) & table.mask) {
         const char* pooled = table.slots[i].load(std::memory_order_acquire);
         if (!pooled) return nullptr;
         // strcmp, not memcmp over size + 1 bytes: a shorter pooled text may be followed by one
@@ -110,8 +135,15 @@ inline const char* find_pooled(const lookup_table_t& table, const char* text, st
     }
 }
 
+// The free slot that a text not in the table takes.
+inline std::uint64_t free_slot(const lookup_table_t& table, probe_t probe) noexcept {
+    std::uint64_t i = probe.first & table.mask;
+    while (table.slots[i].load(std::memory_order_relaxed)) i = (i + probe.step) & table.mask;
+    return i;
+}
+
 // Enters a pooled text (not yet in the table); called under the lock.
-void add_pooled(const char* pooled, std::uint64_t hash) {
+void add_pooled(const char* pooled, probe_t probe) {
     lookup_table_t* table = lookup_table.load(std::memory_order_relaxed);
     if (!table || 2 * (table->used + 1) > table->mask + 1) {
         auto grown = std::make_unique<lookup_table_t>(table ? 2 * (table->mask + 1) : 1024, table);
@@ -119,19 +151,14 @@ void add_pooled(const char* pooled, std::uint64_t hash) {
             for (std::size_t i = 0; i <= table->mask; ++i) {
                 const char* entry = table->slots[i].load(std::memory_order_relaxed);
                 if (!entry) continue;
-                const std::uint64_t h = lookup_hash(entry);
-                std::size_t j = (h >> 32) & grown->mask;
-                while (grown->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & grown->mask;
-                grown->slots[j].store(entry, std::memory_order_relaxed);
+                grown->slots[free_slot(*grown, lookup_probe(entry))].store(entry, std::memory_order_relaxed);
             }
             grown->used = table->used;
         }
         table = grown.release();
         lookup_table.store(table, std::memory_order_release);
     }
-    std::size_t j = (hash >> 32) & table->mask;
-    while (table->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & table->mask;
-    table->slots[j].store(pooled, std::memory_order_release);
+    table->slots[free_slot(*table, probe)].store(pooled, std::memory_order_release);
     ++table->used;
 }
 
@@ -139,9 +166,9 @@ void add_pooled(const char* pooled, std::uint64_t hash) {
 
 const char* intern_name(const char* text) {
     if (!text || !*text) return empty_name_text;
-    const std::uint64_t hash = lookup_hash(text);
+    const probe_t probe = lookup_probe(text);
     if (const lookup_table_t* table = lookup_table.load(std::memory_order_acquire))
-        if (const char* pooled = find_pooled(*table, text, hash)) return pooled;
+        if (const char* pooled = find_pooled(*table, text, probe)) return pooled;
 
     std::call_once(pool_lock_flag, [] { pool_lock = new std::mutex; });
     std::lock_guard<std::mutex> guard(*pool_lock);
@@ -149,7 +176,7 @@ const char* intern_name(const char* text) {
         if (!pool) pool = new name_pool_t;
         const std::size_t before = pool->size();
         const char* pooled = pool->intern(text);
-        if (pool->size() != before) add_pooled(pooled, hash);
+        if (pool->size() != before) add_pooled(pooled, probe);
         return pooled;
     } catch (const std::bad_alloc&) {
         throw_bad_allocation(); // the platform text differs; keep "bad allocation"
