@@ -14,6 +14,13 @@
 //     flyout_menu, flyout_subview        none: no_binding                         read
 //     preview                            "bind_view", then "bind_controller":     false
 //                                        view_then_controller_binding
+//     file_picker                        standard_binding                         read
+//     brush_shape                        "bind_angle", "bind_view",               false
+//                                        "bind_controller": angle_binding
+//     brush_shape_preview                a view on "angle": angle_view_binding    read
+//     swatch_pair                        no_binding                               read
+//     multicolumn_tree, list_box,        standard_binding                         false
+//     list_control, sft_tree
 //
 // The adapters bind their own keys themselves.
 
@@ -46,6 +53,30 @@ struct view_then_controller_binding {
         tolvu::get_value(parameters, binding_keys::bind_controller, cell);
         if (!cell.empty())
             bind_cell_enable_and_controller(adapter, cell, binding_sheet(token, cell), token, parameters);
+    }
+};
+
+namespace creator_keys {
+inline constexpr tolvu::name_t bind_angle{"bind_angle", tolvu::static_name};
+inline constexpr tolvu::name_t angle{"angle", tolvu::static_name};
+} // namespace creator_keys
+
+/// The standard binding with "bind_angle" in the place of "bind": a brush shape's angle.
+struct angle_binding {
+    template <typename Adapter>
+    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
+                    const FactoryToken& token) const {
+        bind_view_and_controller(adapter, parameters, token, creator_keys::bind_angle,
+                                 binding_keys::bind_view, binding_keys::bind_controller);
+    }
+};
+
+/// A view alone, on the cell named by "angle" (on its binding sheet): a brush preview's angle.
+struct angle_view_binding {
+    template <typename Adapter>
+    void operator()(Adapter& adapter, const tolvu::dictionary_t& parameters,
+                    const FactoryToken& token) const {
+        bind_view_by_parameter(adapter, parameters, token, creator_keys::angle);
     }
 };
 

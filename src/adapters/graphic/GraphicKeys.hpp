@@ -73,4 +73,51 @@ inline constexpr name_t toggle{"__toggle__", static_name};
 inline constexpr name_t kiv_source{"kiv_source", static_name};
 inline constexpr name_t standalone{"standalone", static_name};
 
+// The file picker and its filter dictionaries.
+inline constexpr name_t pick_name{"pick_name", static_name};
+inline constexpr name_t pick_type{"pick_type", static_name};
+inline constexpr name_t pick_title{"pick_title", static_name};
+inline constexpr name_t filters{"filters", static_name};
+inline constexpr name_t file_filter_description{"file_filter_description", static_name};
+inline constexpr name_t file_filter_name{"file_filter_name", static_name};
+
+// The brush shape and its preview (whose creators read "bind_angle" and "angle"): the preview's
+// properties in the order they are read.
+inline constexpr name_t diameter{"diameter", static_name};
+inline constexpr name_t show_border{"show_border", static_name};
+inline constexpr name_t bind_roundness{"bind_roundness", static_name};
+inline constexpr name_t roundness{"roundness", static_name};
+inline constexpr name_t diameter_variation{"diameter_variation", static_name};
+inline constexpr name_t angle_variation{"angle_variation", static_name};
+inline constexpr name_t roundness_variation{"roundness_variation", static_name};
+inline constexpr name_t show_variation{"show_variation", static_name};
+
+// The colour swatch pair.
+inline constexpr name_t bind_first{"bind_first", static_name};
+inline constexpr name_t bind_second{"bind_second", static_name};
+inline constexpr name_t bind_invert_defaults{"bind_invert_defaults", static_name};
+inline constexpr name_t bind_small_mode{"bind_small_mode", static_name};
+inline constexpr name_t alt_first{"alt_first", static_name};
+inline constexpr name_t alt_second{"alt_second", static_name};
+inline constexpr name_t alt_swap{"alt_swap", static_name};
+inline constexpr name_t alt_defaults{"alt_defaults", static_name};
+inline constexpr name_t default_first{"default_first", static_name};
+inline constexpr name_t default_second{"default_second", static_name};
+inline constexpr name_t action_first{"action_first", static_name};
+inline constexpr name_t value_first{"value_first", static_name};
+inline constexpr name_t action_second{"action_second", static_name};
+inline constexpr name_t value_second{"value_second", static_name};
+
+// The multi-column tree, its item dictionaries (of "items" and "children") and its default texts.
+inline constexpr name_t true_string{"true_string", static_name};
+inline constexpr name_t false_string{"false_string", static_name};
+inline constexpr name_t item_name{"name", static_name};
+inline constexpr name_t item_value{"value", static_name};
+inline constexpr name_t item_unit{"unit", static_name};
+inline constexpr name_t item_precision{"precision", static_name};
+inline constexpr name_t item_hide{"hide", static_name};
+inline constexpr name_t item_children{"children", static_name};
+inline constexpr const char* tree_on_text = "$$$/qirmirtkiv/adapters/MCT/OnText=On";
+inline constexpr const char* tree_off_text = "$$$/qirmirtkiv/adapters/MCT/OffText=Off";
+
 } // namespace qirmirtkiv::graphic_keys

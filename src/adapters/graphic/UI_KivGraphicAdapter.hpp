@@ -81,6 +81,13 @@ inline tolvu::name_t CellParameter(const tolvu::dictionary_t& parameters, tolvu:
     return cell;
 }
 
+/// The cell named by the parameter `key` of a view that takes only names there: the empty name when
+/// the key is absent, else its value cast to a name (bad_cast for a literal).
+inline tolvu::name_t NamedCellParameter(const tolvu::dictionary_t& parameters, tolvu::name_t key) {
+    const auto found = parameters.find(key);
+    return found == parameters.end() ? tolvu::name_t() : found->second.template cast<tolvu::name_t>();
+}
+
 /// What a graphic adapter measures by: width then height. Zero after the base's constructor; each
 /// adapter sets its own default and, where its view says so, reads "width" and "height" into it.
 struct graphic_size_t {
@@ -173,14 +180,16 @@ protected:
         return true;
     }
     /// When the parameter `key` names a cell: `monitor` receives its setter (a typed_setter_t<V>, which
-    /// sets the cell and recalculates `sheet`); the cell's enabled state changes nothing.
-    template <typename V, typename M>
-    bool BindController(const tolvu::dictionary_t& parameters, tolvu::name_t key, tolvu::sheet_t& sheet,
-                        M monitor) {
+    /// sets the cell and recalculates `sheet`), then `enable` the cell's enabled state, now and when
+    /// it changes (by default it changes nothing).
+    template <typename V, typename M, typename E = void (*)(bool)>
+    bool BindController(
+        const tolvu::dictionary_t& parameters, tolvu::name_t key, tolvu::sheet_t& sheet, M monitor,
+        E enable = [](bool) {}) {
         const tolvu::name_t cell = CellParameter(parameters, key);
         if (cell.empty()) return false;
         attach_function_controller<V>(view_holder_m->GetAssemblage(), sheet, cell, std::move(monitor),
-                                      [](bool) {});
+                                      std::move(enable));
         return true;
     }
     /// BindView, then BindController, on the same cell.

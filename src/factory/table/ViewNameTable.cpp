@@ -7,11 +7,16 @@
 #include <string_view>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/graphic/UI_ColorSwatchPairAdapter.hpp"
+#include "adapters/graphic/UI_KivBrushShapeAdapter.hpp"
+#include "adapters/graphic/UI_KivBrushShapePreviewAdapter.hpp"
 #include "adapters/graphic/UI_KivCurvePlotAdapter.hpp"
+#include "adapters/graphic/UI_KivFilePickerAdapter.hpp"
 #include "adapters/graphic/UI_KivFlyoutMenuAdapter.hpp"
 #include "adapters/graphic/UI_KivFlyoutSubViewAdapter.hpp"
 #include "adapters/graphic/UI_KivHistogramAdapter.hpp"
 #include "adapters/graphic/UI_KivModeSwitcherAdapter.hpp"
+#include "adapters/graphic/UI_KivMultiColumnTreeAdapter.hpp"
 #include "adapters/graphic/UI_KivPreviewAdapter.hpp"
 #include "adapters/graphic/UI_KivReferencePointAdapter.hpp"
 #include "adapters/graphic/UI_KivToolStackAdapter.hpp"
@@ -47,8 +52,8 @@ struct row_t {
 const row_t view_name_rows[] = {
     {"angle_altitude_picker", &CreateAngleAltitudePickerWidget},
     {"edit_number", &CreateEditNumberWidget},
-    {"brush_shape", nullptr},
-    {"brush_shape_preview", nullptr},
+    {"brush_shape", &graphic::creator<UI_KivBrushShapeAdapter, graphic::angle_binding, procedure::reverse_rule::never>},
+    {"brush_shape_preview", &graphic::creator<UI_KivBrushShapePreviewAdapter, graphic::angle_view_binding>},
     {"button_view", &CreateButtonViewWidget},
     {"button", &CreateButtonWidget},
     {"checkbox", &CreateCheckboxWidget},
@@ -62,10 +67,10 @@ const row_t view_name_rows[] = {
     {"display_number", &CreateDisplayNumberWidget},
     {"display_text", &CreateDisplayTextWidget},
     {"separator", &CreateSeparatorWidget},
-    {"file_picker", nullptr},
+    {"file_picker", &graphic::creator<UI_KivFilePickerAdapter>},
     {"flyout_subview", &graphic::creator<UI_KivFlyoutSubViewAdapter, graphic::no_binding>},
     {"flyout_menu", &graphic::creator<UI_KivFlyoutMenuAdapter, graphic::no_binding>},
-    {"swatch_pair", nullptr},
+    {"swatch_pair", &graphic::creator<UI_ColorSwatchPairAdapter, graphic::no_binding>},
     {"group", &CreateGroupWidget},
     {"radiogroup", &CreateRadioGroupWidget},
     {"buttongroup", &CreateButtonGroupWidget},
@@ -111,10 +116,10 @@ const row_t view_name_rows[] = {
     {"unit_edit_number", &CreateUnitNumericEditWidget},
     {"angle_picker", &CreateAnglePickerWidget},
     {"pin_selector", &CreatePinSelectorWidget},
-    {"multicolumn_tree", nullptr},
-    {"list_box", nullptr},
-    {"list_control", nullptr},
-    {"sft_tree", nullptr},
+    {"multicolumn_tree", &graphic::creator<UI_KivMultiColumnTreeAdapter, graphic::standard_binding, procedure::reverse_rule::never>},
+    {"list_box", &graphic::creator<UI_KivMultiColumnTreeAdapter, graphic::standard_binding, procedure::reverse_rule::never>},
+    {"list_control", &graphic::creator<UI_KivMultiColumnTreeAdapter, graphic::standard_binding, procedure::reverse_rule::never>},
+    {"sft_tree", &graphic::creator<UI_KivMultiColumnTreeAdapter, graphic::standard_binding, procedure::reverse_rule::never>},
     {"button_bar", &CreateButtonBarWidget},
     {"toggler", &CreateTogglerWidget},
 };
