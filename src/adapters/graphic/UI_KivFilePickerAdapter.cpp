@@ -1,5 +1,6 @@
 #include "adapters/graphic/UI_KivFilePickerAdapter.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "adapters/graphic/GraphicKeys.hpp"
@@ -103,10 +104,9 @@ void UI_KivFilePickerAdapter::SetFilters(const array_t& filters) {
     control_m->SetFilter(FileDialogFilters(filters));
 }
 
-void UI_KivFilePickerAdapter::HandlePathChanged(qirui::ui::MessageT<qirui::ui::UI_Node>* message) {
-    CheckedDynamicCast<UI_FilePicker>(message->GetNode());
+void UI_KivFilePickerAdapter::HandlePathChanged(qirui::ui::MessageT<qirui::ui::UI_Node>*) {
     std::string path = qircore::UTF16to8(control_m->GetValue());
-    path.resize(path.find('\0') == std::string::npos ? path.size() : path.find('\0'));
+    path.erase(std::min(path.find('\0'), path.size()));
     if (!setter_m) return;
     if (path != path_m) setter_m(path);
 }
