@@ -25,7 +25,8 @@ protected:
     }
     /// The user's interactive change, as the control sends it.
     static void Changed(UI_KivBrushShapeAdapter& adapter) {
-        ui::UI_InteractiveControlChangedMessage message(adapter.GetControl().get(), ui::kInteractiveChangeFinish);
+        ui::UI_InteractiveControlChangedMessage message(adapter.GetControl().get(),
+                                                        ui::kInteractiveChangeFinish);
         adapter.HandleShapeChanged(&message);
     }
 };
@@ -95,7 +96,8 @@ TEST_F(BrushShapeAdapter, TheControlAsTheParametersMakeIt) {
             EXPECT_EQ(std::string(e.what()), f.message);
         }
     }
-    EXPECT_THROW(Make<UI_KivBrushShapeAdapter>(parameters({{"bind_roundness", nm("word")}})), tolvu::bad_cast);
+    EXPECT_THROW(Make<UI_KivBrushShapeAdapter>(parameters({{"bind_roundness", nm("word")}})),
+                 tolvu::bad_cast);
 }
 
 TEST_F(BrushShapeAdapter, TheDisplayedValuesReachTheControlOnlyWhenTheyChange) {
@@ -211,8 +213,10 @@ TEST_F(BrushShapePreviewAdapter, AtLeast150By50AndMeasuredAsPlaced) {
     } cases[] = {
         {"the least size", {}, {0, 0, 150, 50}, {150, 50}},
         {"a smaller width stays 150", parameters({{"width", num(100)}}), {0, 0, 150, 50}, {150, 50}},
-        {"a fraction rounded up", parameters({{"width", num(200.5)}, {"height", num(60.25)}}),
-         {0, 0, 200.5f, 60.25f}, {201, 61}},
+        {"a fraction rounded up",
+         parameters({{"width", num(200.5)}, {"height", num(60.25)}}),
+         {0, 0, 200.5f, 60.25f},
+         {201, 61}},
         {"a string is no size", parameters({{"width", str("300")}}), {0, 0, 150, 50}, {150, 50}},
     };
     for (const auto& c : cases) {
@@ -232,8 +236,8 @@ TEST_F(BrushShapePreviewAdapter, AtLeast150By50AndMeasuredAsPlaced) {
 
 TEST_F(BrushShapePreviewAdapter, TheControlNeverTakesTheFocusAndShowsItsBorderByDefault) {
     const UI_BrushShapePreview& control =
-        *Make<UI_KivBrushShapePreviewAdapter>(parameters({{"wants_focus", any_regular_t(true)},
-                                                          {"identifier", str("pv")}}))
+        *Make<UI_KivBrushShapePreviewAdapter>(
+             parameters({{"wants_focus", any_regular_t(true)}, {"identifier", str("pv")}}))
              ->GetControl();
     EXPECT_FALSE(control.UI_WantsKeyboardFocus());
     EXPECT_TRUE(control.GetShowBorder());
@@ -277,7 +281,8 @@ TEST_F(BrushShapePreviewAdapter, EachPropertyIsALiteralOrACell) {
         Set(cell, flag ? any_regular_t(true) : num(20));
 
         EXPECT_THROW(Make<UI_KivBrushShapePreviewAdapter>(parameters({{p.key, str("7")}})), tolvu::bad_cast);
-        EXPECT_THROW(Make<UI_KivBrushShapePreviewAdapter>(parameters({{p.key, nm("word")}})), tolvu::bad_cast);
+        EXPECT_THROW(Make<UI_KivBrushShapePreviewAdapter>(parameters({{p.key, nm("word")}})),
+                     tolvu::bad_cast);
         EXPECT_THROW(Make<UI_KivBrushShapePreviewAdapter>(parameters({{p.key, nm("layout_only")}})),
                      std::logic_error)
             << "the properties show model cells only";

@@ -52,15 +52,20 @@ TEST_F(FilePickerAdapter, TheParametersAsTheControlTakesThem) {
         bool wants_focus;
     } cases[] = {
         {"the defaults", {}, 30, u"", 0, u"", true},
-        {"given", parameters({{"characters", num(12.9)}, {"pick_name", str("$$$/p/Pick=Pick")},
-                              {"pick_type", num(2)}, {"pick_title", str("$$$/p/T=Save as")},
-                              {"wants_focus", any_regular_t(false)}}),
+        {"given",
+         parameters({{"characters", num(12.9)},
+                     {"pick_name", str("$$$/p/Pick=Pick")},
+                     {"pick_type", num(2)},
+                     {"pick_title", str("$$$/p/T=Save as")},
+                     {"wants_focus", any_regular_t(false)}}),
          12, u"<Pick>", 2, u"<Save as>", false},
         {"a folder", parameters({{"pick_type", num(1)}}), 30, u"", 1, u"", true},
         {"an unknown type is 0", parameters({{"pick_type", num(7)}}), 30, u"", 0, u"", true},
         {"a negative type is 0", parameters({{"pick_type", num(-1)}}), 30, u"", 0, u"", true},
         {"other types are absent",
-         parameters({{"characters", str("12")}, {"pick_name", num(1)}, {"pick_type", str("1")},
+         parameters({{"characters", str("12")},
+                     {"pick_name", num(1)},
+                     {"pick_type", str("1")},
                      {"pick_title", num(3)}}),
          30, u"", 0, u"", true},
     };
@@ -92,7 +97,8 @@ TEST_F(FilePickerAdapter, TheFilterRecords) {
         {"a number is ignored", parameters({{"filters", num(3)}}), {}},
         {"a string is ignored", parameters({{"filters", str("filters")}}), {}},
         {"a cell of the model sheet", parameters({{"filters", nm("filters")}}), {{u"Text", u"txt", u"txt"}}},
-        {"a save dialog reads them", parameters({{"pick_type", num(2)}, {"filters", arr({Filter("T", "t")})}}),
+        {"a save dialog reads them",
+         parameters({{"pick_type", num(2)}, {"filters", arr({Filter("T", "t")})}}),
          {{u"T", u"t", u"t"}}},
         {"a folder dialog does not look at them, malformed or not",
          parameters({{"pick_type", num(1)}, {"filters", arr({num(1)})}}),
@@ -112,16 +118,19 @@ TEST_F(FilePickerAdapter, AMalformedFilterSetsNothing) {
         {"no dictionary", num(1)},
         {"no description", dict({{"file_filter_name", str("txt")}})},
         {"no name", dict({{"file_filter_description", str("Text")}})},
-        {"a name that is no string", dict({{"file_filter_description", str("T")}, {"file_filter_name", num(1)}})},
+        {"a name that is no string",
+         dict({{"file_filter_description", str("T")}, {"file_filter_name", num(1)}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_THROW(Make<UI_KivFilePickerAdapter>(parameters({{"filters", arr({Filter("A", "a"), c.element})}})),
-                     tolvu::bad_cast)
+        EXPECT_THROW(
+            Make<UI_KivFilePickerAdapter>(parameters({{"filters", arr({Filter("A", "a"), c.element})}})),
+            tolvu::bad_cast)
             << "an unknown pick type reads them too";
         auto* adapter = Make<UI_KivFilePickerAdapter>(parameters({{"filters", nm("filters")}}));
         EXPECT_THROW(Set("filters", arr({Filter("A", "a"), c.element})), tolvu::bad_cast);
-        EXPECT_EQ(adapter->GetControl()->GetFilter(), (std::vector<FileDialogFilterInfo>{{u"Text", u"txt", u"txt"}}))
+        EXPECT_EQ(adapter->GetControl()->GetFilter(),
+                  (std::vector<FileDialogFilterInfo>{{u"Text", u"txt", u"txt"}}))
             << "the list before the failing change stays";
         Set("filters", arr({Filter("Text", "txt")}));
     }
@@ -187,7 +196,8 @@ TEST_F(FilePickerAdapter, OnlyAPathOtherThanTheLastDisplayedIsSent) {
 }
 
 TEST_F(FilePickerAdapter, ItsLabelMeasureAndRegistration) {
-    auto* plain = Make<UI_KivFilePickerAdapter>(parameters({{"characters", num(10)}, {"identifier", str("p")}}));
+    auto* plain =
+        Make<UI_KivFilePickerAdapter>(parameters({{"characters", num(10)}, {"identifier", str("p")}}));
     EXPECT_EQ(holder->GetControl(u"p"), plain->GetControl());
     EXPECT_EQ(plain->GetControl()->UI_GetNodeID(), "p");
     EXPECT_FALSE(plain->HasLabel());

@@ -28,9 +28,11 @@ protected:
                       "number: 1; }") {
         // Every recalculation that changes a colour, in order.
         for (const char* cell : {"fg", "bg"})
-            connections.push_back(model->monitor_cell_value(name_t(cell), [this, cell](const any_regular_t& value) {
-                changes.push_back(std::string(cell) + " " + (value.holds<tolvu::string_t>() ? "string" : "array"));
-            }));
+            connections.push_back(
+                model->monitor_cell_value(name_t(cell), [this, cell](const any_regular_t& value) {
+                    changes.push_back(std::string(cell) + " " +
+                                      (value.holds<tolvu::string_t>() ? "string" : "array"));
+                }));
         changes.clear();
     }
     ~SwatchPairAdapter() override {
@@ -84,7 +86,8 @@ TEST_F(SwatchPairAdapter, SwapIsTwoRecalculationsFirstCellFirst) {
         << "the first cell took the second colour, then the second the first as it was before";
     EXPECT_EQ(Cell("fg"), arr({num(0), num(0), num(1)}));
     EXPECT_EQ(Cell("bg"), str("red"));
-    EXPECT_EQ(Held(pair.GetFirstValue()), arr({num(0), num(0), num(1)})) << "the displays show them exchanged";
+    EXPECT_EQ(Held(pair.GetFirstValue()), arr({num(0), num(0), num(1)}))
+        << "the displays show them exchanged";
     EXPECT_EQ(Held(pair.GetSecondValue()), str("red"));
     EXPECT_TRUE(reports.empty());
 }
@@ -96,13 +99,16 @@ TEST_F(SwatchPairAdapter, OnlyColoursThatHoldAValueAreWritten) {
         ui::ColorSwatchPairPart part;
         any_regular_t fg, bg;
     } cases[] = {
-        {"defaults, both given", parameters({{"default_first", str("black")}, {"default_second", str("white")}}),
+        {"defaults, both given",
+         parameters({{"default_first", str("black")}, {"default_second", str("white")}}),
          ui::kSwatchPairDefaults, str("black"), str("white")},
         {"defaults, the second the control's own: only the first written",
          parameters({{"default_first", str("black")}}), ui::kSwatchPairDefaults, str("black"),
          arr({num(0), num(0), num(1)})},
-        {"defaults inverted", parameters({{"default_first", str("black")}, {"default_second", str("white")},
-                                          {"bind_invert_defaults", nm("invert")}}),
+        {"defaults inverted",
+         parameters({{"default_first", str("black")},
+                     {"default_second", str("white")},
+                     {"bind_invert_defaults", nm("invert")}}),
          ui::kSwatchPairDefaults, str("white"), str("black")},
         {"swap without a first cell writes the second",
          parameters({{"bind_first", num(0)}, {"bind_second", nm("bg")}}), ui::kSwatchPairSwap, str("red"),
@@ -136,7 +142,9 @@ TEST_F(SwatchPairAdapter, OnlyColoursThatHoldAValueAreWritten) {
 
 TEST_F(SwatchPairAdapter, TheSwatchesReportTheirActions) {
     std::vector<std::pair<name_t, any_regular_t>> actions;
-    token->action_handler = [&](name_t action, const any_regular_t& value) { actions.emplace_back(action, value); };
+    token->action_handler = [&](name_t action, const any_regular_t& value) {
+        actions.emplace_back(action, value);
+    };
     UI_ColorSwatchPairAdapter* adapter = Pair(parameters(
         {{"action_first", nm("pick_fg")}, {"value_first", num(1)}, {"action_second", str("not a name")}}));
     Click(*adapter->GetControl(), ui::kSwatchPairFirst);
