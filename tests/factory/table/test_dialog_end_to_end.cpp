@@ -1,6 +1,7 @@
 // Dialogs built from Mirt and Kiv text through the real widget factory and run modally, with a
 // scripted user acting from the modal loop's start hook.
 
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -14,33 +15,41 @@
 #include "controls/UI_ControlLink.hpp"
 #include "controls/UI_CurvePlot.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_FlyoutMenu.hpp"
 #include "controls/UI_FlyoutSubView.hpp"
 #include "controls/UI_Histogram.hpp"
 #include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_PicturePopupListBox.hpp"
+#include "controls/UI_PlaceHolder.hpp"
 #include "controls/UI_PopupWindow.hpp"
 #include "controls/UI_Preview.hpp"
+#include "controls/UI_ReferencePoint.hpp"
 #include "controls/UI_RegexText.hpp"
 #include "controls/UI_ToolStack.hpp"
 #include "controls/UI_TpxStdEditNumber.hpp"
 #include "factory/table/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_Kiv.hpp"
+#include "hosting/UI_KivDialog.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_AnglePicker.hpp"
+#include "qirui/UI_BrushShape.hpp"
 #include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_ColorRamp.hpp"
+#include "qirui/UI_ColorSwatchPair.hpp"
 #include "qirui/UI_ComboSlider.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_Divider.hpp"
+#include "qirui/UI_FilePicker.hpp"
 #include "qirui/UI_HotText.hpp"
 #include "qirui/UI_ListBox.hpp"
+#include "qirui/UI_MultiColumnTree.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
@@ -280,28 +289,71 @@ const view_row_t view_rows[] = {
     {"mode_switcher", "items: [{name: 'A', value: @a}]", "mode switcher"},
     {"preview", "", "preview"},
     {"flyout_subview", "", "flyout sub-view"},
+    {"flyout_menu", "", "flyout menu"},
+    {"ref_point", "", "reference point"},
+    {"file_picker", "", "file picker"},
+    {"brush_shape", "bind_roundness: @round", "brush shape"},
+    {"brush_shape_preview", "", "brush shape preview"},
+    {"swatch_pair", "", "swatch pair"},
+    {"multicolumn_tree", "", "multi-column tree"},
+    {"list_box", "", "multi-column tree"},
+    {"list_control", "", "multi-column tree"},
+    {"sft_tree", "", "multi-column tree"},
+    {"placeholder", "", "place holder"},
+    {"subview_root", "", "sub-view"},
+    // A dialog of its own, registered by its content.
+    {"dialog", "", "dialog content"},
+    // The host's layout of this identifier: a checkbox of its own identifier.
+    {"qir_layout_script", "", "checkbox"},
+    // Layout items alone.
+    {"row", "", "nothing"},
+    {"column", "", "nothing"},
+    {"overlay", "", "nothing"},
+    {"guide_consumer", "", "nothing"},
+};
+
+// A front whose host has one layout, "w": a checkbox under the same identifier.
+class EmbeddingFront : public UI_Kiv {
+public:
+    explicit EmbeddingFront(const qirui::pennet::SupplierInterface* supplier)
+        : UI_Kiv(supplier, static_cast<ui::UI_Node*>(nullptr)) {}
+    std::string GetLayoutStream(const qircore::UString& identifier) override {
+        return identifier == u"w" ? "layout embedded { view checkbox(identifier: 'w'); }" : std::string();
+    }
 };
 
 /// The dialog of one row's script, made through a front with the given drawing supplier.
 struct row_view_t {
     explicit row_view_t(const view_row_t& row, const qirui::pennet::SupplierInterface* supplier)
-        : front(supplier, static_cast<ui::UI_Node*>(nullptr)) {
+        : front(supplier) {
         std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
                                (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
                                "); } }");
-        root = front.ParseKivScript(kiv, nullptr, nullptr);
+        // A brush shape's roundness is a cell of the model sheet.
+        sheet->add_interface(name_t("round"), any_regular_t(50.0));
+        sheet->recalculate();
+        root = front.ParseKivScript(kiv, sheet, nullptr);
     }
     ~row_view_t() {
         UI_Kiv::Release(root);
         delete root;
     }
-    ui::UI_Node* Control() { return front.GetUINodePtr("w").get(); }
+    /// The control registered under "w", else (for a view that registers none) the last node the
+    /// view added to the dialog.
+    ui::UI_Node* Control() {
+        if (ui::UI_Node* registered = front.GetUINodePtr("w").get()) return registered;
+        const boost::intrusive_ptr<ui::UI_Node> content =
+            dynamic_cast<UI_KivDialog&>(*root->GetRootNode()).GetContentNode();
+        return content->GetChildCount() ? content->GetChild(content->GetChildCount() - 1).get() : nullptr;
+    }
 
-    UI_Kiv front;
+    std::shared_ptr<tolvu::sheet_t> sheet = std::make_shared<tolvu::sheet_t>();
+    EmbeddingFront front;
     UI_QIRKivRoot* root = nullptr;
 };
 
-// Every view name with a creator makes its kind of control from a minimal script.
+// Every view name of the table but "preset" makes its kind of control from a minimal script; the
+// layout containers make a layout item and no control.
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         // The library's controls first: some derive from the toolkit's buttons.
@@ -311,6 +363,17 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<controls::UI_ModeSwitcher*>(node)) return "mode switcher";
         if (dynamic_cast<controls::UI_Preview*>(node)) return "preview";
         if (dynamic_cast<controls::UI_FlyoutSubView*>(node)) return "flyout sub-view";
+        if (dynamic_cast<controls::UI_FlyoutMenu*>(node)) return "flyout menu";
+        if (dynamic_cast<controls::UI_ReferencePoint*>(node)) return "reference point";
+        if (dynamic_cast<ui::UI_FilePicker*>(node)) return "file picker";
+        if (dynamic_cast<ui::UI_BrushShape*>(node)) return "brush shape";
+        if (dynamic_cast<ui::UI_BrushShapePreview*>(node)) return "brush shape preview";
+        if (dynamic_cast<ui::UI_ColorSwatchPair*>(node)) return "swatch pair";
+        if (dynamic_cast<ui::UI_MultiColumnTree*>(node)) return "multi-column tree";
+        if (dynamic_cast<controls::UI_PlaceHolder*>(node)) return "place holder";
+        for (ui::UI_Node* up = node; up; up = up->UI_GetParentNode())
+            if (auto* dialog = dynamic_cast<UI_KivDialog*>(up); dialog && dialog->GetContentNode() == node)
+                return "dialog content";
         if (auto* popup = dynamic_cast<ui::UI_Popup*>(node); popup && popup->IsEditable()) return "combo box";
         if (dynamic_cast<ui::UI_Toggle*>(node)) return "toggle";
         if (dynamic_cast<ui::UI_ButtonBar*>(node)) return "button bar";
@@ -359,12 +422,21 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<controls::UI_AngleAltitudePicker*>(node)) return "angle-altitude picker";
         return node ? "another node" : "nothing";
     };
+    // A name the table does not know makes nothing, not even a layout item.
+    const view_row_t unknown{"no_such_view", "", "nothing"};
+    const std::size_t items = row_view_t(unknown, &supplier).root->GetKivViewHolder().GetKivEngine().size();
+    std::set<std::string> names;
     for (const view_row_t& row : view_rows) {
         SCOPED_TRACE(row.view);
         EXPECT_TRUE(HasViewNameCreator(name_t(row.view)));
+        names.insert(row.view);
         row_view_t view(row, &supplier);
         EXPECT_EQ(kind_of(view.Control()), row.control);
+        if (std::string(row.control) == "nothing")
+            EXPECT_EQ(view.root->GetKivViewHolder().GetKivEngine().size(), items + 1) << "a layout item";
     }
+    EXPECT_FALSE(names.count("preset"));
+    EXPECT_EQ(names.size() + 1, ViewNameRowCount()) << "every name of the table but \"preset\"";
 }
 
 // A view made without a drawing supplier measures with the toolkit's default one: every control and
@@ -373,6 +445,7 @@ TEST_F(DialogEndToEnd, WithoutADrawingSupplierAViewMeasuresWithTheToolkitsDefaul
     ASSERT_EQ(ui::UI_NodeManager::Get()->GetDefaultDrawSupplier(), &supplier);
     for (const view_row_t& row : view_rows) {
         SCOPED_TRACE(row.view);
+        if (std::string(row.control) == "nothing") continue;
         row_view_t given(row, &supplier);
         row_view_t borrowed(row, nullptr);
         ASSERT_TRUE(given.Control() && borrowed.Control());
