@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,7 @@ std::vector<step_t> parse_steps(const std::string& text) {
         std::getline(words >> std::ws, step.value);
         const bool known = (step.verb == "click" && !step.id.empty()) ||
                            (step.verb == "key" && !step.id.empty()) ||
+                           (step.verb == "file" && !step.id.empty()) ||
                            ((step.verb == "set" || step.verb == "choose" || step.verb == "type" ||
                              step.verb == "drag" || step.verb == "model") &&
                             !step.id.empty() && !step.value.empty()) ||
@@ -65,10 +67,10 @@ std::vector<step_t> parse_steps(const std::string& text) {
             throw std::runtime_error(
                 "a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', "
                 "'choose ID ITEM', 'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', "
-                "'tab NAME', 'key NAME' or 'model VIEW CONTROLLER ELEMENTS', not '" +
+                "'tab NAME', 'key NAME', 'model VIEW CONTROLLER ELEMENTS' or 'file PATH', not '" +
                 step.text + "'");
-        // A tab's title may have spaces: all the words after the verb.
-        if (step.verb == "tab" && !step.value.empty()) step.id += " " + step.value;
+        // A tab's title and a path may have spaces: all the words after the verb.
+        if ((step.verb == "tab" || step.verb == "file") && !step.value.empty()) step.id += " " + step.value;
         steps.push_back(step);
     }
     return steps;
@@ -388,6 +390,8 @@ void run_steps(ui::UserSimulator& user, ui::OS_Dialog& dialog, const std::vector
             click_tab(user, dialog, step.id);
         } else if (step.verb == "model") {
             attach_list_model(dialog, step, list);
+        } else if (step.verb == "file") {
+            user.AnswerFileDialog(std::filesystem::absolute(step.id).lexically_normal().string());
         } else {
             set_control(user, operable(find_control(user, dialog, step.id), step), step);
         }

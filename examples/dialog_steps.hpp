@@ -40,6 +40,8 @@ namespace example_host {
         model VIEW CONTROLLER ELEMENTS
                           give the dialog's list the host's sequence model of ELEMENTS (a tpx_cel
                           array), bound to the layout cells VIEW and CONTROLLER
+        file PATH         the next file dialog chooses PATH (from the folder the host runs in); a
+                          file dialog with no answer given is cancelled
 
     An ID of the form LIST/N/ID names the control ID inside row N (from 1) of the list LIST; the
     controls of a window the dialog opened (a popup window's content) are found too. A control made

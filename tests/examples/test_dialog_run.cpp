@@ -59,8 +59,8 @@ TEST_F(dialog_run_host, CancelAndResetAndBadSteps) {
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(first_line(usage.err),
               "dialog_run: a step must be 'click ID', 'click ID X,Y', 'set ID VALUE', 'choose ID ITEM', "
-              "'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME' or "
-              "'model VIEW CONTROLLER ELEMENTS', "
+              "'type ID TEXT', 'drag ID VALUE', 'drag ID X,Y X2,Y2', 'tab NAME', 'key NAME', "
+              "'model VIEW CONTROLLER ELEMENTS' or 'file PATH', "
               "not 'jump'");
 
     const run_result_t inputs = Run({"{unit: @inches}", "--steps", "click ok"});
