@@ -163,8 +163,9 @@ TEST_F(readme_commands_test, ThePicturesAreWhatTheCommandsBeforeThemDraw) {
         checked.push_back(picture);
     }
     EXPECT_EQ(checked,
-              (std::vector<std::string>{"docs/image_size.png", "docs/brush.png", "docs/drop_shadow.png",
-                                        "docs/watermark.png", "docs/curves.png", "docs/gallery.png"}));
+              (std::vector<std::string>{"docs/image_size.png", "docs/brush.png", "docs/brush_tip.png",
+                                        "docs/drop_shadow.png", "docs/watermark.png", "docs/curves.png",
+                                        "docs/gallery.png"}));
 }
 
 } // namespace
