@@ -71,9 +71,7 @@ UI_ColorSwatchPairAdapter::UI_ColorSwatchPairAdapter(name_t name, const dictiona
         std::string text;
         if (!tolvu::get_value(parameters, key, text)) continue;
         // From UTF-8, so that a tooltip in any script survives.
-        qircore::UString tip = UTF8ToUTF16String(text);
-        LocalizeString(tip);
-        (control.*set)(tip);
+        (control.*set)(LocalizedUTF8(text));
     }
     if (any_regular_t color; tolvu::get_value(parameters, keys::default_first, color))
         control.SetDefaultFirstValue(MakeColor(color));

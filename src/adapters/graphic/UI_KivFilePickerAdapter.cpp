@@ -21,8 +21,7 @@ namespace {
 bool LocalizedText(const dictionary_t& parameters, tolvu::name_t key, qircore::UString& text) {
     std::string utf8;
     const bool given = tolvu::get_value(parameters, key, utf8);
-    text = UTF8ToUTF16String(utf8);
-    LocalizeString(text);
+    text = LocalizedUTF8(utf8);
     return given;
 }
 
@@ -40,8 +39,7 @@ std::vector<FileDialogFilterInfo> FileDialogFilters(const array_t& filters) {
         };
         // Converted from UTF-8, so that a description or an extension in any script survives.
         FileDialogFilterInfo record;
-        record.description = UTF8ToUTF16String(text(keys::file_filter_description));
-        LocalizeString(record.description);
+        record.description = LocalizedUTF8(text(keys::file_filter_description));
         record.extensions = UTF8ToUTF16String(text(keys::file_filter_name));
         record.types = record.extensions;
         records.push_back(record);

@@ -24,17 +24,6 @@ using tolvu::dictionary_t;
 using tolvu::name_t;
 namespace keys = graphic_keys;
 
-namespace {
-
-// A string in UTF-16, localized.
-qircore::UString LocalizedUTF8(const std::string& text) {
-    qircore::UString localized = UTF8ToUTF16String(text);
-    LocalizeString(localized);
-    return localized;
-}
-
-} // namespace
-
 UI_KivMultiColumnTreeAdapter::UI_KivMultiColumnTreeAdapter(name_t name, const dictionary_t& parameters,
                                                            const WidgetNode& parent,
                                                            const FactoryToken& token)
