@@ -35,10 +35,11 @@ set(QMK_HOST_HEADERS_hosting
     hosting/UI_KivSubViewContainer.hpp hosting/UI_KivViewHolder.hpp hosting/UI_LayoutTheme.hpp
     hosting/UI_QIRKivRoot.hpp hosting/ViewSheet.hpp hosting/VisibleChangeQueue.hpp hosting/WidgetNode.hpp
     hosting/assemblage.hpp hosting/keyboard.hpp hosting/message_handler.hpp)
-# The base of a host's own adapters (client widgets).
+# The base of a host's own adapters (client widgets), and the managed colours and images whose
+# values a host's colour-management callback reads.
 set(QMK_HOST_HEADERS_adapters
-    adapters/ImageSet.hpp adapters/Localization.hpp adapters/ParameterKeys.hpp adapters/UI_KivNodeAdapterBase.hpp
-    adapters/UI_QIRClientWidgetKivAdapter.hpp)
+    adapters/ImageSet.hpp adapters/Localization.hpp adapters/ParameterKeys.hpp adapters/RegularImage.hpp
+    adapters/UI_KivNodeAdapterBase.hpp adapters/UI_QIRClientWidgetKivAdapter.hpp)
 set(QMK_HOST_HEADERS_controls controls/SkinInterfaces.hpp controls/UI_ToolStack.hpp)
 set(QMK_HOST_HEADERS_skins
     skins/v4/SkinSingleton.hpp skins/v4/V4AngleAltitudePickerSkin.hpp skins/v4/V4ClickViewSkin.hpp

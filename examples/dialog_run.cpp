@@ -55,6 +55,7 @@
 // reported, 64 for wrong arguments.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -65,6 +66,7 @@
 #include <string>
 #include <vector>
 
+#include "adapters/RegularImage.hpp"
 #include "dialog_steps.hpp"
 #include "expression/parser.hpp"
 #include "host_common.hpp"
@@ -72,6 +74,7 @@
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/ModuleInfo.hpp"
 #include "pennet/CairoSupplier.hpp"
+#include "pennet/ColorManagement.hpp"
 #include "property_model/mirt_parser.hpp"
 #include "property_model/sheet.hpp"
 #include "qircore/Dir.hpp"
@@ -117,6 +120,24 @@ const program_t dialog_run_program{
     "a step after the dialog closed, or on a disabled control, is an error\n"
     "exit status: 0 closed with an action, 1 cancelled, 2 a script, input, file or step error or an\n"
     "error the dialog reported while it ran, 64 wrong arguments."};
+
+// The host's colour management: a colour value is an array [red, green, blue] of numbers from 0 to
+// 255; any other value is drawn transparent. Other managed visuals (a preview) are left alone.
+void host_colors(const qirui::pennet::ColorDestinationProfile& destination,
+                 const qirui::pennet::OpaqueApplicationData& data, void* output) {
+    const auto* color = dynamic_cast<const qirmirtkiv::RegularApplicationData*>(&data);
+    if (!color || destination.GetPixelLayout() != 4 || !output) return;
+    auto* bytes = static_cast<std::uint8_t*>(output);
+    std::fill(bytes, bytes + 4, std::uint8_t(0));
+    array_t rgb;
+    if (!color->value.cast(rgb) || rgb.size() != 3) return;
+    for (std::size_t i = 0; i != 3; ++i) {
+        double component = 0;
+        if (!rgb[i].cast(component) || !(component >= 0 && component <= 255)) return;
+        bytes[i + 1] = static_cast<std::uint8_t>(component);
+    }
+    bytes[0] = 255;
+}
 
 // The dialog's resources (the scripts a popup window shows, pictures) lie beside its layout.
 qircore::UString resource_folder_of(const std::string& layout) {
@@ -238,6 +259,7 @@ int run(const command_line_t& command_line) {
             : std::make_unique<qirui::pennet::CairoSupplier>();
     ui::UI_NodeManager::Get()->SetDefaultDrawSupplier(supplier.get());
     qirmirtkiv::ModuleInfo::Get().Initialize();
+    qirui::pennet::SetColorManagementCallback(&host_colors);
 
     // What the dialog reports while it runs (a change that fails in the sheet) is written at once and
     // makes the run fail.

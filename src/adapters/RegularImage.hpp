@@ -2,16 +2,18 @@
 
 // A colour and an image whose content is a regular value: drawing hands the value to the host's
 // colour management, which turns it into a pixel or into pixels for the display under the control.
+// A host's colour-management callback reads the value from the RegularApplicationData it is handed.
 
 #include <utility>
 
 #include "pennet/ColorManagement.hpp"
 #include "values/any_regular.hpp"
+#include "values/export.hpp"
 
 namespace qirmirtkiv {
 
 /// The application data that carries a copy of a regular value to the colour-management callback.
-struct RegularApplicationData : qirui::pennet::OpaqueApplicationData {
+struct QMK_EXPORT RegularApplicationData : qirui::pennet::OpaqueApplicationData {
     explicit RegularApplicationData(tolvu::any_regular_t value) : value(std::move(value)) {}
     ~RegularApplicationData() override;
 
@@ -19,7 +21,7 @@ struct RegularApplicationData : qirui::pennet::OpaqueApplicationData {
 };
 
 /// A managed image made from a value; counted by intrusive_ptr.
-class RegularImage : public qirui::pennet::AbstractImage {
+class QMK_EXPORT RegularImage : public qirui::pennet::AbstractImage {
 public:
     explicit RegularImage(tolvu::any_regular_t value) : value_m(std::move(value)) {}
     ~RegularImage() override;
@@ -36,7 +38,7 @@ private:
 };
 
 /// A managed colour made from a value; counted by intrusive_ptr.
-class RegularColor : public qirui::pennet::AbstractColor {
+class QMK_EXPORT RegularColor : public qirui::pennet::AbstractColor {
 public:
     explicit RegularColor(tolvu::any_regular_t value) : value_m(std::move(value)) {}
     ~RegularColor() override;

@@ -1,6 +1,7 @@
 // The dialog host on the brush dialog: a list set to one of its rows, a popup window whose nested
 // view (a layout beside the dialog's) sets a cell of the dialog, and the picture it writes; and on
-// the curves dialog: a curve point dragged, a reference point and a mode clicked at their points.
+// the curves dialog: a curve point dragged, a reference point and a mode clicked at their points; and
+// on the brush-tip panel: the tip dragged, the colours swapped and a file picker answered by a step.
 
 #include <filesystem>
 #include <string>
@@ -118,3 +119,42 @@ TEST_F(dialog_run_controls, PointsOfClickAndDragStepsAreChecked) {
 }
 
 } // namespace
+
+// The brush-tip panel with the fixed font: the tip is 84 pixels square (fourteen zeros) with its
+// centre at 42,42, so a drag from 80,42 to 72,12 ends at 45 degrees; the colours' swap button lies at
+// 47,32 of their group; the file picker's dialog is answered by a step.
+class dialog_run_brush_tip : public dialog_run_controls {
+protected:
+    run_result_t Tip(const std::string& steps) {
+        const std::string dialogs(EXAMPLE_DIALOGS);
+        return run_program(
+            DIALOG_RUN_PATH, folder,
+            {dialogs + "/brush_tip.mrt", dialogs + "/brush_tip.kiv", "--fixed-font", "--steps", steps});
+    }
+};
+
+TEST_F(dialog_run_brush_tip, TheTipTheColoursAndTheFileReachTheSheet) {
+    const run_result_t r = Tip(
+        "drag shape 80,42 72,12; file tips/soft round.tip; click tip_file; click colours 47,32; click ok");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(first_line(r.out), "action: @ok");
+    const std::string result = r.out.substr(0, r.out.find("contributing:"));
+    EXPECT_NE(result.find("    angle: 45,\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("    roundness: 60,\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("    foreground: [ 250, 250, 250 ],\n"), std::string::npos) << "swapped\n"
+                                                                                      << result;
+    EXPECT_NE(result.find("    background: [ 20, 20, 20 ],\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("    tip_file: \"" + (folder / "tips" / "soft round.tip").string() + "\"\n"),
+              std::string::npos)
+        << "the path from the folder the host runs in, spaces and all\n"
+        << result;
+}
+
+TEST_F(dialog_run_brush_tip, AFileDialogWithoutAnAnswerIsCancelled) {
+    const run_result_t r = Tip("click tip_file; click ok");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("    tip_file: \"\"\n"), std::string::npos) << r.out;
+    const run_result_t bare = Tip("file; click ok");
+    EXPECT_EQ(bare.status, 2);
+    EXPECT_NE(first_line(bare.err).find("or 'file PATH', not 'file'"), std::string::npos) << bare.err;
+}

@@ -162,9 +162,10 @@ TEST_F(readme_commands_test, ThePicturesAreWhatTheCommandsBeforeThemDraw) {
         EXPECT_LT(differing, 0.01) << picture << " is not what the gallery draws";
         checked.push_back(picture);
     }
-    EXPECT_EQ(checked, (std::vector<std::string>{"docs/image_size.png", "docs/brush.png",
-                                                 "docs/drop_shadow.png", "docs/watermark.png",
-                                                 "docs/sharpen.png", "docs/curves.png", "docs/gallery.png"}));
+    EXPECT_EQ(checked,
+              (std::vector<std::string>{"docs/image_size.png", "docs/brush.png", "docs/brush_tip.png",
+                                        "docs/drop_shadow.png", "docs/watermark.png", "docs/sharpen.png",
+                                        "docs/curves.png", "docs/gallery.png"}));
 }
 
 } // namespace

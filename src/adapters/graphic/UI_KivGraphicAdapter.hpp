@@ -19,9 +19,10 @@
       identifier where its view says so), installs its change handler and shows the control.
     - Its poly operations are found by name: display (the view), monitor and enable (the controller),
       measure and place (the placeable; the base's are the fixed-size measure and the standard
-      place). A change handler reads the control, never the message's node, after checking that node
-      with CheckedDynamicCast; it is made with ChangeHandler, so nothing it raises unwinds through
-      the toolkit's notification and it calls nothing once the adapter is gone.
+      place). A change handler reads the control, never the message's node (which it checks with
+      CheckedDynamicCast where its view says so); it is made with ChangeHandler, so nothing it
+      raises unwinds through the toolkit's notification and it calls nothing once the adapter is
+      gone.
 
     To add a graphic adapter (say of the view "swatch_pair" over the toolkit's UI_ColorSwatchPair):
     1. src/adapters/graphic/UI_ColorSwatchPairAdapter.{hpp,cpp}: a class deriving from

@@ -49,9 +49,7 @@ UI_KivModeSwitcherAdapter::UI_KivModeSwitcherAdapter(name_t name, const dictiona
                                    std::pair{keys::alt_flyout, &UI_ModeSwitcher::SetFlyoutToolTip}}) {
         std::string text;
         tolvu::get_value(parameters, key, text);
-        qircore::UString tip = UTF8ToUTF16String(text);
-        LocalizeString(tip);
-        (control.*set)(tip, 0);
+        (control.*set)(LocalizedText(text), 0);
     }
     control.SetActionHandler(token.action_handler);
     JoinView(parent, token, true);

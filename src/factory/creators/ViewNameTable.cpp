@@ -1,7 +1,6 @@
 // The table of view names: the vocabulary of Kiv layouts, one row per view name, and the library's
-// default widget factory that dispatches through it. The rows stand in their documented order; a row
-// whose adapter is not part of the library yet has no creator, and its name makes the empty node
-// that any unknown name makes.
+// default widget factory that dispatches through it. The rows stand in their documented order; a name
+// of no row makes the empty node.
 //
 // How a new view is added:
 // - Its adapter, in the adapter family it belongs to (adapters/standard/, adapters/value/,
@@ -14,7 +13,7 @@
 //   plain leaf with the standard binding (factory/CreatorProcedure.hpp): its kind (and the kind's
 //   defaults in KindDefaults), whether it is a container, a maker for an adapter chosen or
 //   constructed otherwise, a defaults hook, its binding, its key handler, whether its node carries
-//   its identifier, whether its node takes "reverse". A row that was `unbuilt` takes the view's place.
+//   its identifier, whether its node takes "reverse".
 // - Its binding: the standard one binds "bind", "bind_view" and "bind_controller"; view_binding
 //   binds a view alone; a view with another binding (a button's states, a list's roles) names it in
 //   the recipe, written as a function in the file of its family here, which shows only that step.
@@ -28,11 +27,16 @@
 #include <vector>
 
 #include "adapters/UI_QIRClientWidgetKivAdapter.hpp"
+#include "adapters/graphic/UI_ColorSwatchPairAdapter.hpp"
+#include "adapters/graphic/UI_KivBrushShapeAdapter.hpp"
+#include "adapters/graphic/UI_KivBrushShapePreviewAdapter.hpp"
 #include "adapters/graphic/UI_KivCurvePlotAdapter.hpp"
+#include "adapters/graphic/UI_KivFilePickerAdapter.hpp"
 #include "adapters/graphic/UI_KivFlyoutMenuAdapter.hpp"
 #include "adapters/graphic/UI_KivFlyoutSubViewAdapter.hpp"
 #include "adapters/graphic/UI_KivHistogramAdapter.hpp"
 #include "adapters/graphic/UI_KivModeSwitcherAdapter.hpp"
+#include "adapters/graphic/UI_KivMultiColumnTreeAdapter.hpp"
 #include "adapters/graphic/UI_KivPreviewAdapter.hpp"
 #include "adapters/graphic/UI_KivReferencePointAdapter.hpp"
 #include "adapters/graphic/UI_KivToolStackAdapter.hpp"
@@ -73,6 +77,7 @@
 #include "adapters/value/UI_KivToggleAdapter.hpp"
 #include "adapters/value/UI_KivTpxStdEditNumberAdapter.hpp"
 #include "factory/CreatorProcedure.hpp"
+#include "factory/creators/BrushCreators.hpp"
 #include "factory/creators/ButtonCreators.hpp"
 #include "factory/creators/ControlCreators.hpp"
 #include "factory/creators/EmbeddedLayoutScript.hpp"
@@ -95,7 +100,7 @@ using procedure::view_binding;
 
 struct row_t {
     const char* name;
-    widget_creator_t creator; ///< empty while the view's adapter is not built
+    widget_creator_t creator;
 };
 
 /// A view made by the creation procedure with the recipe's steps.
@@ -111,17 +116,12 @@ row_t creator(const char* name, const widget_creator_t& creator) {
     return {name, creator};
 }
 
-/// A view whose adapter is not part of the library yet.
-row_t unbuilt(const char* name) {
-    return {name, widget_creator_t()};
-}
-
 const std::vector<row_t>& view_name_rows() {
     static const std::vector<row_t> rows = {
         view<UI_KivAngleAltitudePickerAdapter>("angle_altitude_picker"),
         view<UI_KivTpxStdEditNumberAdapter>("edit_number", {.bind = &BindEditNumber, .reverse = false}),
-        unbuilt("brush_shape"),
-        unbuilt("brush_shape_preview"),
+        view<UI_KivBrushShapeAdapter>("brush_shape", {.bind = &BindBrushShapeAngle, .reverse = false}),
+        view<UI_KivBrushShapePreviewAdapter>("brush_shape_preview", {.bind = view_binding{keys::angle}}),
         view<UI_KivClickViewAdapter>(
             "button_view",
             {.kind = widget_kind_t::button_view, .container = true, .bind = &BindButtonViewAction}),
@@ -146,10 +146,10 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivDividerAdapter>(
             "separator",
             {.kind = widget_kind_t::separator, .defaults = &SeparatorDefaults, .bind = no_binding()}),
-        unbuilt("file_picker"),
+        view<UI_KivFilePickerAdapter>("file_picker"),
         view<UI_KivFlyoutSubViewAdapter>("flyout_subview", {.bind = no_binding()}),
         view<UI_KivFlyoutMenuAdapter>("flyout_menu", {.bind = no_binding()}),
-        unbuilt("swatch_pair"),
+        view<UI_ColorSwatchPairAdapter>("swatch_pair", {.bind = no_binding()}),
         creator("group", &CreateGroupWidget),
         view<UI_KivRadioGroupAdapter>(
             "radiogroup", {.kind = widget_kind_t::radiogroup, .container = true, .bind = no_binding()}),
@@ -207,10 +207,10 @@ const std::vector<row_t>& view_name_rows() {
         view<UI_KivUnitNumericEditAdapter>("unit_edit_number"),
         view<UI_KivAnglePickerAdapter>("angle_picker", {.reverse = false}),
         view<UI_KivPinSelectorAdapter>("pin_selector", {.reverse = false}),
-        unbuilt("multicolumn_tree"),
-        unbuilt("list_box"),
-        unbuilt("list_control"),
-        unbuilt("sft_tree"),
+        view<UI_KivMultiColumnTreeAdapter>("multicolumn_tree", {.reverse = false}),
+        view<UI_KivMultiColumnTreeAdapter>("list_box", {.reverse = false}),
+        view<UI_KivMultiColumnTreeAdapter>("list_control", {.reverse = false}),
+        view<UI_KivMultiColumnTreeAdapter>("sft_tree", {.reverse = false}),
         view<UI_KivButtonBarAdapter>("button_bar", {.reverse = false}),
         view<UI_KivToggleAdapter>("toggler", {.reverse = false}),
     };

@@ -1,6 +1,7 @@
 // Dialogs built from Mirt and Kiv text through the real widget factory and run modally, with a
 // scripted user acting from the modal loop's start hook.
 
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,18 +17,22 @@
 #include "controls/UI_ControlLink.hpp"
 #include "controls/UI_CurvePlot.hpp"
 #include "controls/UI_DisplayText.hpp"
+#include "controls/UI_FlyoutMenu.hpp"
 #include "controls/UI_FlyoutSubView.hpp"
 #include "controls/UI_Histogram.hpp"
 #include "controls/UI_ModeSwitcher.hpp"
 #include "controls/UI_PicturePopupListBox.hpp"
+#include "controls/UI_PlaceHolder.hpp"
 #include "controls/UI_PopupWindow.hpp"
 #include "controls/UI_Preview.hpp"
+#include "controls/UI_ReferencePoint.hpp"
 #include "controls/UI_RegexText.hpp"
 #include "controls/UI_ToolStack.hpp"
 #include "controls/UI_TpxStdEditNumber.hpp"
 #include "factory/creators/ViewNameTable.hpp"
 #include "hosting/ModalDialogRunner.hpp"
 #include "hosting/UI_Kiv.hpp"
+#include "hosting/UI_KivDialog.hpp"
 #include "hosting/UI_KivManager.hpp"
 #include "hosting/UI_QIRKivRoot.hpp"
 #include "hosting/ViewSheet.hpp"
@@ -35,17 +40,21 @@
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
 #include "qirui/UI_AnglePicker.hpp"
+#include "qirui/UI_BrushShape.hpp"
 #include "qirui/UI_ButtonBar.hpp"
 #include "qirui/UI_ButtonGroup.hpp"
 #include "qirui/UI_Buttons.hpp"
 #include "qirui/UI_Checkbox.hpp"
 #include "qirui/UI_ColorRamp.hpp"
+#include "qirui/UI_ColorSwatchPair.hpp"
 #include "qirui/UI_ComboSlider.hpp"
 #include "qirui/UI_Composite.hpp"
 #include "qirui/UI_Dialog.hpp"
 #include "qirui/UI_Divider.hpp"
+#include "qirui/UI_FilePicker.hpp"
 #include "qirui/UI_HotText.hpp"
 #include "qirui/UI_ListBox.hpp"
+#include "qirui/UI_MultiColumnTree.hpp"
 #include "qirui/UI_NodeManager.hpp"
 #include "qirui/UI_NumberEdit.hpp"
 #include "qirui/UI_OutlineBox.hpp"
@@ -246,14 +255,14 @@ struct view_row_t {
 };
 
 // Every name of the table of view names, in the table's order (variants of a name follow it), with
-// the parameters of a minimal script and the control that registers under "w": "nothing" for a view
-// that registers none (the layout-only views, the place holder, an embedded layout), "not built" for
-// a name whose adapter is not part of the library yet (it makes the empty node an unknown name makes).
+// the parameters of a minimal script and its control: the one registered under "w", else (a view
+// that registers none) the last node the view added to the dialog; "nothing" for the layout-only
+// views, which make a layout item and no control.
 const view_row_t view_rows[] = {
     {"angle_altitude_picker", "", "angle-altitude picker"},
     {"edit_number", "", "standard edit number"},
-    {"brush_shape", "", "not built"},
-    {"brush_shape_preview", "", "not built"},
+    {"brush_shape", "bind_roundness: @round", "brush shape"},
+    {"brush_shape_preview", "", "brush shape preview"},
     {"button_view", "", "click view"},
     {"button", "name: 'OK'", "button"},
     {"checkbox", "", "checkbox"},
@@ -267,10 +276,10 @@ const view_row_t view_rows[] = {
     {"display_number", "", "display text"},
     {"display_text", "", "display text"},
     {"separator", "", "divider"},
-    {"file_picker", "", "not built"},
+    {"file_picker", "", "file picker"},
     {"flyout_subview", "", "flyout sub-view"},
-    {"flyout_menu", "", "nothing"},
-    {"swatch_pair", "", "not built"},
+    {"flyout_menu", "", "flyout menu"},
+    {"swatch_pair", "", "swatch pair"},
     {"group", "name: 'Options'", "outline box"},
     {"radiogroup", "", "radio group"},
     {"buttongroup", "", "button group"},
@@ -280,7 +289,8 @@ const view_row_t view_rows[] = {
     {"inline_edit_text", "supports_inline_editing: true", "hot-text edit"},
     {"link_button", "name: 'More'", "button"},
     {"inline_edit_number", "", "hot-text number"},
-    {"qir_layout_script", "identifier: 'empty'", "nothing"},
+    // The host's layout of this identifier: a checkbox of its own identifier.
+    {"qir_layout_script", "", "checkbox"},
     {"link", "", "link button"},
     {"list", "", "list"},
     {"qir_lock_button", "", "lock button"},
@@ -288,7 +298,7 @@ const view_row_t view_rows[] = {
     {"qir_edit_number", "", "number edit"},
     {"optional", "", "tab view"},
     {"overlay", "", "nothing"},
-    {"placeholder", "", "nothing"},
+    {"placeholder", "", "place holder"},
     {"popup_window", "", "popup window"},
     {"popup", "items: [{name: 'One', value: 1}]", "popup"},
     {"popup", "items: [{name: 'One', value: 1, image: 'one'}]", "picture popup list box"},
@@ -296,7 +306,7 @@ const view_row_t view_rows[] = {
     {"preview", "", "preview"},
     {"progress_bar", "", "progress bar"},
     {"radio_button", "", "radio button"},
-    {"ref_point", "", "nothing"},
+    {"ref_point", "", "reference point"},
     {"row", "", "nothing"},
     {"qir_scroll_bar", "", "scroll bar"},
     {"spin_button", "", "scroll bar"},
@@ -320,62 +330,68 @@ const view_row_t view_rows[] = {
     {"unit_edit_number", "", "unit number edit"},
     {"angle_picker", "", "angle picker"},
     {"pin_selector", "", "pin selector"},
-    {"multicolumn_tree", "", "not built"},
-    {"list_box", "", "not built"},
-    {"list_control", "", "not built"},
-    {"sft_tree", "", "not built"},
+    {"multicolumn_tree", "", "multi-column tree"},
+    {"list_box", "", "multi-column tree"},
+    {"list_control", "", "multi-column tree"},
+    {"sft_tree", "", "multi-column tree"},
     {"button_bar", "items: [{name: 'One', value: 1}]", "button bar"},
     {"toggler", "on_text: 'On', off_text: 'Off'", "toggle"},
 };
 
-bool Built(const view_row_t& row) {
-    return std::string_view(row.control) != "not built";
-}
-
-// What a row's script registers under "w".
-std::string ControlOf(const view_row_t& row) {
-    return Built(row) ? row.control : "nothing";
-}
-
-// The names of the table and whether each has a creator: every name the table lists and no other,
-// compared by text.
+// The names of the table, each with a creator: every name the table lists and no other, compared by
+// text.
 TEST_F(DialogEndToEnd, TheViewNamesOfTheTableAreAllListed) {
     std::set<std::string_view> names;
     for (const view_row_t& row : view_rows) names.insert(row.view);
     EXPECT_EQ(names.size(), 71u);
     EXPECT_EQ(ViewNameRowCount(), names.size());
-    for (const view_row_t& row : view_rows)
-        EXPECT_EQ(HasViewNameCreator(name_t(row.view)), Built(row)) << row.view;
+    for (const view_row_t& row : view_rows) EXPECT_TRUE(HasViewNameCreator(name_t(row.view))) << row.view;
     EXPECT_TRUE(HasViewNameCreator(name_t("checkbox")));
     EXPECT_FALSE(HasViewNameCreator(name_t("Checkbox")));
 }
 
+// A front whose host has one layout, "w": a checkbox under the same identifier.
+class EmbeddingFront : public UI_Kiv {
+public:
+    explicit EmbeddingFront(const qirui::pennet::SupplierInterface* supplier)
+        : UI_Kiv(supplier, static_cast<ui::UI_Node*>(nullptr)) {}
+    std::string GetLayoutStream(const qircore::UString& identifier) override {
+        return identifier == u"w" ? "layout embedded { view checkbox(identifier: 'w'); }" : std::string();
+    }
+};
+
 /// The dialog of one row's script, made through a front with the given drawing supplier.
 struct row_view_t {
     explicit row_view_t(const view_row_t& row, const qirui::pennet::SupplierInterface* supplier)
-        : front(supplier, static_cast<ui::UI_Node*>(nullptr)) {
+        : front(supplier) {
         std::istringstream kiv(std::string("layout l { view dialog() { ") + row.view + "(identifier: 'w'" +
                                (*row.parameters ? std::string(", ") + row.parameters : std::string()) +
                                "); } }");
-        root = front.ParseKivScript(kiv, nullptr, nullptr);
+        // A brush shape's roundness is a cell of the model sheet.
+        sheet->add_interface(name_t("round"), any_regular_t(50.0));
+        sheet->recalculate();
+        root = front.ParseKivScript(kiv, sheet, nullptr);
     }
     ~row_view_t() {
         UI_Kiv::Release(root);
         delete root;
     }
-    ui::UI_Node* Control() { return front.GetUINodePtr("w").get(); }
+    /// The control registered under "w", else (for a view that registers none) the last node the
+    /// view added to the dialog.
+    ui::UI_Node* Control() {
+        if (ui::UI_Node* registered = front.GetUINodePtr("w").get()) return registered;
+        const boost::intrusive_ptr<ui::UI_Node> content =
+            dynamic_cast<UI_KivDialog&>(*root->GetRootNode()).GetContentNode();
+        return content->GetChildCount() ? content->GetChild(content->GetChildCount() - 1).get() : nullptr;
+    }
 
-    // A front whose host gives an embedded layout an empty column.
-    struct front_t : UI_Kiv {
-        using UI_Kiv::UI_Kiv;
-        std::string GetLayoutStream(const qircore::UString&) override {
-            return "layout e { view column() { } }";
-        }
-    } front;
+    std::shared_ptr<tolvu::sheet_t> sheet = std::make_shared<tolvu::sheet_t>();
+    EmbeddingFront front;
     UI_QIRKivRoot* root = nullptr;
 };
 
-// Every view name makes its kind of control from a minimal script (one not built yet, nothing).
+// Every view name of the table makes its kind of control from a minimal script; the layout-only
+// views make a layout item and no control.
 TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
     auto kind_of = [](ui::UI_Node* node) -> std::string {
         // The library's controls first: some derive from the toolkit's buttons.
@@ -385,6 +401,14 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<controls::UI_ModeSwitcher*>(node)) return "mode switcher";
         if (dynamic_cast<controls::UI_Preview*>(node)) return "preview";
         if (dynamic_cast<controls::UI_FlyoutSubView*>(node)) return "flyout sub-view";
+        if (dynamic_cast<controls::UI_FlyoutMenu*>(node)) return "flyout menu";
+        if (dynamic_cast<controls::UI_ReferencePoint*>(node)) return "reference point";
+        if (dynamic_cast<ui::UI_FilePicker*>(node)) return "file picker";
+        if (dynamic_cast<ui::UI_BrushShape*>(node)) return "brush shape";
+        if (dynamic_cast<ui::UI_BrushShapePreview*>(node)) return "brush shape preview";
+        if (dynamic_cast<ui::UI_ColorSwatchPair*>(node)) return "swatch pair";
+        if (dynamic_cast<ui::UI_MultiColumnTree*>(node)) return "multi-column tree";
+        if (dynamic_cast<controls::UI_PlaceHolder*>(node)) return "place holder";
         if (auto* popup = dynamic_cast<ui::UI_Popup*>(node); popup && popup->IsEditable()) return "combo box";
         if (dynamic_cast<ui::UI_Toggle*>(node)) return "toggle";
         if (dynamic_cast<ui::UI_ButtonBar*>(node)) return "button bar";
@@ -437,11 +461,15 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
         if (dynamic_cast<ui::UI_Composite*>(node)) return "composite";
         return node ? "another node" : "nothing";
     };
+    // A name the table does not know makes nothing, not even a layout item.
+    const view_row_t unknown{"no_such_view", "", "nothing"};
+    const std::size_t items = row_view_t(unknown, &supplier).root->GetKivViewHolder().GetKivEngine().size();
     for (const view_row_t& row : view_rows) {
         SCOPED_TRACE(row.view);
-        EXPECT_EQ(HasViewNameCreator(name_t(row.view)), Built(row));
         row_view_t view(row, &supplier);
-        EXPECT_EQ(kind_of(view.Control()), ControlOf(row));
+        EXPECT_EQ(kind_of(view.Control()), row.control);
+        if (std::string_view(row.control) == "nothing")
+            EXPECT_EQ(view.root->GetKivViewHolder().GetKivEngine().size(), items + 1) << "a layout item";
     }
 }
 
@@ -450,7 +478,7 @@ TEST_F(DialogEndToEnd, EachViewNameOfTheTableMakesItsControl) {
 TEST_F(DialogEndToEnd, WithoutADrawingSupplierAViewMeasuresWithTheToolkitsDefault) {
     ASSERT_EQ(ui::UI_NodeManager::Get()->GetDefaultDrawSupplier(), &supplier);
     for (const view_row_t& row : view_rows) {
-        if (ControlOf(row) == "nothing") continue;
+        if (std::string_view(row.control) == "nothing") continue;
         SCOPED_TRACE(row.view);
         row_view_t given(row, &supplier);
         row_view_t borrowed(row, nullptr);

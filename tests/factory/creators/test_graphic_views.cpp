@@ -29,6 +29,11 @@
 #include "hosting/view_manager_fixture.hpp"
 #include "platform/qirui/qirui_test_support.hpp"
 #include "property_model/sheet.hpp"
+#include "qircore/UString.hpp"
+#include "qirui/UI_BrushShape.hpp"
+#include "qirui/UI_ColorSwatchPair.hpp"
+#include "qirui/UI_FilePicker.hpp"
+#include "qirui/UI_MultiColumnTree.hpp"
 #include "qirui/UserSimulator.hpp"
 
 namespace {
@@ -60,7 +65,40 @@ any_regular_t Channels(std::initializer_list<const char*> names) {
     return any_regular_t(d);
 }
 
-enum class binding_t { standard, none, view_then_controller };
+// standard: "bind", "bind_view", "bind_controller"; view_then_controller: the last two alone;
+// angle: "bind_angle", "bind_view", "bind_controller"; angle_view: a view on "angle" alone.
+enum class binding_t { standard, none, view_then_controller, angle, angle_view };
+
+// Whether `key` binds a cell under `binding`.
+bool Binds(binding_t binding, const std::string& key) {
+    switch (binding) {
+    case binding_t::standard:
+        return key == "bind" || key == "bind_view" || key == "bind_controller";
+    case binding_t::view_then_controller:
+        return key == "bind_view" || key == "bind_controller";
+    case binding_t::angle:
+        return key == "bind_angle" || key == "bind_view" || key == "bind_controller";
+    case binding_t::angle_view:
+        return key == "angle";
+    case binding_t::none:
+        break;
+    }
+    return false;
+}
+
+// The key that binds a view of the cell.
+const char* ViewKey(binding_t binding) {
+    switch (binding) {
+    case binding_t::standard:
+        return "bind";
+    case binding_t::angle:
+        return "bind_angle";
+    case binding_t::angle_view:
+        return "angle";
+    default:
+        return "bind_view";
+    }
+}
 
 // One view name: its binding and flags, what it needs to be made, a control of its class as a host
 // would supply it, and for the bound ones two cell values and what the control shows for each.
@@ -93,7 +131,7 @@ std::vector<graphic_row_t> GraphicRows() {
     const any_regular_t points = any_regular_t(
         dict({{"curve_data", any_regular_t(array_t{any_regular_t(array_t{num(0), num(0)}),
                                                    any_regular_t(array_t{num(255), num(255)})})}}));
-    return {
+    std::vector<graphic_row_t> rows{
         {"histogram",
          binding_t::standard,
          true,
@@ -172,7 +210,57 @@ std::vector<graphic_row_t> GraphicRows() {
          {},
          {},
          {}},
+        {"file_picker",
+         binding_t::standard,
+         true,
+         true,
+         {},
+         [] { return new ui::UI_FilePicker(u"", 30); },
+         str("a.txt"),
+         str("b.txt"),
+         [](ui::UI_Node& n) { return str(qircore::UTF16to8(As<ui::UI_FilePicker>(n).GetValue()).c_str()); },
+         str("a.txt"),
+         str("b.txt")},
+        {"brush_shape", binding_t::angle, false, true, dict({{"bind_roundness", nm("model")}}),
+         [] { return new ui::UI_BrushShape(); }, num(30), num(60),
+         [](ui::UI_Node& n) { return num(As<ui::UI_BrushShape>(n).GetAngle()); }, num(30), num(60)},
+        {"brush_shape_preview",
+         binding_t::angle_view,
+         true,
+         true,
+         {},
+         [] { return new ui::UI_BrushShapePreview(0, 0, 0, 0, 0, 0, false); },
+         num(30),
+         num(60),
+         [](ui::UI_Node& n) { return num(As<ui::UI_BrushShapePreview>(n).GetAngle()); },
+         num(30),
+         num(60)},
+        {"swatch_pair",
+         binding_t::none,
+         true,
+         false,
+         {},
+         [] { return new ui::UI_ColorSwatchPair(); },
+         {},
+         {},
+         {},
+         {},
+         {}},
     };
+    // One creator for four names; its view shows nothing of the number it takes.
+    for (const char* tree : {"multicolumn_tree", "list_box", "list_control", "sft_tree"})
+        rows.push_back({tree,
+                        binding_t::standard,
+                        false,
+                        true,
+                        {},
+                        [] { return new ui::UI_MultiColumnTree(); },
+                        num(1),
+                        num(2),
+                        {},
+                        {},
+                        {}});
+    return rows;
 }
 
 // A fresh dialog view for each widget made, its sheets holding the cell "both" (in the model sheet
@@ -235,12 +323,11 @@ TEST_F(GraphicViews, EveryGraphicViewNameHasItsCreator) {
 }
 
 TEST_F(GraphicViews, TheKeysThatBind) {
-    const char* const keys[] = {"bind", "bind_view", "bind_controller"};
+    const char* const keys[] = {"bind", "bind_view", "bind_controller", "bind_angle", "angle"};
     for (const graphic_row_t& row : GraphicRows()) {
         for (const char* key : keys) {
             SCOPED_TRACE(std::string(row.view) + " " + key);
-            const bool binds = row.binding == binding_t::standard ||
-                               (row.binding == binding_t::view_then_controller && std::string(key) != "bind");
+            const bool binds = Binds(row.binding, key);
             // A cell that no sheet holds fails where a key binds.
             try {
                 Create(row, dict({{key, nm("nowhere")}}));
@@ -257,9 +344,9 @@ TEST_F(GraphicViews, TheKeysThatBind) {
 
 TEST_F(GraphicViews, AnInterfaceCellOfTheLayoutSheetWinsOverTheModelSheet) {
     for (const graphic_row_t& row : GraphicRows()) {
-        if (row.binding == binding_t::none) continue;
+        if (row.binding == binding_t::none || !row.shown) continue;
         SCOPED_TRACE(row.view);
-        const char* key = row.binding == binding_t::standard ? "bind" : "bind_view";
+        const char* key = ViewKey(row.binding);
         const made_t both = Create(row, dict({{key, nm("both")}}));
         ASSERT_TRUE(both.control);
         EXPECT_EQ(row.shown(*both.control), row.layout_shown);
