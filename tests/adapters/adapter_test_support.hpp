@@ -31,6 +31,16 @@ using tolvu::any_regular_t;
 using tolvu::dictionary_t;
 using tolvu::name_t;
 
+/// A place record of a length and position on each axis.
+inline tolvu::place_data_t Place(int x, int y, int width, int height) {
+    tolvu::place_data_t place;
+    place.horizontal.position = x;
+    place.horizontal.length = width;
+    place.vertical.position = y;
+    place.vertical.length = height;
+    return place;
+}
+
 inline dictionary_t parameters(std::initializer_list<std::pair<const char*, any_regular_t>> entries) {
     dictionary_t d;
     for (const auto& [key, value] : entries) d[name_t(key)] = value;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "adapters/adapter_test_support.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/hosting_test_support.hpp"
 #include "pennet/CairoSurface.hpp"
@@ -85,14 +86,6 @@ protected:
     int layouts = 0; ///< how often the view was measured since it was made
 };
 
-/// A place record of a length and position on each axis, with optional first guides.
-inline tolvu::place_data_t Place(int x, int y, int width, int height) {
-    tolvu::place_data_t place;
-    place.horizontal.position = x;
-    place.horizontal.length = width;
-    place.vertical.position = y;
-    place.vertical.length = height;
-    return place;
-}
+using adapter_test::Place;
 
 } // namespace view_adapter_test

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of the numeric adapters share: parameters and values from tpx_cel text, place
-// records, an expected error's text, and a fixture over a view whose model sheet the test gives as
+// What the tests of the numeric adapters share: parameters and values from tpx_cel text, an
+// expected error's text, and a fixture over a view whose model sheet the test gives as
 // Mirt text, with the host's ready-made control on offer and the creators' bindings at hand.
 
 #include <string>
@@ -24,16 +24,6 @@ inline dictionary_t Parameters(const std::string& text) {
 }
 inline any_regular_t Value(const char* text) {
     return qirmirtkiv::evaluate_serialization(tolvu::string_t(text));
-}
-
-/// A place record of a length and position on each axis.
-inline tolvu::place_data_t Place(int x, int y, int width, int height) {
-    tolvu::place_data_t place;
-    place.horizontal.position = x;
-    place.horizontal.length = width;
-    place.vertical.position = y;
-    place.vertical.length = height;
-    return place;
 }
 
 /// Expects `f` to raise E with the text `what`.
