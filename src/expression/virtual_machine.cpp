@@ -295,8 +295,11 @@ inline void run_translated(implementation_t& machine, const program_t& program) 
     try {
         execute(machine, frame, slots, source);
         slot_t& top = slots.top();
+        // Numbers and bools are made in place; a value of another kind is moved.
         if (top.tag == slot_t::number_tag) {
             machine.value_stack_m.emplace_back(top.number);
+        } else if (top.tag == slot_t::bool_tag) {
+            machine.value_stack_m.emplace_back(top.boolean);
         } else {
             any_regular_t result = top.take_value();
             machine.value_stack_m.push_back(std::move(result));

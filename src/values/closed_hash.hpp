@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "values/name.hpp"
 #include "values/vector.hpp"
 
 namespace tolvu {
@@ -61,6 +62,18 @@ inline std::uint64_t hash_table_bucket(std::uint64_t hash, std::uint64_t capacit
         return hash % capacity;
     }
 }
+
+/// Keys that a single word identifies without hashing: `of(k)` is that word, and keys with the same
+/// word are equal (names: the text pointer). A small table is searched for the key's word before
+/// its hash is taken; a key that no entry shares the word with is then looked up as any other.
+template <typename Key> struct closed_hash_identity { static constexpr bool enabled = false; };
+template <> struct closed_hash_identity<name_t> {
+    static constexpr bool enabled = true;
+    static const void* of(const name_t& k) noexcept { return k.c_str(); }
+};
+
+/// Tables of at most this many buckets are searched by the keys' words first.
+inline constexpr std::uint64_t hash_table_identity_scan = 7;
 
 namespace implementation {
 
@@ -497,6 +510,17 @@ private:
     bucket_t* find_bucket(const key_type& k) const {
         header_t* h = header_m;
         if (!h || h->size == 0) return nullptr;
+        if constexpr (closed_hash_identity<Key>::enabled && std::is_same_v<Pred, std::equal_to<Key>>) {
+            // Every bucket of a small table costs less to read than the hash of the key: the entry
+            // with the key's very word is the one the hash would lead to (the keys differ).
+            if (h->capacity <= hash_table_identity_scan) {
+                const void* const word = closed_hash_identity<Key>::of(k);
+                bucket_t* const b = buckets(h);
+                for (size_type i = 0; i != h->capacity; ++i)
+                    if (b[i].state() != state_free && closed_hash_identity<Key>::of(b[i].entry.first) == word)
+                        return b + i;
+            }
+        }
         bucket_t* home = buckets(h) + hash_table_bucket(hash_of(k), h->capacity);
         if (home->state() != state_chain_head) return nullptr;
         node_t* n = home;

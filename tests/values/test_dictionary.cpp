@@ -466,3 +466,48 @@ TEST(dictionary, allocator_record) {
 }
 
 } // namespace
+
+// Small tables are searched by the keys' text pointers before hashing: a key given as another
+// copy of the text, and the words left in buckets freed by erase, must still find what the hash
+// finds.
+TEST(dictionary, keys_found_by_pointer_or_by_text_alike) {
+    static const char other_a[] = "a"; // the text of "a"_name at another address
+    static const char other_d[] = "d";
+    const name_t copy_a(other_a, tolvu::static_name);
+    const name_t copy_d(other_d, tolvu::static_name);
+    ASSERT_NE(copy_a.c_str(), ("a"_name).c_str());
+
+    dictionary_t d{{"a"_name, num(1)}, {"d"_name, num(4)}, {"c"_name, num(3)}};
+    ASSERT_EQ(layout(d), "c@0:1 a@1:1 d@2:2");
+    struct lookup {
+        name_t key;
+        std::size_t bucket;
+    };
+    for (const lookup& l : {lookup{"a"_name, 1}, lookup{copy_a, 1}, lookup{name_t("a"), 1},
+                            lookup{"d"_name, 2}, lookup{copy_d, 2}, lookup{"c"_name, 0}}) {
+        SCOPED_TRACE(l.key.c_str());
+        ASSERT_NE(d.find(l.key), d.end());
+        EXPECT_EQ(d.bucket_index(d.find(l.key)), l.bucket);
+    }
+    EXPECT_EQ(d.find("b"_name), d.end());
+
+    // Erasing the chain head moves "d" into its bucket; bucket 2 is free but still holds the word.
+    d.erase(d.find("a"_name));
+    ASSERT_EQ(layout(d), "c@0:1 d@1:1");
+    EXPECT_EQ(d.bucket_index(d.find("d"_name)), 1u);
+    EXPECT_EQ(get_value(d, copy_d), num(4));
+    EXPECT_EQ(d.find("a"_name), d.end());
+    EXPECT_EQ(d.find(copy_a), d.end());
+    d.erase(d.find("d"_name));
+    EXPECT_EQ(d.find("d"_name), d.end());
+    EXPECT_EQ(d.find(copy_d), d.end());
+    EXPECT_THROW(get_value(d, "d"_name), std::out_of_range);
+
+    // A table too large to be searched by pointer finds its keys by hash alone.
+    dictionary_t large;
+    for (int i = 0; i != 12; ++i) large[name_t(std::string(1, char('a' + i)))] = num(i);
+    ASSERT_GT(large.capacity(), tolvu::version_1::hash_table_identity_scan);
+    EXPECT_EQ(get_value(large, copy_a), num(0));
+    EXPECT_EQ(get_value(large, "d"_name), num(3));
+    EXPECT_EQ(large.find("z"_name), large.end());
+}
