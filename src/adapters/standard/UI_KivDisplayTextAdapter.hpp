@@ -47,8 +47,8 @@ public:
 
 private:
     boost::intrusive_ptr<controls::UI_DisplayText> control_m;
-    UI_KivViewHolder* layout_holder_m =
-        nullptr; // the view holder, which lays out; null until construction ends
+    // The view holder, which lays the view out again; null until construction ends.
+    UI_KivViewHolder* layout_holder_m = nullptr;
     std::string last_value_m;
     bool has_value_m = false;
 };
