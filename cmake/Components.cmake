@@ -1,7 +1,7 @@
 # Components: one library target per source folder, each naming only its direct dependencies.
 #
 #   qmk_component(<name> DIR <folder> [FILES <file>...] [EXCLUDE <file>...] [DEPS <component>...]
-#                 [LIBS <target>...] [SHARED <output name>])
+#                 [LIBS <target>...] [SHARED <output name> | PLATFORM])
 #
 # A component is the .cpp and .hpp files of one folder (not its subfolders), plus FILES, minus
 # EXCLUDE, all relative to the project root. Its headers are staged as links under
@@ -9,14 +9,20 @@
 # ("values/name.hpp", "qirui/UI_Node.hpp"), and that folder is the component's only include
 # directory: a component sees the headers of itself and of what it depends on, nothing else.
 # DEPS are other components (linked PUBLIC, so their headers reach dependents through the chain);
-# LIBS are outside targets. SHARED builds a shared library of that output name (the platform
-# stand-ins, as the closed platform would be); otherwise an object library (its objects go into the
-# library's shared object, and into tests through qmk_link_objects), or an interface library for
-# header-only folders. Library components hide every symbol that is not marked QMK_EXPORT.
+# LIBS are outside targets. SHARED builds a shared library of that output name. PLATFORM marks a
+# platform stand-in: its objects go into the one shared object of the stand-ins
+# (`libqirmirtkiv_platform.so`, target qmk_platform), and qmk_<name> is an interface library that
+# gives its headers and links that object. One shared object rather than one a stand-in spares a
+# host's start-up a library load each (opening, mapping and relocating one costs about as much as a
+# tenth of a millisecond). Each stand-in's sources still see only its own headers and those of
+# its dependencies. Otherwise a component is an object library (its objects go into the library's
+# shared object, and into tests through qmk_link_objects), or an interface library for header-only
+# folders. Library components hide every symbol that is not marked QMK_EXPORT.
 #
-# Declaring a component is all it takes to add one: a shared component joins the platform list
-# (QMK_PLATFORM_COMPONENTS), any other the library (QMK_LIBRARY_COMPONENTS), its folder under tests/
-# becomes its test program, and the layering check sees it.
+# Declaring a component is all it takes to add one: a shared or platform component joins the
+# platform list (QMK_PLATFORM_COMPONENTS), any other the library (QMK_LIBRARY_COMPONENTS), its folder
+# under tests/ becomes its test program, and the layering check sees it. QMK_SHARED_OUTPUTS lists the
+# output names of the shared objects besides the library (for the pkg-config file).
 #
 # The declared graph and the file lists are written to <build>/components.txt for the layering
 # check (scripts/check-layering.py).
@@ -24,7 +30,7 @@
 set(QMK_COMPONENTS "" CACHE INTERNAL "")
 
 function(qmk_component name)
-    cmake_parse_arguments(C "" "DIR;SHARED" "FILES;EXCLUDE;DEPS;LIBS" ${ARGN})
+    cmake_parse_arguments(C "PLATFORM" "DIR;SHARED" "FILES;EXCLUDE;DEPS;LIBS" ${ARGN})
     set(files "")
     if(C_DIR)
         file(GLOB files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}
@@ -56,10 +62,41 @@ function(qmk_component name)
     set(target qmk_${name})
     if(C_SHARED)
         add_library(${target} SHARED ${sources})
-        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${C_SHARED} INSTALL_RPATH "$ORIGIN")
-        # Calls within the library bind at link time (QMK_SHARED_LINK_OPTIONS).
-        target_link_options(${target} PRIVATE ${QMK_SHARED_LINK_OPTIONS})
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${C_SHARED})
+        qmk_shared_object(${target})
+        set_property(GLOBAL APPEND PROPERTY QMK_SHARED_OUTPUTS ${C_SHARED})
         set(scope PUBLIC)
+    elseif(C_PLATFORM)
+        if(NOT TARGET qmk_platform)
+            add_library(qmk_platform SHARED)
+            set_target_properties(qmk_platform PROPERTIES OUTPUT_NAME qirmirtkiv_platform EXPORT_NAME platform)
+            qmk_shared_object(qmk_platform)
+            set_property(GLOBAL APPEND PROPERTY QMK_SHARED_OUTPUTS qirmirtkiv_platform)
+        endif()
+        # The stand-in's objects see its headers and those of every component below it.
+        add_library(${target}_objects OBJECT ${sources})
+        set(below ${name})
+        foreach(d ${C_DEPS})
+            qmk_closure(sub ${d})
+            list(APPEND below ${sub})
+        endforeach()
+        list(REMOVE_DUPLICATES below)
+        foreach(c ${below})
+            get_property(platform GLOBAL PROPERTY QMK_PLATFORM_${c})
+            if(platform OR c STREQUAL name)
+                target_include_directories(${target}_objects PRIVATE ${PROJECT_BINARY_DIR}/include/${c})
+            else()
+                target_link_libraries(${target}_objects PRIVATE qmk_${c})
+                target_link_libraries(qmk_platform PRIVATE qmk_${c})
+            endif()
+        endforeach()
+        target_link_libraries(${target}_objects PRIVATE Boost::headers ${C_LIBS})
+        target_sources(qmk_platform PRIVATE $<TARGET_OBJECTS:${target}_objects>)
+        target_link_libraries(qmk_platform PRIVATE ${C_LIBS})
+        add_library(${target} INTERFACE)
+        target_link_libraries(${target} INTERFACE qmk_platform)
+        set_property(GLOBAL PROPERTY QMK_PLATFORM_${name} TRUE)
+        set(scope INTERFACE)
     elseif(sources)
         add_library(${target} OBJECT ${sources})
         set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -77,12 +114,12 @@ function(qmk_component name)
     if(C_SHARED)
         # What a shared component is built with stays its own business.
         target_link_libraries(${target} PRIVATE ${C_LIBS})
-    else()
+    elseif(NOT C_PLATFORM)
         target_link_libraries(${target} ${scope} ${C_LIBS})
     endif()
 
     set(QMK_COMPONENTS ${QMK_COMPONENTS} ${name} CACHE INTERNAL "")
-    if(C_SHARED)
+    if(C_SHARED OR C_PLATFORM)
         set_property(GLOBAL APPEND PROPERTY QMK_PLATFORM_COMPONENTS ${name})
     else()
         set_property(GLOBAL APPEND PROPERTY QMK_LIBRARY_COMPONENTS ${name})
@@ -92,13 +129,21 @@ function(qmk_component name)
     set_property(GLOBAL PROPERTY QMK_FILES_${name} ${files})
     set_property(GLOBAL PROPERTY QMK_HEADERS_${name} ${headers})
     set_property(GLOBAL PROPERTY QMK_LIBS_${name} ${C_LIBS})
-    if(sources AND NOT C_SHARED)
+    if(sources AND NOT C_SHARED AND NOT C_PLATFORM)
         set_property(GLOBAL PROPERTY QMK_OBJECTS_${name} TRUE)
     endif()
     if(C_DIR)
         string(REGEX REPLACE "^src/" "" mirror ${C_DIR})
         set_property(GLOBAL PROPERTY QMK_TESTS_${name} tests/${mirror})
     endif()
+endfunction()
+
+# A shared object of the project: it finds the others beside it, in the build tree as when
+# installed (so the build tree's objects search no padded, empty entry, which means the current
+# folder), and calls within it bind at link time (QMK_SHARED_LINK_OPTIONS).
+function(qmk_shared_object target)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+    target_link_options(${target} PRIVATE ${QMK_SHARED_LINK_OPTIONS})
 endfunction()
 
 # Writes the declared graph: "component <name> <folder of tests>", "dir <folder>", then "deps ...",

@@ -2,7 +2,7 @@
 # include them, under include/qirmirtkiv), a CMake package (find_package(qirmirtkiv) gives
 # qirmirtkiv::qirmirtkiv) and a pkg-config file.
 
-set(QMK_INSTALL_TARGETS qirmirtkiv)
+set(QMK_INSTALL_TARGETS qirmirtkiv qmk_platform)
 foreach(c ${QMK_PLATFORM_COMPONENTS})
     list(APPEND QMK_INSTALL_TARGETS qmk_${c})
     set_target_properties(qmk_${c} PROPERTIES EXPORT_NAME ${c})
@@ -87,8 +87,8 @@ install(FILES ${PROJECT_BINARY_DIR}/qirmirtkivConfig.cmake ${PROJECT_BINARY_DIR}
         DESTINATION ${QMK_CMAKE_DIR})
 
 set(QMK_PC_LIBS "-lqirmirtkiv")
-foreach(c ${QMK_PLATFORM_COMPONENTS})
-    get_target_property(n qmk_${c} OUTPUT_NAME)
+get_property(outputs GLOBAL PROPERTY QMK_SHARED_OUTPUTS)
+foreach(n ${outputs})
     string(APPEND QMK_PC_LIBS " -l${n}")
 endforeach()
 file(RELATIVE_PATH QMK_PC_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})

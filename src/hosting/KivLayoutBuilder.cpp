@@ -20,7 +20,18 @@ void BuildKivLayout(std::istream& layout, const tolvu::line_position_t& start, c
     };
     const tolvu::kiv_callback_suite_t suite =
         tolvu::make_kiv_callback_suite(add_view, *token.layout_sheet, machine);
-    tolvu::parse_kiv_script(layout, start, boost::any(parent), suite);
+    // The views ask for no layout of their own while they are made: one follows the script.
+    struct building_t {
+        UI_KivViewHolder& holder;
+        explicit building_t(UI_KivViewHolder& h) : holder(h) { holder.BeginBuilding(); }
+        ~building_t() { holder.EndBuilding(); }
+        building_t(const building_t&) = delete;
+        building_t& operator=(const building_t&) = delete;
+    };
+    {
+        const building_t building(*token.holder);
+        tolvu::parse_kiv_script(layout, start, boost::any(parent), suite);
+    }
     token.holder->GetKivEngine().evaluate(0, 0, 0);
 }
 

@@ -112,6 +112,12 @@ public:
     const qircore::filesupport::Dir& GetResourceFolder() const noexcept { return *resource_folder_m; }
 
     tolvu::kiv_t& GetKivEngine() noexcept { return engine_m; }
+    /// Whether a layout script is being built into the view. Its builder lays the whole view out
+    /// when it ends, so a relayout asked for until then (a bound value shown for the first time)
+    /// is left to it. Builds may nest (a script embedded in a view of another).
+    bool IsBuilding() const noexcept { return building_m != 0; }
+    void BeginBuilding() noexcept { ++building_m; }
+    void EndBuilding() noexcept { --building_m; }
     visible_change_queue_t& GetVisibleChangeQueue() noexcept { return queue_m; }
     assemblage_t& GetAssemblage() noexcept { return *assemblage_m; }
     tolvu::behavior_t& GetRootBehavior() noexcept { return *root_behavior_m; }
@@ -146,6 +152,7 @@ private:
     float font_size_m = 0;
     tolvu::name_t layout_theme_m;
     std::shared_ptr<const UI_LayoutTheme> layout_themes_m;
+    int building_m = 0;
 };
 
 } // namespace qirmirtkiv

@@ -54,6 +54,7 @@ TEST_F(ViewManager, AViewWithoutSheetsGetsFreshOnesAndIsLaidOutOnce) {
     ASSERT_TRUE(holder->GetLayoutSheet());
     EXPECT_NE(holder->GetModelSheet(), holder->GetLayoutSheet());
     EXPECT_EQ(factory_log(), (std::vector<std::string>{"row", "box", "box"}));
+    EXPECT_FALSE(holder->IsBuilding()) << "the build ended, so its views lay out again on their own";
     // The layout was solved at the natural size: 40 + 5 + 15 wide, 30 high.
     tolvu::kiv_t& engine = holder->GetKivEngine();
     EXPECT_EQ(engine.evaluate(0, 0, 0), (std::pair<int, int>(60, 30)));

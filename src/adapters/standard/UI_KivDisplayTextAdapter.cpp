@@ -7,6 +7,7 @@
 #include "adapters/ParameterKeys.hpp"
 #include "hosting/CellAttachment.hpp"
 #include "hosting/FactoryToken.hpp"
+#include "layout/kiv.hpp"
 #include "values/double_conversion.hpp"
 
 namespace qirmirtkiv {
@@ -64,7 +65,7 @@ UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dic
 
     RegisterControl(control_m, parent, token, hook_hover);
     ApplyToolTip(control_m, 0);
-    layout_m = &token.holder->GetKivEngine();
+    layout_holder_m = token.holder;
 
     if (!label_text_m.empty())
         LocalizeString(label_text_m);
@@ -86,7 +87,8 @@ void UI_KivDisplayTextAdapter::display(const std::string& value) {
     qircore::UString shown = UTF8ToUTF16String(text);
     LocalizeString(shown);
     control_m->SetValue(shown);
-    if (layout_m) layout_m->evaluate(0, 0, 0);
+    // A new text may need another width; while the view is being built its builder lays it out.
+    if (layout_holder_m && !layout_holder_m->IsBuilding()) layout_holder_m->GetKivEngine().evaluate(0, 0, 0);
 }
 
 void UI_KivDisplayTextAdapter::SetDynamicName(const any_regular_t& value) {

@@ -11,7 +11,6 @@
 
 #include "adapters/UI_KivNodeAdapterBase.hpp"
 #include "controls/UI_DisplayText.hpp"
-#include "layout/kiv.hpp"
 #include "pennet/Types.hpp"
 
 namespace qirmirtkiv {
@@ -48,7 +47,8 @@ public:
 
 private:
     boost::intrusive_ptr<controls::UI_DisplayText> control_m;
-    tolvu::kiv_t* layout_m = nullptr; // the view holder's engine; null until construction ends
+    // The view holder, which lays the view out again; null until construction ends.
+    UI_KivViewHolder* layout_holder_m = nullptr;
     std::string last_value_m;
     bool has_value_m = false;
 };

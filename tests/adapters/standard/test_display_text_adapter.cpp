@@ -1,5 +1,5 @@
 // The display text adapter: its name column, its value from a literal or a cell, the re-layout after
-// each new value and after a name change, and its truncation reader.
+// each new value (but while the view is built) and after a name change, and its truncation reader.
 
 #include <string>
 
@@ -151,6 +151,23 @@ TEST_F(DisplayText, ABoundValueFollowsItsCellAndLaysTheViewOutAgain) {
         EXPECT_EQ(control->GetValue(), s.shown);
         EXPECT_EQ(layouts, s.layouts);
     }
+}
+
+TEST_F(DisplayText, AValueShownWhileTheViewIsBuiltLeavesTheLayoutToItsBuilder) {
+    // A script's views are bound as they are made; the builder lays the whole view out at its end.
+    ModelCell("value", any_regular_t("first"));
+    const auto& control = Display({{name_t("value"), any_regular_t(name_t("value"))}}).GetControl();
+    Holder().BeginBuilding();
+    Holder().BeginBuilding(); // a script embedded in one of the views
+    Set("value", any_regular_t("second"));
+    Holder().EndBuilding();
+    Set("value", any_regular_t("third"));
+    EXPECT_EQ(control->GetValue(), u"third");
+    EXPECT_EQ(layouts, 0);
+    Holder().EndBuilding();
+    Set("value", any_regular_t("fourth"));
+    EXPECT_EQ(control->GetValue(), u"fourth");
+    EXPECT_EQ(layouts, 1);
 }
 
 TEST_F(DisplayText, AnEqualValueIsShownOnce) {
