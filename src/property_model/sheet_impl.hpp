@@ -446,6 +446,13 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
     return false;
 }
 
+// The most slots a number-only expression may need on the small stack of a loop that runs it.
+constexpr std::size_t max_numeric_depth = 16;
+
+// Whether the program is numbers and arithmetic only (no comparison, branch, call or index),
+// needing at most max_numeric_depth slots; then its deepest stack.
+bool numeric_program(const vm_detail::program_t& program, std::size_t& depth);
+
 } // namespace sheet_detail
 
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
@@ -475,6 +482,7 @@ struct sheet_t::expression_t {
 
     const vm_detail::program_t* program; // the translation of `expression`, null when empty
     bool translated;                     // whether `program` has translated code
+    std::uint8_t numeric = 0;            // sheet_detail::numeric_program: 0 not known yet, 1 yes, 2 no
     cell_t* first_cells[2] = {nullptr, nullptr};
     std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
@@ -715,6 +723,7 @@ struct sheet_t::implementation_t {
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
     template <typename Source> void compute_ready(cell_t& cell, Source& source);
+    void compute_asked_numbers(cell_t& cell);
     class asking_source_t;
     // A read of a computed cell: it is asked for now, or, while a cell is computed ahead, once that
     // cell is (settle_ahead).
