@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -986,7 +987,16 @@ struct sheet_t::implementation_t {
     void begin_computation(cell_t& cell) {
         if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
     }
-    void end_computation(cell_t& cell);
+    // Counts the computation and, in a traced pass, appends its trace entry with its reads.
+    void end_computation(cell_t& cell) {
+        if (!count_computation(cell)) return;
+        const std::uint32_t first = computing.back().second;
+        computing.pop_back();
+        const bool self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
+                                                                   : !(cell.value == cell.value);
+        trace_computed(cell, self_unequal, read_scratch.data() + first, read_scratch.size() - first);
+        read_scratch.resize(first);
+    }
     // Counts a computation of `cell` and notes whether it changed the cell; false, with the trace
     // spoiled, when no traced pass runs (a cell computed by a lookup between passes or by a
     // monitor is not in the trace).

@@ -390,7 +390,7 @@ sheet_t::cell_t* sheet_t::implementation_t::ask(ask_t& question) {
 
 // lookup_variable while the machine's lookup is asked for a variable of a frame: the answer of the
 // sheet's own lookup, which computes nothing now. A cell still to compute ends the ask (ask).
-any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
+__attribute__((flatten)) any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
     ask_t& question = *asking;
     cell_t* const cell = name == question.name ? question.cell : find(name_index, name);
     const std::uint64_t depth = lookup_depth;
@@ -625,7 +625,7 @@ template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, 
     frames.pop_back();
 }
 
-any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
+__attribute__((flatten)) any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     if (initializing) return lookup_at_add(name);
     if (asking) return answer_asked(name);
     check_own_lookup();
@@ -978,7 +978,8 @@ void sheet_t::implementation_t::compute_ahead(const std::vector<cell_t*>& order)
 }
 
 // One cell of compute_ahead.
-sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahead_cell(cell_t& cell) {
+__attribute__((flatten)) sheet_t::implementation_t::ahead_result_t
+sheet_t::implementation_t::compute_ahead_cell(cell_t& cell) {
     if (cell.evaluated) return ahead_result_t::skipped;
     // An interface cell is computed with its own entry on top of the interface stack.
     const std::pair<name_t, bool> own(cell.name, false);
