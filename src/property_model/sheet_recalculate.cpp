@@ -791,8 +791,9 @@ void sheet_t::implementation_t::compute_asked_numbers(cell_t& cell) {
         abandon();
         throw;
     }
-    if (pc != program.code_size || slots.size() != base) {
-        // The answer on top of the numbers so far, and the machine goes on from there.
+    if (slots.size() != base) {
+        // An answer that is no number, left on the slots: on top of the numbers so far, and the
+        // machine goes on from there.
         any_regular_t answer = slots[base].take_value();
         slots.truncate(base);
         for (std::size_t i = 0; i != size; ++i) slots.push().number = stack[i];
