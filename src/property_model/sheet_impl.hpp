@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -446,6 +447,13 @@ inline bool identical_value(const any_regular_t& x, const any_regular_t& y) {
     return false;
 }
 
+// The most slots a number-only expression may need on the small stack of a loop that runs it.
+constexpr std::size_t max_numeric_depth = 16;
+
+// Whether the program is numbers and arithmetic only (no comparison, branch, call or index),
+// needing at most max_numeric_depth slots; then its deepest stack.
+bool numeric_program(const vm_detail::program_t& program, std::size_t& depth);
+
 } // namespace sheet_detail
 
 // A positioned expression: where it stands, its tokens with their translation, and the cells its
@@ -475,6 +483,7 @@ struct sheet_t::expression_t {
 
     const vm_detail::program_t* program; // the translation of `expression`, null when empty
     bool translated;                     // whether `program` has translated code
+    std::uint8_t numeric = 0;            // sheet_detail::numeric_program: 0 not known yet, 1 yes, 2 no
     cell_t* first_cells[2] = {nullptr, nullptr};
     std::unique_ptr<cell_t*[]> more_cells; // for the third variable on
     compiled_expression_t expression;
@@ -715,6 +724,7 @@ struct sheet_t::implementation_t {
     bool ready(cell_t& cell, const std::pair<name_t, bool>* top);
     void compute_ready(cell_t& cell, const std::pair<name_t, bool>* top);
     template <typename Source> void compute_ready(cell_t& cell, Source& source);
+    void compute_asked_numbers(cell_t& cell);
     class asking_source_t;
     // A read of a computed cell: it is asked for now, or, while a cell is computed ahead, once that
     // cell is (settle_ahead).
@@ -977,7 +987,16 @@ struct sheet_t::implementation_t {
     void begin_computation(cell_t& cell) {
         if (tracing) computing.emplace_back(&cell, static_cast<std::uint32_t>(read_scratch.size()));
     }
-    void end_computation(cell_t& cell);
+    // Counts the computation and, in a traced pass, appends its trace entry with its reads.
+    void end_computation(cell_t& cell) {
+        if (!count_computation(cell)) return;
+        const std::uint32_t first = computing.back().second;
+        computing.pop_back();
+        const bool self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
+                                                                   : !(cell.value == cell.value);
+        trace_computed(cell, self_unequal, read_scratch.data() + first, read_scratch.size() - first);
+        read_scratch.resize(first);
+    }
     // Counts a computation of `cell` and notes whether it changed the cell; false, with the trace
     // spoiled, when no traced pass runs (a cell computed by a lookup between passes or by a
     // monitor is not in the trace).

@@ -77,16 +77,6 @@ bool sheet_t::implementation_t::traceable() const {
            slots.size() == 0;
 }
 
-void sheet_t::implementation_t::end_computation(cell_t& cell) {
-    if (!count_computation(cell)) return;
-    const std::uint32_t first = computing.back().second;
-    computing.pop_back();
-    const bool self_unequal = cell.value.holds_local<double>() ? std::isnan(cell.value.cast<double>())
-                                                               : !(cell.value == cell.value);
-    trace_computed(cell, self_unequal, read_scratch.data() + first, read_scratch.size() - first);
-    read_scratch.resize(first);
-}
-
 // Whether relate resolution would come out as it did in the last pass; see above. The work list
 // is sorted by stamp: the halves the last resolution restamped are the oldest (newest first
 // restamped), then the others in their old order, then those set or touched since, in the

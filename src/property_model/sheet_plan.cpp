@@ -39,16 +39,7 @@ namespace tolvu {
     step was computed ahead, no cell was left out and the pass computed nothing beyond them.
 */
 
-namespace {
-
-// The most slots a number-only expression may need on the small stack of the loop.
-constexpr std::size_t max_numeric_depth = 16;
-
-// How many steps ahead the plan's loop fetches the cells.
-constexpr std::size_t prefetch_distance = 32;
-
-// Whether the program is numbers and arithmetic only; then its deepest stack.
-bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
+bool sheet_detail::numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
     using vm_detail::op_t;
     std::size_t size = 0;
     depth = 0;
@@ -79,6 +70,14 @@ bool numeric_program(const vm_detail::program_t& program, std::size_t& depth) {
     }
     return size == 1 && depth <= max_numeric_depth;
 }
+
+using sheet_detail::max_numeric_depth;
+using sheet_detail::numeric_program;
+
+namespace {
+
+// How many steps ahead the plan's loop fetches the cells.
+constexpr std::size_t prefetch_distance = 32;
 
 // Runs a number-only program whose variable i holds the number of the cell of reads[i].
 template <typename Read>

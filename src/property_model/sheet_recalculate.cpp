@@ -390,7 +390,7 @@ sheet_t::cell_t* sheet_t::implementation_t::ask(ask_t& question) {
 
 // lookup_variable while the machine's lookup is asked for a variable of a frame: the answer of the
 // sheet's own lookup, which computes nothing now. A cell still to compute ends the ask (ask).
-any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
+__attribute__((flatten)) any_regular_t sheet_t::implementation_t::answer_asked(name_t name) {
     ask_t& question = *asking;
     cell_t* const cell = name == question.name ? question.cell : find(name_index, name);
     const std::uint64_t depth = lookup_depth;
@@ -625,7 +625,7 @@ template <typename Start> void sheet_t::implementation_t::run_root(wait_t wait, 
     frames.pop_back();
 }
 
-any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
+__attribute__((flatten)) any_regular_t sheet_t::implementation_t::lookup_variable(name_t name) {
     if (initializing) return lookup_at_add(name);
     if (asking) return answer_asked(name);
     check_own_lookup();
@@ -691,9 +691,123 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
         ready_source_t source(*this, expression, top);
         compute_ready(cell, source);
     } else {
+        if (expression.numeric == 0) {
+            std::size_t depth;
+            expression.numeric = sheet_detail::numeric_program(*expression.program, depth) ? 1 : 2;
+        }
+        if (expression.numeric == 1) {
+            compute_asked_numbers(cell);
+            return;
+        }
         asking_source_t source(*this, expression);
         compute_ready(cell, source);
     }
+}
+
+/*
+    compute_ready under another lookup of an expression of numbers and arithmetic alone, without
+    the machine's loop: each variable is asked of the lookup where the machine would ask it, and
+    the arithmetic runs on the numbers answered, as the machine runs it on numbers. An answer that
+    is not a number hands the rest of the program to the machine, with its stack as the machine
+    would have it there.
+*/
+void sheet_t::implementation_t::compute_asked_numbers(cell_t& cell) {
+    using vm_detail::op_t;
+    expression_t& expression = *cell.expression;
+    const vm_detail::program_t& program = *expression.program;
+    const std::uint32_t base = static_cast<std::uint32_t>(slots.size());
+    const std::size_t reads = read_scratch.size();
+    begin_computation(cell);
+    const auto abandon = [&] {
+        slots.truncate(base);
+        if (tracing) {
+            computing.pop_back();
+            read_scratch.resize(reads);
+        }
+    };
+    double stack[sheet_detail::max_numeric_depth];
+    std::size_t size = 0;
+    // Runs the program up to its end (its size) or past the variable whose answer is no number.
+    const auto run = [&]() -> std::uint32_t {
+        for (std::uint32_t pc = 0; pc != program.code_size; ++pc) {
+            const vm_detail::instruction_t& instruction = program.code_begin[pc];
+            switch (instruction.op) {
+            case op_t::push_number:
+                stack[size++] = instruction.number;
+                break;
+            case op_t::load_variable: {
+                ask_t question;
+                question.name = program.variables[instruction.a];
+                question.cell = *expression.cell_of(instruction.a);
+                if (ask(question)) throw asking_source_t::left_to_pass_t();
+                const vm_detail::slot_t& answer = slots[base];
+                if (answer.tag != vm_detail::slot_t::number_tag) return pc + 1;
+                stack[size++] = answer.number;
+                slots.truncate(base);
+                break;
+            }
+            case op_t::add:
+                --size;
+                stack[size - 1] = stack[size - 1] + stack[size];
+                break;
+            case op_t::subtract:
+                --size;
+                stack[size - 1] = stack[size - 1] - stack[size];
+                break;
+            case op_t::multiply:
+                --size;
+                stack[size - 1] = stack[size - 1] * stack[size];
+                break;
+            case op_t::divide:
+                --size;
+                stack[size - 1] = stack[size - 1] / stack[size];
+                break;
+            case op_t::negate:
+                stack[size - 1] = -stack[size - 1];
+                break;
+            case op_t::add_number:
+                stack[size - 1] = stack[size - 1] + instruction.number;
+                break;
+            case op_t::subtract_number:
+                stack[size - 1] = stack[size - 1] - instruction.number;
+                break;
+            case op_t::multiply_number:
+                stack[size - 1] = stack[size - 1] * instruction.number;
+                break;
+            default: // divide_number
+                stack[size - 1] = stack[size - 1] / instruction.number;
+                break;
+            }
+        }
+        return program.code_size;
+    };
+    std::uint32_t pc;
+    try {
+        pc = run();
+    } catch (const std::exception& error) {
+        abandon();
+        throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    if (slots.size() != base) {
+        // An answer that is no number, left on the slots: on top of the numbers so far, and the
+        // machine goes on from there.
+        any_regular_t answer = slots[base].take_value();
+        slots.truncate(base);
+        for (std::size_t i = 0; i != size; ++i) slots.push().number = stack[i];
+        slots.push().set_owned(std::move(answer));
+        vm_detail::exec_frame_t frame;
+        frame.program = &program;
+        frame.base = base;
+        frame.pc = pc;
+        asking_source_t source(*this, expression);
+        run_to_end(owner->machine, frame, slots, source, expression.position(), abandon);
+    } else {
+        slots.push().number = stack[0];
+    }
+    finish_with_result(cell, base);
 }
 
 template <typename Source> void sheet_t::implementation_t::compute_ready(cell_t& cell, Source& source) {
@@ -865,7 +979,8 @@ void sheet_t::implementation_t::compute_ahead(const std::vector<cell_t*>& order)
 }
 
 // One cell of compute_ahead.
-sheet_t::implementation_t::ahead_result_t sheet_t::implementation_t::compute_ahead_cell(cell_t& cell) {
+__attribute__((flatten)) sheet_t::implementation_t::ahead_result_t
+sheet_t::implementation_t::compute_ahead_cell(cell_t& cell) {
     if (cell.evaluated) return ahead_result_t::skipped;
     // An interface cell is computed with its own entry on top of the interface stack.
     const std::pair<name_t, bool> own(cell.name, false);

@@ -407,6 +407,45 @@ TEST(sheet_recalculate_depth, long_chain_computes_and_long_cycle_is_detected) {
 
 namespace {
 
+// A host's answer that is not a number, for a cell that an expression of numbers and arithmetic
+// names: a lone variable takes it as its value, arithmetic on it fails as the machine fails, and
+// a pass that computes the cells ahead (the second) asks what the first asked, in that order.
+TEST(sheet_recalculate_host, an_answer_that_is_no_number_is_taken_as_the_machine_takes_it) {
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "arithmetic on the answer" : "the answer alone");
+        sheet_test::sheet_fixture_t f;
+        std::vector<std::string> asked;
+        f.sheet.machine.set_variable_lookup([&](name_t name) {
+            asked.push_back(name.c_str());
+            return name == name_t("s") ? any_regular_t(std::string("w")) : f.sheet.lookup_variable(name);
+        });
+        f.input("x", "1");
+        f.constant("s", "0");
+        f.output("n", "x + 1");
+        f.output("m", "n * 2 + x");
+        f.output("b", failing ? "x + n * s" : "s");
+        std::vector<std::string> passes[2];
+        std::string errors[2];
+        for (int pass = 0; pass != 2; ++pass) {
+            f.set("x", pass + 1);
+            asked.clear();
+            try {
+                f.sheet.recalculate();
+            } catch (const std::exception& e) {
+                errors[pass] = e.what();
+            }
+            passes[pass] = asked;
+            if (failing) continue;
+            EXPECT_EQ(f.sheet.lookup_variable(name_t("b")).cast<std::string>(), "w");
+            EXPECT_EQ(f.value("m"), std::to_string(3 * pass + 5));
+        }
+        EXPECT_EQ(passes[0], passes[1]);
+        EXPECT_EQ(errors[0], errors[1]);
+        EXPECT_EQ(errors[0].empty(), !failing);
+        EXPECT_EQ(std::count(passes[0].begin(), passes[0].end(), "s"), 1);
+    }
+}
+
 TEST(sheet_without_cells, unknown_variable_is_not_found_rather_than_a_cycle) {
     tolvu::sheet_t sheet;
     install_sheet_lookup(sheet);
