@@ -454,6 +454,63 @@ constexpr std::size_t max_numeric_depth = 16;
 // needing at most max_numeric_depth slots; then its deepest stack.
 bool numeric_program(const vm_detail::program_t& program, std::size_t& depth);
 
+// Runs the instructions of a number-only program from `ip` to `end` on `stack`, each variable's
+// number given by load(variable, number); a load that answers false stops the run past that
+// variable. Returns the top of the stack (below `stack` when it is empty), `ip` where it stopped.
+template <typename Load>
+[[gnu::always_inline]] inline double* run_numbers(const vm_detail::instruction_t*& ip,
+                                                  const vm_detail::instruction_t* end, double* stack,
+                                                  Load&& load) {
+    using vm_detail::op_t;
+    double* top = stack - 1;
+    for (; ip != end; ++ip) {
+        switch (ip->op) {
+        case op_t::push_number:
+            *++top = ip->number;
+            break;
+        case op_t::load_variable:
+            if (!load(ip->a, top[1])) {
+                ++ip;
+                return top;
+            }
+            ++top;
+            break;
+        case op_t::add:
+            top[-1] = top[-1] + top[0];
+            --top;
+            break;
+        case op_t::subtract:
+            top[-1] = top[-1] - top[0];
+            --top;
+            break;
+        case op_t::multiply:
+            top[-1] = top[-1] * top[0];
+            --top;
+            break;
+        case op_t::divide:
+            top[-1] = top[-1] / top[0];
+            --top;
+            break;
+        case op_t::negate:
+            *top = -*top;
+            break;
+        case op_t::add_number:
+            *top = *top + ip->number;
+            break;
+        case op_t::subtract_number:
+            *top = *top - ip->number;
+            break;
+        case op_t::multiply_number:
+            *top = *top * ip->number;
+            break;
+        default: // divide_number
+            *top = *top / ip->number;
+            break;
+        }
+    }
+    return top;
+}
+
 } // namespace sheet_detail
 
 // A positioned expression: where it stands, its tokens with their translation, and the cells its

@@ -82,51 +82,10 @@ constexpr std::size_t prefetch_distance = 32;
 // Runs a number-only program whose variable i holds the number of the cell of reads[i].
 template <typename Read>
 double run_numeric(const vm_detail::instruction_t* ip, std::uint32_t size, const Read* reads, double* stack) {
-    using vm_detail::op_t;
-    double* top = stack - 1;
-    const vm_detail::instruction_t* const end = ip + size;
-    for (; ip != end; ++ip) {
-        switch (ip->op) {
-        case op_t::push_number:
-            *++top = ip->number;
-            break;
-        case op_t::load_variable:
-            *++top = reads[ip->a].cell->value.template cast<double>();
-            break;
-        case op_t::add:
-            top[-1] = top[-1] + top[0];
-            --top;
-            break;
-        case op_t::subtract:
-            top[-1] = top[-1] - top[0];
-            --top;
-            break;
-        case op_t::multiply:
-            top[-1] = top[-1] * top[0];
-            --top;
-            break;
-        case op_t::divide:
-            top[-1] = top[-1] / top[0];
-            --top;
-            break;
-        case op_t::negate:
-            *top = -*top;
-            break;
-        case op_t::add_number:
-            *top = *top + ip->number;
-            break;
-        case op_t::subtract_number:
-            *top = *top - ip->number;
-            break;
-        case op_t::multiply_number:
-            *top = *top * ip->number;
-            break;
-        default: // divide_number
-            *top = *top / ip->number;
-            break;
-        }
-    }
-    return *top;
+    return *sheet_detail::run_numbers(ip, ip + size, stack, [reads](std::uint32_t variable, double& number) {
+        number = reads[variable].cell->value.template cast<double>();
+        return true;
+    });
 }
 
 // Whether the program starts with its one operand and goes on with operations on the top alone.

@@ -712,7 +712,6 @@ void sheet_t::implementation_t::compute_ready(cell_t& cell, const std::pair<name
     would have it there.
 */
 void sheet_t::implementation_t::compute_asked_numbers(cell_t& cell) {
-    using vm_detail::op_t;
     expression_t& expression = *cell.expression;
     const vm_detail::program_t& program = *expression.program;
     const std::uint32_t base = static_cast<std::uint32_t>(slots.size());
@@ -726,64 +725,25 @@ void sheet_t::implementation_t::compute_asked_numbers(cell_t& cell) {
         }
     };
     double stack[sheet_detail::max_numeric_depth];
-    std::size_t size = 0;
-    // Runs the program up to its end (its size) or past the variable whose answer is no number.
-    const auto run = [&]() -> std::uint32_t {
-        for (std::uint32_t pc = 0; pc != program.code_size; ++pc) {
-            const vm_detail::instruction_t& instruction = program.code_begin[pc];
-            switch (instruction.op) {
-            case op_t::push_number:
-                stack[size++] = instruction.number;
-                break;
-            case op_t::load_variable: {
-                ask_t question;
-                question.name = program.variables[instruction.a];
-                question.cell = *expression.cell_of(instruction.a);
-                if (ask(question)) throw asking_source_t::left_to_pass_t();
-                const vm_detail::slot_t& answer = slots[base];
-                if (answer.tag != vm_detail::slot_t::number_tag) return pc + 1;
-                stack[size++] = answer.number;
-                slots.truncate(base);
-                break;
-            }
-            case op_t::add:
-                --size;
-                stack[size - 1] = stack[size - 1] + stack[size];
-                break;
-            case op_t::subtract:
-                --size;
-                stack[size - 1] = stack[size - 1] - stack[size];
-                break;
-            case op_t::multiply:
-                --size;
-                stack[size - 1] = stack[size - 1] * stack[size];
-                break;
-            case op_t::divide:
-                --size;
-                stack[size - 1] = stack[size - 1] / stack[size];
-                break;
-            case op_t::negate:
-                stack[size - 1] = -stack[size - 1];
-                break;
-            case op_t::add_number:
-                stack[size - 1] = stack[size - 1] + instruction.number;
-                break;
-            case op_t::subtract_number:
-                stack[size - 1] = stack[size - 1] - instruction.number;
-                break;
-            case op_t::multiply_number:
-                stack[size - 1] = stack[size - 1] * instruction.number;
-                break;
-            default: // divide_number
-                stack[size - 1] = stack[size - 1] / instruction.number;
-                break;
-            }
-        }
-        return program.code_size;
+    const vm_detail::instruction_t* ip = program.code_begin;
+    // Runs the program up to its end or past the variable whose answer is no number.
+    const auto run = [&] {
+        return sheet_detail::run_numbers(ip, program.code_begin + program.code_size, stack,
+                                         [&](std::uint32_t variable, double& number) {
+                                             ask_t question;
+                                             question.name = program.variables[variable];
+                                             question.cell = *expression.cell_of(variable);
+                                             if (ask(question)) throw asking_source_t::left_to_pass_t();
+                                             const vm_detail::slot_t& answer = slots[base];
+                                             if (answer.tag != vm_detail::slot_t::number_tag) return false;
+                                             number = answer.number;
+                                             slots.truncate(base);
+                                             return true;
+                                         });
     };
-    std::uint32_t pc;
+    double* top;
     try {
-        pc = run();
+        top = run();
     } catch (const std::exception& error) {
         abandon();
         throw stream_error_t(error, stream_error_t::position_set_t{expression.position()});
@@ -796,16 +756,16 @@ void sheet_t::implementation_t::compute_asked_numbers(cell_t& cell) {
         // machine goes on from there.
         any_regular_t answer = slots[base].take_value();
         slots.truncate(base);
-        for (std::size_t i = 0; i != size; ++i) slots.push().number = stack[i];
+        for (const double* number = stack; number <= top; ++number) slots.push().number = *number;
         slots.push().set_owned(std::move(answer));
         vm_detail::exec_frame_t frame;
         frame.program = &program;
         frame.base = base;
-        frame.pc = pc;
+        frame.pc = static_cast<std::uint32_t>(ip - program.code_begin);
         asking_source_t source(*this, expression);
         run_to_end(owner->machine, frame, slots, source, expression.position(), abandon);
     } else {
-        slots.push().number = stack[0];
+        slots.push().number = *top;
     }
     finish_with_result(cell, base);
 }
