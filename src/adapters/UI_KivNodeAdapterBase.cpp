@@ -187,7 +187,8 @@ const qirui::pennet::SupplierInterface& UI_KivNodeAdapterBase::DrawSupplier() co
 }
 
 void UI_KivNodeAdapterBase::ReEvaluateKivView() {
-    view_holder_m->GetKivEngine().evaluate(0, 0, 0);
+    // While the view is being built its builder lays it out once at the end.
+    if (!view_holder_m->IsBuilding()) view_holder_m->GetKivEngine().evaluate(0, 0, 0);
 }
 
 bool UI_KivNodeAdapterBase::ShouldRelayout(long newWidth, long oldWidth) const {

@@ -104,7 +104,8 @@ public:
     /// The layout theme of this adapter's view holder.
     const tolvu::name_t& GetLayoutTheme() const noexcept { return view_holder_m->GetLayoutTheme(); }
     const tolvu::name_t& GetSpacingOverride() const noexcept { return spacing_override_m; }
-    /// Measures and solves the view's layout again.
+    /// Measures and solves the view's layout again, unless the view is being built (its builder lays it
+    /// out at the end).
     void ReEvaluateKivView();
     /// Takes a new dynamic name into a labelled control: sets the name, takes its mnemonic out,
     /// shows it and re-lays the view out as "dialog_resize" says.

@@ -65,7 +65,7 @@ UI_KivDisplayTextAdapter::UI_KivDisplayTextAdapter(name_t name, const tolvu::dic
 
     RegisterControl(control_m, parent, token, hook_hover);
     ApplyToolTip(control_m, 0);
-    layout_holder_m = token.holder;
+    constructed_m = true;
 
     if (!label_text_m.empty())
         LocalizeString(label_text_m);
@@ -87,8 +87,8 @@ void UI_KivDisplayTextAdapter::display(const std::string& value) {
     qircore::UString shown = UTF8ToUTF16String(text);
     LocalizeString(shown);
     control_m->SetValue(shown);
-    // A new text may need another width; while the view is being built its builder lays it out.
-    if (layout_holder_m && !layout_holder_m->IsBuilding()) layout_holder_m->GetKivEngine().evaluate(0, 0, 0);
+    // A new text may need another width.
+    if (constructed_m) ReEvaluateKivView();
 }
 
 void UI_KivDisplayTextAdapter::SetDynamicName(const any_regular_t& value) {

@@ -47,8 +47,8 @@ public:
 
 private:
     boost::intrusive_ptr<controls::UI_DisplayText> control_m;
-    // The view holder, which lays the view out again; null until construction ends.
-    UI_KivViewHolder* layout_holder_m = nullptr;
+    // Whether a new text lays the view out again: not before construction ends.
+    bool constructed_m = false;
     std::string last_value_m;
     bool has_value_m = false;
 };
