@@ -168,12 +168,11 @@ template <form_t form> void evaluate(benchmark::State& state) {
     const array_t tokens = parse(formulas[formula].ours);
     const compiled_expression_t compiled(tokens);
     virtual_machine_t machine;
+    const dictionary_t& values = variables(host_made);
     if constexpr (form == form_t::tokens_copying)
-        machine.set_variable_lookup(
-            [host_made](name_t name) { return get_value(variables(host_made), name); });
+        machine.set_variable_lookup([&values](name_t name) { return get_value(values, name); });
     else
-        machine.set_variable_reference_lookup(
-            [host_made](name_t name) { return &get_value(variables(host_made), name); });
+        machine.set_variable_reference_lookup([&values](name_t name) { return &get_value(values, name); });
     const auto run = [&] {
         if constexpr (form == form_t::compiled)
             machine.evaluate(compiled);

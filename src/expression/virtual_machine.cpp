@@ -158,30 +158,25 @@ bool same_tokens(const array_t& a, const array_t& b) {
 
 /*
     The image of a token array and of the arrays nested in it (levels, the array itself first, each
-    nested one after the level it lies in): the number of levels, then three words for each level
-    (the level it lies in and its position there; its size and where its words start; where its
-    elements lie), then the bytes of the tokens of every level, two words for each token. Made only
-    for tokens whose bytes tell their values (numbers, bools, names, empties; the nested arrays are
-    read again by their contents) and at most max_image_levels levels; otherwise the image is left
-    empty.
+    nested one after the level it lies in): the number of levels, then two words for each level
+    (its size and where its words start; where its elements lie), then the bytes of the tokens of
+    every level, two words for each token. Made only for tokens whose bytes tell their values
+    (numbers, bools, names, empties; the nested arrays are read again by their contents) and at most
+    max_image_levels levels; otherwise the image is left empty.
 */
 constexpr std::size_t max_image_levels = 16;
-constexpr std::size_t image_level_words = 3;
+constexpr std::size_t image_level_words = 2;
 
 bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
-    struct level_t {
-        const array_t* array;
-        std::uint64_t parent, position;
-    };
-    std::vector<level_t> levels{{&tokens, 0, 0}};
+    std::vector<const array_t*> levels{&tokens};
     for (std::size_t l = 0; l != levels.size(); ++l) {
-        const array_t& array = *levels[l].array;
-        if (array.size() > 0xffffffu) return false; // sizes and places are kept in 32 bits
+        const array_t& array = *levels[l];
+        if (array.size() > 0xffffffu) return false; // sizes are kept in 32 bits
         for (std::size_t i = 0; i != array.size(); ++i) {
             const any_regular_t& token = array[i];
             if (token.holds_local<array_t>()) {
                 if (levels.size() == max_image_levels) return false;
-                levels.push_back({&token.cast<array_t>(), l, i});
+                levels.push_back(&token.cast<array_t>());
             } else if (!(token.holds_local<double>() || token.holds_local<name_t>() ||
                          token.holds_local<bool>() || token.holds_local<empty_t>())) {
                 return false;
@@ -190,47 +185,44 @@ bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
     }
     image.push_back(levels.size());
     std::uint64_t words = 1 + image_level_words * levels.size();
-    for (const level_t& level : levels) {
-        image.push_back(level.parent | level.position << 32);
-        image.push_back(level.array->size() | words << 32);
-        image.push_back(reinterpret_cast<std::uintptr_t>(level.array->data()));
-        words += 2 * level.array->size();
+    for (const array_t* level : levels) {
+        image.push_back(level->size() | words << 32);
+        image.push_back(reinterpret_cast<std::uintptr_t>(level->data()));
+        words += 2 * level->size();
     }
-    for (const level_t& level : levels) {
-        const std::size_t at = image.size(), n = level.array->size();
+    for (const array_t* level : levels) {
+        const std::size_t at = image.size(), n = level->size();
         image.resize(at + 2 * n);
-        if (n != 0) std::memcpy(image.data() + at, static_cast<const void*>(level.array->data()), 16 * n);
+        if (n != 0) std::memcpy(image.data() + at, static_cast<const void*>(level->data()), 16 * n);
     }
     return true;
 }
 
 // Whether the tokens have the image. Each level's bytes are compared at once, a level before the
-// levels nested in it. A nested array is reached through its holder at the place the image gives
-// in a level already found alike, so no address waits for the elements of another level.
+// levels nested in it. A nested array's holder lies in a level already found alike, byte for byte,
+// so it still holds the very array the image was made from, whose elements lie where the image
+// says: only that array's size is read (from its block), and no address waits for another load.
 inline bool matches_image(const array_t& tokens, const std::vector<std::uint64_t>& image) noexcept {
     static_assert(sizeof(any_regular_t) == 16);
     const std::uint64_t* const words = image.data();
     const std::size_t levels = words[0];
     const auto elements = [words](std::size_t level) {
-        return reinterpret_cast<const any_regular_t*>(words[1 + image_level_words * level + 2]);
+        return reinterpret_cast<const any_regular_t*>(words[1 + image_level_words * level + 1]);
     };
     if (tokens.data() != elements(0)) return false;
     for (std::size_t l = 0; l != levels; ++l) {
         const std::uint64_t* const level = words + 1 + image_level_words * l;
-        const std::size_t n = level[1] & 0xffffffffu;
+        const std::size_t n = level[0] & 0xffffffffu;
         const any_regular_t* const data = elements(l);
         if (l == 0) {
             if (tokens.size() != n) return false;
-        } else {
-            const any_regular_t& holder = elements(level[0] & 0xffffffffu)[level[0] >> 32];
-            if (!holder.holds_local<array_t>()) return false;
-            const array_t& array = holder.cast<array_t>();
-            if (array.data() != data || array.size() != n) return false;
+        } else if (data && array_t::end_of_elements(data) != data + n) {
+            return false; // (no elements: the holder holds an array without a block, as it did)
         }
         // Word by word without a branch (levels are short). The nested levels' holders lie in this
         // one: it must be alike before they are read.
         const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
-        const std::uint64_t* const expected = words + (level[1] >> 32);
+        const std::uint64_t* const expected = words + (level[0] >> 32);
         std::uint64_t differ = 0;
         for (std::size_t w = 0; w != 2 * n; ++w) {
             std::uint64_t word;

@@ -119,6 +119,13 @@ public:
     T* data() noexcept { return begin(); }
     const T* data() const noexcept { return begin(); }
 
+    /// The end of the elements that start at `elements`, the non-null data() of a live vector, read
+    /// from their block without the vector object (for a caller that knows where they lie).
+    static const T* end_of_elements(const T* elements) noexcept {
+        const unsigned char* block = reinterpret_cast<const unsigned char*>(elements) - element_offset;
+        return reinterpret_cast<const header_t*>(block)->end;
+    }
+
     T& operator[](size_type i) noexcept { return begin()[i]; }
     const T& operator[](size_type i) const noexcept { return begin()[i]; }
     /// Throws std::out_of_range for i >= size().
