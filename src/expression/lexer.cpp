@@ -11,6 +11,7 @@
 #include <istream>
 #include <limits>
 #include <locale>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <streambuf>
@@ -364,11 +365,18 @@ struct name_cache_t {
         std::uint8_t length;       // the name's length, or 9 for any longer one
         std::uint8_t keyword_bits; // keyword_bits_t
     };
-    // All zeros, so that a thread's cache costs no initial image.
     std::array<entry_t, ways << set_bits> entries;
 };
 
-thread_local name_cache_t name_cache;
+// The thread's cache, made (all zeros) when the thread first reads a name. Held from a pointer, not
+// in the thread's own storage: every thread of a host gets that storage at its start, also the
+// many that never read a script.
+name_cache_t& thread_name_cache() {
+    thread_local std::unique_ptr<name_cache_t> cache;
+    if (!cache) [[unlikely]]
+        cache = std::make_unique<name_cache_t>();
+    return *cache;
+}
 
 // Whether the NUL-terminated `known` is the `size` characters at `text`. Compared in line:
 // identifiers are short. The loop stops at known's NUL, which no identifier character matches,
@@ -389,7 +397,8 @@ inline name_cache_t::entry_t* set_of(const char* text, std::size_t size, std::ui
         const std::uint64_t more = first_chars(text + at, size - at);
         hash = (hash ^ more ^ (more >> 32)) * multiplier;
     }
-    return &name_cache.entries[std::size_t(hash >> (64 - name_cache_t::set_bits)) * name_cache_t::ways];
+    return &thread_name_cache()
+                .entries[std::size_t(hash >> (64 - name_cache_t::set_bits)) * name_cache_t::ways];
 }
 
 // The entry of the set that holds the identifier, or null.
