@@ -7,6 +7,8 @@ foreach(c ${QMK_PLATFORM_COMPONENTS})
     list(APPEND QMK_INSTALL_TARGETS qmk_${c})
     set_target_properties(qmk_${c} PROPERTIES EXPORT_NAME ${c})
 endforeach()
+# The regular expression engine, which the library opens beside itself when it needs it.
+install(TARGETS qirmirtkiv_regex LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS ${QMK_INSTALL_TARGETS} EXPORT qirmirtkivTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qirmirtkiv)

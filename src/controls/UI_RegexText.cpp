@@ -5,7 +5,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <stdexcept>
+#include <string>
 
 namespace qirmirtkiv::controls {
 
@@ -31,10 +31,9 @@ UI_RegexText::~UI_RegexText() = default;
 
 void UI_RegexText::SetMatchPattern(const std::string& pattern) {
     try {
-        mPattern.assign(pattern);
-        mPatternValid = true;
-    } catch (const boost::regex_error&) {
-        mPatternValid = false;
+        mPattern = CompileRegex(pattern);
+    } catch (...) {
+        mPattern.reset();
         SetValue(GetValue());
         throw;
     }
@@ -55,34 +54,14 @@ void UI_RegexText::SetValueOverride(const ui::UString& text) {
     UI_TextEdit::SetValueOverride(text);
 }
 
-std::int32_t UI_RegexText::Match(const std::string& text, boost::smatch& match) const {
-    try {
-        if (!boost::regex_match(text, match, mPattern, boost::match_default | boost::match_partial))
-            return kRegexNoMatch;
-    } catch (const std::runtime_error&) {
-        // Boost gives up on a match that takes too long or too much memory.
-        return kRegexNoMatch;
-    }
-    return match[0].matched ? kRegexFullMatch : kRegexPartialMatch;
-}
-
 void UI_RegexText::CheckText(const std::string& text) {
     std::string stored = text;
     if (text.empty()) {
         mMatchState = kRegexPartialMatch;
-    } else if (!mPatternValid) {
+    } else if (!mPattern) {
         mMatchState = kRegexNoMatch;
     } else {
-        boost::smatch match;
-        mMatchState = Match(text, match);
-        if (mMatchState == kRegexFullMatch) {
-            try {
-                stored = match.format(mFormat, boost::format_all | boost::format_no_copy);
-            } catch (const std::runtime_error&) {
-                // A format Boost cannot read rewrites nothing.
-                stored = text;
-            }
-        }
+        mMatchState = mPattern->Match(text, mFormat, stored);
     }
     UI_TextEdit::SetValue(qircore::UTF8to16(stored));
     UI_Invalidate();
@@ -96,9 +75,9 @@ void UI_RegexText::OnInteractiveChange(ui::MessageT<ui::UI_Node>* message) {
     mChecking = true;
     try {
         const std::string text = qircore::UTF16to8(GetValue());
-        if (!text.empty() && mPatternValid && change->GetChangeMessage() == ui::kInteractiveChangeContinue) {
-            boost::smatch match;
-            const std::int32_t state = Match(text, match);
+        if (!text.empty() && mPattern && change->GetChangeMessage() == ui::kInteractiveChangeContinue) {
+            std::string rewritten; // a keystroke only tests the text
+            const std::int32_t state = mPattern->Match(text, mFormat, rewritten);
             if (state != kRegexNoMatch) {
                 mLastAccepted = GetValue();
                 mMatchState = state;

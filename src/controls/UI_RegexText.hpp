@@ -6,20 +6,14 @@
 #include "qirui/UI_Messages.hpp"
 #include "qirui/UI_TextEdit.hpp"
 
+#include "controls/RegexEngine.hpp"
 #include "pennet/Types.hpp"
 
-#include <boost/regex.hpp>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qirmirtkiv::controls {
-
-/// Match states of UI_RegexText::GetMatchState.
-inline constexpr std::int32_t kRegexFullMatch = 1;
-/// A partial match, or nothing to test (an empty text).
-inline constexpr std::int32_t kRegexPartialMatch = 2;
-inline constexpr std::int32_t kRegexNoMatch = 3;
 
 /// A text field tested against a Boost.Regex expression (Perl syntax, the default flags) on
 /// the UTF-8 bytes of its text:
@@ -53,7 +47,7 @@ public:
     void CheckText(const std::string& text);
 
     std::int32_t GetMatchState() const noexcept { return mMatchState; }
-    bool HasValidPattern() const noexcept { return mPatternValid; }
+    bool HasValidPattern() const noexcept { return mPattern != nullptr; }
     const std::string& GetFormat() const noexcept { return mFormat; }
     /// The most recent text the field accepted.
     const qirui::ui::UString& GetLastAcceptedText() const noexcept { return mLastAccepted; }
@@ -66,12 +60,7 @@ protected:
 
 private:
     void OnInteractiveChange(qirui::ui::MessageT<qirui::ui::UI_Node>* message);
-    /// The match state of `text` against the pattern as a whole (regex_match with
-    /// match_partial); the match goes into `match`.
-    std::int32_t Match(const std::string& text, boost::smatch& match) const;
-
-    boost::regex mPattern;
-    bool mPatternValid = false;
+    std::unique_ptr<RegexPattern> mPattern; // null without a valid pattern
     bool mChecking = false;
     qirui::ui::UString mLastAccepted;
     std::int32_t mMatchState = kRegexPartialMatch;

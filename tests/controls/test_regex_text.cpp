@@ -2,6 +2,8 @@
 // keystrokes, the format rewrite, the match states and their colours, and patterns that do not
 // compile.
 
+#include <boost/regex/pattern_except.hpp>
+
 #include "controls_test_support.hpp"
 
 #include "controls/UI_RegexText.hpp"

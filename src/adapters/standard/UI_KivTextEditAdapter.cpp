@@ -1,6 +1,7 @@
 #include "adapters/standard/UI_KivTextEditAdapter.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "adapters/AdapterSupport.hpp"
 #include "adapters/EditSupport.hpp"
@@ -147,8 +148,9 @@ UI_KivTextEditAdapter::~UI_KivTextEditAdapter() = default;
 void UI_KivTextEditAdapter::SetPatternFromCell(const std::string& pattern) {
     try {
         regex_m->SetMatchPattern(pattern);
-    } catch (const boost::regex_error&) {
-        // A pattern from data that does not compile matches nothing; the field says so itself.
+    } catch (const std::runtime_error&) {
+        // A pattern from data that does not compile (Boost's regex_error) matches nothing; the
+        // field says so itself.
     }
 }
 

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <vector>
 
+#include <boost/regex/pattern_except.hpp>
+
 #include "adapters/adapter_test_support.hpp"
 #include "adapters/standard/UI_KivHotTextAdapter.hpp"
 #include "adapters/standard/UI_KivTextEditAdapter.hpp"

@@ -1,7 +1,8 @@
 // A host outside the tree that runs a modal dialog through the installed package: handle_dialog over
 // a sheet and a layout, a scripted user who unticks the checkbox and presses OK, and the closing
 // action and the dialog's result printed through the value writer: the width (6 had the checkbox
-// stayed ticked) and a unit that the sheet localizes with the host's localization routine. Then it
+// stayed ticked), a unit that the sheet localizes with the host's localization routine and the text of
+// a regex-validated field (whose engine the library opens from its folder in the prefix). Then it
 // uses the library's controls, skins and services directly: a tool stack of its own, the V4 skin of
 // the mode switcher, which must be the one the library registered when the module was initialised,
 // and the locale monitor, which calls a new callback at once.
@@ -45,10 +46,11 @@ int main() {
         user.Click(ui::UserSimulator::FindNodeByID(&dialog, "ok"));
     });
     std::istringstream sheet(
-        "sheet host { interface: twice: true; width: 3;"
-        " output: result <== {width: twice ? width * 2 : width, unit: localize(\"pixels\")}; }");
+        "sheet host { interface: twice: true; width: 3; code: \"7\";"
+        " output: result <== {width: twice ? width * 2 : width, unit: localize(\"pixels\"), code: code}; }");
     std::istringstream layout("layout host { view dialog(name: \"Host\") {"
                               " checkbox(name: \"Twice\", bind: @twice, identifier: \"twice\");"
+                              " edit_text(name: \"Code\", bind: @code, match: \"([0-9]+)\");"
                               " button(name: \"OK\", action: @ok, bind: @result, identifier: \"ok\"); } }");
     const auto close = [](tolvu::name_t, const tolvu::any_regular_t&) { return true; };
     const qirmirtkiv::dialog_result_t result = qirmirtkiv::handle_dialog(
@@ -56,8 +58,9 @@ int main() {
         sheet, close, qircore::UString(), &supplier, nullptr, {}, {}, {}, {}, {});
     const tolvu::any_regular_t& width = tolvu::get_value(result.result, tolvu::name_t("width"));
     const tolvu::any_regular_t& unit = tolvu::get_value(result.result, tolvu::name_t("unit"));
+    const tolvu::any_regular_t& code = tolvu::get_value(result.result, tolvu::name_t("code"));
     std::cout << result.action << ", width " << tolvu::begin_atom(width) << tolvu::end_atom << ' '
-              << tolvu::begin_atom(unit) << tolvu::end_atom << '\n';
+              << tolvu::begin_atom(unit) << tolvu::end_atom << ", code " << code.cast<std::string>() << '\n';
 
     const boost::intrusive_ptr<qirmirtkiv::controls::UI_ToolStack> stack(
         new qirmirtkiv::controls::UI_ToolStack());
