@@ -22,10 +22,11 @@ public:
     virtual ~RegexPattern() = default;
     /// regex_match of the UTF-8 `text` as a whole with match_partial: kRegexFullMatch,
     /// kRegexPartialMatch or kRegexNoMatch (also when Boost gives up on a match that takes too long
-    /// or too much memory). On a full match, `rewritten` is the match through `format` (all of
-    /// Boost's format syntax, format_no_copy), or `text` itself for a format Boost cannot read.
+    /// or too much memory). On a full match, a non-null `rewritten` gets the match through `format`
+    /// (all of Boost's format syntax, format_no_copy), or `text` itself for a format Boost cannot
+    /// read; with null, the text is only tested.
     virtual std::int32_t Match(const std::string& text, const std::string& format,
-                               std::string& rewritten) const = 0;
+                               std::string* rewritten) const = 0;
 };
 
 /// Compiles `pattern`. Raises Boost's regex_error for a pattern that does not compile, and

@@ -61,7 +61,7 @@ void UI_RegexText::CheckText(const std::string& text) {
     } else if (!mPattern) {
         mMatchState = kRegexNoMatch;
     } else {
-        mMatchState = mPattern->Match(text, mFormat, stored);
+        mMatchState = mPattern->Match(text, mFormat, &stored);
     }
     UI_TextEdit::SetValue(qircore::UTF8to16(stored));
     UI_Invalidate();
@@ -76,8 +76,7 @@ void UI_RegexText::OnInteractiveChange(ui::MessageT<ui::UI_Node>* message) {
     try {
         const std::string text = qircore::UTF16to8(GetValue());
         if (!text.empty() && mPattern && change->GetChangeMessage() == ui::kInteractiveChangeContinue) {
-            std::string rewritten; // a keystroke only tests the text
-            const std::int32_t state = mPattern->Match(text, mFormat, rewritten);
+            const std::int32_t state = mPattern->Match(text, mFormat, nullptr); // a keystroke only tests
             if (state != kRegexNoMatch) {
                 mLastAccepted = GetValue();
                 mMatchState = state;

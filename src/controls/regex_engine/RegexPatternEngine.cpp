@@ -16,7 +16,7 @@ public:
     explicit BoostRegexPattern(const std::string& pattern) : mPattern(pattern) {}
 
     std::int32_t Match(const std::string& text, const std::string& format,
-                       std::string& rewritten) const override {
+                       std::string* rewritten) const override {
         boost::smatch match;
         try {
             if (!boost::regex_match(text, match, mPattern, boost::match_default | boost::match_partial))
@@ -26,11 +26,12 @@ public:
             return kRegexNoMatch;
         }
         if (!match[0].matched) return kRegexPartialMatch;
+        if (!rewritten) return kRegexFullMatch;
         try {
-            rewritten = match.format(format, boost::format_all | boost::format_no_copy);
+            *rewritten = match.format(format, boost::format_all | boost::format_no_copy);
         } catch (const std::runtime_error&) {
             // A format Boost cannot read rewrites nothing.
-            rewritten = text;
+            *rewritten = text;
         }
         return kRegexFullMatch;
     }
