@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "expression/compiled_expression.hpp"
 #include "expression/compiled_expression_impl.hpp"
 #include "expression/lexer.hpp"
@@ -158,20 +162,20 @@ bool same_tokens(const array_t& a, const array_t& b) {
 
 /*
     The image of a token array and of the arrays nested in it (levels, the array itself first, each
-    nested one after the level it lies in): the number of levels, then two words for each level
-    (its size and where its words start; where its elements lie), then the bytes of the tokens of
-    every level, two words for each token. Made only for tokens whose bytes tell their values
+    nested one after the level it lies in), in chunks of 16 bytes: the number of levels, then a
+    chunk for each level (its size; where its elements lie), then the bytes of the tokens of every
+    level in order, a chunk for each token. Made only for tokens whose bytes tell their values
     (numbers, bools, names, empties; the nested arrays are read again by their contents) and at most
     max_image_levels levels; otherwise the image is left empty.
 */
+using image_chunk_t = translation_cache_t::image_chunk_t;
 constexpr std::size_t max_image_levels = 16;
-constexpr std::size_t image_level_words = 2;
 
-bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
+bool make_image(const array_t& tokens, std::vector<image_chunk_t>& image) {
+    static_assert(sizeof(any_regular_t) == sizeof(image_chunk_t));
     std::vector<const array_t*> levels{&tokens};
     for (std::size_t l = 0; l != levels.size(); ++l) {
         const array_t& array = *levels[l];
-        if (array.size() > 0xffffffu) return false; // sizes are kept in 32 bits
         for (std::size_t i = 0; i != array.size(); ++i) {
             const any_regular_t& token = array[i];
             if (token.holds_local<array_t>()) {
@@ -183,17 +187,13 @@ bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
             }
         }
     }
-    image.push_back(levels.size());
-    std::uint64_t words = 1 + image_level_words * levels.size();
-    for (const array_t* level : levels) {
-        image.push_back(level->size() | words << 32);
-        image.push_back(reinterpret_cast<std::uintptr_t>(level->data()));
-        words += 2 * level->size();
-    }
+    image.push_back({levels.size(), 0});
+    for (const array_t* level : levels)
+        image.push_back({level->size(), reinterpret_cast<std::uintptr_t>(level->data())});
     for (const array_t* level : levels) {
         const std::size_t at = image.size(), n = level->size();
-        image.resize(at + 2 * n);
-        if (n != 0) std::memcpy(image.data() + at, static_cast<const void*>(level->data()), 16 * n);
+        image.resize(at + n);
+        if (n != 0) std::memcpy(static_cast<void*>(image.data() + at), static_cast<const void*>(level->data()), 16 * n);
     }
     return true;
 }
@@ -202,34 +202,36 @@ bool make_image(const array_t& tokens, std::vector<std::uint64_t>& image) {
 // levels nested in it. A nested array's holder lies in a level already found alike, byte for byte,
 // so it still holds the very array the image was made from, whose elements lie where the image
 // says: only that array's size is read (from its block), and no address waits for another load.
-inline bool matches_image(const array_t& tokens, const std::vector<std::uint64_t>& image) noexcept {
-    static_assert(sizeof(any_regular_t) == 16);
-    const std::uint64_t* const words = image.data();
-    const std::size_t levels = words[0];
-    const auto elements = [words](std::size_t level) {
-        return reinterpret_cast<const any_regular_t*>(words[1 + image_level_words * level + 1]);
-    };
-    if (tokens.data() != elements(0)) return false;
-    for (std::size_t l = 0; l != levels; ++l) {
-        const std::uint64_t* const level = words + 1 + image_level_words * l;
-        const std::size_t n = level[0] & 0xffffffffu;
-        const any_regular_t* const data = elements(l);
-        if (l == 0) {
-            if (tokens.size() != n) return false;
-        } else if (data && array_t::end_of_elements(data) != data + n) {
-            return false; // (no elements: the holder holds an array without a block, as it did)
-        }
-        // Word by word without a branch (levels are short). The nested levels' holders lie in this
-        // one: it must be alike before they are read.
+inline bool matches_image(const array_t& tokens, const std::vector<image_chunk_t>& image) noexcept {
+    const image_chunk_t* level = image.data() + 1;
+    const std::size_t levels = image.data()->first;
+    const image_chunk_t* expected = level + levels;
+    if (tokens.data() != reinterpret_cast<const any_regular_t*>(level->second)) return false;
+    for (std::size_t l = 0; l != levels; ++l, ++level) {
+        const std::size_t n = level->first;
+        const any_regular_t* const data = reinterpret_cast<const any_regular_t*>(level->second);
+        // (No elements: the holder holds an array without a block, as it did.)
+        if (data ? array_t::end_of_elements(data) != data + n : n != 0) return false;
+        // Token by token without a branch (levels are short). The nested levels' holders lie in
+        // this one: it must be alike before they are read.
+#if defined(__SSE2__)
+        const __m128i* const got = reinterpret_cast<const __m128i*>(data);
+        const __m128i* const want = reinterpret_cast<const __m128i*>(expected);
+        __m128i differ = _mm_setzero_si128();
+        for (std::size_t t = 0; t != n; ++t)
+            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(got + t), _mm_load_si128(want + t)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xffff) return false;
+#else
         const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
-        const std::uint64_t* const expected = words + (level[0] >> 32);
         std::uint64_t differ = 0;
-        for (std::size_t w = 0; w != 2 * n; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + 8 * w, sizeof word);
-            differ |= word ^ expected[w];
+        for (std::size_t t = 0; t != n; ++t) {
+            std::uint64_t word[2];
+            std::memcpy(word, bytes + 16 * t, sizeof word);
+            differ |= (word[0] ^ expected[t].first) | (word[1] ^ expected[t].second);
         }
         if (differ != 0) return false;
+#endif
+        expected += n;
     }
     return true;
 }

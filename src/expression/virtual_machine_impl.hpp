@@ -41,6 +41,12 @@ namespace vm_detail {
 */
 class translation_cache_t {
 public:
+    /// Sixteen bytes of an image, aligned as a token's are, so that a token compares with its image
+    /// in one operation.
+    struct alignas(16) image_chunk_t {
+        std::uint64_t first;
+        std::uint64_t second;
+    };
     /// The translation to run for `tokens`, or null to interpret them. Not reentrant-safe by
     /// itself: the caller marks the returned entry busy while it runs (see busy_t).
     struct entry_t {
@@ -52,7 +58,7 @@ public:
         std::size_t busy = 0;                ///< evaluations of `compiled` in progress
         /// With a translation: the image of its tokens, or empty when they are not all of the
         /// kinds an image describes.
-        std::vector<std::uint64_t> image;
+        std::vector<image_chunk_t> image;
     };
     entry_t* find(const array_t& tokens);
     static constexpr std::uint32_t translate_after = 4;
