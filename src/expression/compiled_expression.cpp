@@ -346,8 +346,8 @@ private:
             code().pop_back();
             code().pop_back();
             depth -= 2;
-            const std::size_t branch = code().size();
-            emit(op_t::branch_false);
+            const std::size_t branch = fuse_branch() ? code().size() - 1 : code().size();
+            if (branch == code().size()) emit(op_t::branch_false);
             if (!translate(then_tokens, nesting + 1, 1)) return false;
             const std::size_t jump = code().size();
             emit(op_t::jump);
@@ -357,6 +357,37 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Turns a comparison that ends the code, and so made the condition of a block about to be
+    // chosen, into the branch on it: unless some jump lands right after it (the comparison then
+    // made the condition on one way to the branch only).
+    bool fuse_branch() {
+        if (code().empty()) return false;
+        static const std::pair<op_t, op_t> fused[] = {
+            {op_t::less, op_t::branch_unless_less},
+            {op_t::greater, op_t::branch_unless_greater},
+            {op_t::less_equal, op_t::branch_unless_less_equal},
+            {op_t::greater_equal, op_t::branch_unless_greater_equal},
+            {op_t::less_number, op_t::branch_unless_less_number},
+            {op_t::greater_number, op_t::branch_unless_greater_number},
+            {op_t::less_equal_number, op_t::branch_unless_less_equal_number},
+            {op_t::greater_equal_number, op_t::branch_unless_greater_equal_number}};
+        instruction_t& last = code().back();
+        const auto f = std::find_if(std::begin(fused), std::end(fused),
+                                    [&](const std::pair<op_t, op_t>& x) { return x.first == last.op; });
+        if (f == std::end(fused)) return false;
+        const std::uint32_t end = static_cast<std::uint32_t>(code().size());
+        for (const instruction_t& i : code())
+            if (jumps(i.op) && i.a == end) return false;
+        last.op = f->second;
+        return true;
+    }
+
+    // Whether the operation goes on at the instruction `a` (always or on a condition).
+    static bool jumps(op_t op) {
+        return op == op_t::logical || op == op_t::branch_false || op == op_t::jump ||
+               (op >= op_t::branch_unless_less && op <= op_t::branch_unless_greater_equal_number);
     }
 
     program_t& program_m;
@@ -498,26 +529,21 @@ void extreme_of(slot_stack_t& stack, std::size_t first, std::size_t count, bool 
 inline void machine_variable_source_t::load_reference(name_t name, slot_stack_t& stack) {
     // The value stays where it is until the evaluation ends.
     const any_regular_t& value = reference_lookup(machine_m, name);
-    slot_t& slot = stack.push();
     if (holds_double(value))
-        slot.number = value.cast<double>();
+        stack.push_number(value.cast<double>());
     else
-        slot.set_borrowed(&value);
+        stack.push_borrowed(&value);
 }
 
-inline bool machine_variable_source_t::load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack) {
+inline void machine_variable_source_t::load(name_t name, slot_stack_t& stack) {
     if (!machine_m.variable_reference_lookup_m) [[unlikely]]
-        load_copy(frame.program->variables[index], stack);
-    else
-        load_reference(frame.program->variables[index], stack);
-    return true;
-}
-
-void machine_variable_source_t::load_named(name_t name, slot_stack_t& stack) {
-    if (!machine_m.variable_reference_lookup_m)
         load_copy(name, stack);
     else
         load_reference(name, stack);
+}
+
+void machine_variable_source_t::load_named(name_t name, slot_stack_t& stack) {
+    load(name, stack);
 }
 
 void machine_variable_source_t::load_copy(name_t name, slot_stack_t& stack) {
@@ -525,11 +551,12 @@ void machine_variable_source_t::load_copy(name_t name, slot_stack_t& stack) {
     const std::size_t size = machine_m.value_stack_m.size();
     any_regular_t result = machine_m.variable_lookup_m(name);
     check_stack_after_lookup(machine_m, size, token_names::variable_k);
-    slot_t& slot = stack.push();
-    if (holds_double(result))
-        slot.number = result.cast<double>();
-    else
+    if (holds_double(result)) {
+        stack.push_number(result.cast<double>());
+    } else {
+        slot_t& slot = stack.push();
         slot.set_owned(std::move(result));
+    }
 }
 
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,

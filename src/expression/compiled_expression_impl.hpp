@@ -65,7 +65,18 @@ enum class op_t : std::uint8_t {
     call_min,        // a: count; `min` over the top a values, without building the argument array
     call_max,
     call_round,
-    call_typeof
+    call_typeof,
+    // A comparison whose result only chooses the block to run, as the comparison and branch_false:
+    // the operands as the comparison takes them (the _number forms: number, the right operand);
+    // a: the else block. Pops the operands.
+    branch_unless_less,
+    branch_unless_greater,
+    branch_unless_less_equal,
+    branch_unless_greater_equal,
+    branch_unless_less_number,
+    branch_unless_greater_number,
+    branch_unless_less_equal_number,
+    branch_unless_greater_equal_number
 };
 
 struct instruction_t {
@@ -290,6 +301,19 @@ public:
         if (size_m == capacity_m) grow();
         return *::new (static_cast<void*>(data_m + size_m++)) slot_t();
     }
+    /// A new slot on top holding `x`.
+    void push_number(double x) {
+        if (size_m == capacity_m) grow();
+        slot_t* const slot = ::new (static_cast<void*>(data_m + size_m++)) slot_t();
+        slot->number = x;
+    }
+    /// A new slot on top referring to `x`.
+    void push_borrowed(const any_regular_t* x) {
+        if (size_m == capacity_m) grow();
+        slot_t* const slot = ::new (static_cast<void*>(data_m + size_m++)) slot_t();
+        slot->tag = slot_t::borrowed_tag;
+        slot->borrowed = x;
+    }
     void pop() noexcept { data_m[--size_m].~slot_t(); }
     void truncate(std::size_t size) noexcept {
         while (size_m > size) pop();
@@ -335,9 +359,12 @@ bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, 
 /// loop calls it directly (no virtual call), so that the load of a reference is inlined there.
 class machine_variable_source_t {
 public:
+    /// It never suspends a frame, and reads a variable by its name (see run_frame).
+    static constexpr bool loads_by_name = true;
+
     explicit machine_variable_source_t(virtual_machine_t::implementation_t& machine) : machine_m(machine) {}
     // Defined where the loop is instantiated for this source (compiled_expression.cpp).
-    inline bool load(exec_frame_t& frame, std::uint32_t index, slot_stack_t& stack);
+    inline void load(name_t name, slot_stack_t& stack);
     /// The same for the variable `name`, for an owner whose own source leaves a variable to the
     /// machine's lookup (a sheet under a lookup other than its own).
     void load_named(name_t name, slot_stack_t& stack);

@@ -42,6 +42,11 @@ inline bool holds_bool(const slot_t& slot) {
     return slot.tag == slot_t::bool_tag || (slot.tag != slot_t::number_tag && holds_bool_slot(slot));
 }
 
+/// A variable source that never suspends a frame and is given the variable's name: the loop then
+/// keeps no position in the frame while it runs, and reads the names of its program directly.
+template <typename Source>
+concept loads_by_name = requires { requires Source::loads_by_name; };
+
 /// Runs the frame until it ends (true) or `source` suspends it at a variable (false); see execute.
 template <typename Source>
 bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,
@@ -49,6 +54,7 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
     const program_t& program = *frame.program;
     const instruction_t* code = program.code_begin;
     const std::uint32_t end = program.code_size;
+    const name_t* const variables = program.variables.begin();
     std::uint32_t pc = frame.pc;
     const instruction_t* ip = nullptr;
 #if defined(__GNUC__)
@@ -92,8 +98,17 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
                                    &&op_call_min,
                                    &&op_call_max,
                                    &&op_call_round,
-                                   &&op_call_typeof};
-    static_assert(sizeof(labels) / sizeof(labels[0]) == static_cast<std::size_t>(op_t::call_typeof) + 1);
+                                   &&op_call_typeof,
+                                   &&op_branch_unless_less,
+                                   &&op_branch_unless_greater,
+                                   &&op_branch_unless_less_equal,
+                                   &&op_branch_unless_greater_equal,
+                                   &&op_branch_unless_less_number,
+                                   &&op_branch_unless_greater_number,
+                                   &&op_branch_unless_less_equal_number,
+                                   &&op_branch_unless_greater_equal_number};
+    static_assert(sizeof(labels) / sizeof(labels[0]) ==
+                  static_cast<std::size_t>(op_t::branch_unless_greater_equal_number) + 1);
 // A handler keeps its locals in a block of their own, ended before it jumps on.
 #define VM_CASE(name) op_##name:
 #define VM_NEXT()                                                                                            \
@@ -123,8 +138,12 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             stack.push().set_borrowed(&program.constants[ip->a]);
             VM_NEXT();
             VM_CASE(load_variable)
-            frame.pc = pc;
-            if (!source.load(frame, ip->a, stack)) return false;
+            if constexpr (loads_by_name<Source>) {
+                source.load(variables[ip->a], stack);
+            } else {
+                frame.pc = pc;
+                if (!source.load(frame, ip->a, stack)) return false;
+            }
             VM_NEXT();
 // Each operation its own handler (no second dispatch on the operation inside): a binary
 // operation on the two top slots, one with the written number on the top slot.
@@ -164,8 +183,39 @@ bool run_frame(virtual_machine_t::implementation_t& machine, exec_frame_t& frame
             VM_WITH_NUMBER(greater_number, bool, set_bool, left > right)
             VM_WITH_NUMBER(less_equal_number, bool, set_bool, left <= right)
             VM_WITH_NUMBER(greater_equal_number, bool, set_bool, left >= right)
+// The same comparisons choosing a block: the operands are popped, and the else block is run
+// when the comparison does not hold.
+#define VM_BRANCH_UNLESS(name, expression)                                                                   \
+    VM_CASE(name) {                                                                                          \
+        const double right = number_of(stack.top());                                                         \
+        const double left = number_of(stack[stack.size() - 2]);                                              \
+        const bool condition = expression;                                                                   \
+        stack.pop();                                                                                         \
+        stack.pop();                                                                                         \
+        if (!condition) pc = ip->a;                                                                          \
+        VM_NEXT();                                                                                           \
+    }
+#define VM_BRANCH_UNLESS_NUMBER(name, expression)                                                            \
+    VM_CASE(name) {                                                                                          \
+        const double left = number_of(stack.top());                                                          \
+        const double right = ip->number;                                                                     \
+        const bool condition = expression;                                                                   \
+        stack.pop();                                                                                         \
+        if (!condition) pc = ip->a;                                                                          \
+        VM_NEXT();                                                                                           \
+    }
+            VM_BRANCH_UNLESS(branch_unless_less, left < right)
+            VM_BRANCH_UNLESS(branch_unless_greater, left > right)
+            VM_BRANCH_UNLESS(branch_unless_less_equal, left <= right)
+            VM_BRANCH_UNLESS(branch_unless_greater_equal, left >= right)
+            VM_BRANCH_UNLESS_NUMBER(branch_unless_less_number, left < right)
+            VM_BRANCH_UNLESS_NUMBER(branch_unless_greater_number, left > right)
+            VM_BRANCH_UNLESS_NUMBER(branch_unless_less_equal_number, left <= right)
+            VM_BRANCH_UNLESS_NUMBER(branch_unless_greater_equal_number, left >= right)
 #undef VM_BINARY
 #undef VM_WITH_NUMBER
+#undef VM_BRANCH_UNLESS
+#undef VM_BRANCH_UNLESS_NUMBER
             VM_CASE(equal)
             VM_CASE(not_equal) {
                 slot_t& left_slot = stack[stack.size() - 2];

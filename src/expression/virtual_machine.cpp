@@ -163,7 +163,7 @@ bool same_tokens(const array_t& a, const array_t& b) {
 /*
     The image of a token array and of the arrays nested in it (levels, the array itself first, each
     nested one after the level it lies in), in chunks of 16 bytes: the number of levels, then a
-    chunk for each level (its size; where its elements lie), then the bytes of the tokens of every
+    chunk for each level (where its elements end; where they lie), then the bytes of the tokens of every
     level in order, a chunk for each token. Made only for tokens whose bytes tell their values
     (numbers, bools, names, empties; the nested arrays are read again by their contents) and at most
     max_image_levels levels; otherwise the image is left empty.
@@ -189,7 +189,8 @@ bool make_image(const array_t& tokens, std::vector<image_chunk_t>& image) {
     }
     image.push_back({levels.size(), 0});
     for (const array_t* level : levels)
-        image.push_back({level->size(), reinterpret_cast<std::uintptr_t>(level->data())});
+        image.push_back({reinterpret_cast<std::uintptr_t>(level->data() + level->size()),
+                         reinterpret_cast<std::uintptr_t>(level->data())});
     for (const array_t* level : levels) {
         const std::size_t at = image.size(), n = level->size();
         image.resize(at + n);
@@ -204,34 +205,33 @@ bool make_image(const array_t& tokens, std::vector<image_chunk_t>& image) {
 // says: only that array's size is read (from its block), and no address waits for another load.
 inline bool matches_image(const array_t& tokens, const std::vector<image_chunk_t>& image) noexcept {
     const image_chunk_t* level = image.data() + 1;
-    const std::size_t levels = image.data()->first;
-    const image_chunk_t* expected = level + levels;
+    const image_chunk_t* const levels_end = level + image.data()->first;
+    const image_chunk_t* expected = levels_end; // the tokens' chunks follow the levels'
     if (tokens.data() != reinterpret_cast<const any_regular_t*>(level->second)) return false;
-    for (std::size_t l = 0; l != levels; ++l, ++level) {
-        const std::size_t n = level->first;
+    for (; level != levels_end; ++level) {
         const any_regular_t* const data = reinterpret_cast<const any_regular_t*>(level->second);
+        const any_regular_t* const stop = reinterpret_cast<const any_regular_t*>(level->first);
         // (No elements: the holder holds an array without a block, as it did.)
-        if (data ? array_t::end_of_elements(data) != data + n : n != 0) return false;
+        if (data ? array_t::end_of_elements(data) != stop : stop != nullptr) return false;
         // Token by token without a branch (levels are short). The nested levels' holders lie in
         // this one: it must be alike before they are read.
 #if defined(__SSE2__)
-        const __m128i* const got = reinterpret_cast<const __m128i*>(data);
-        const __m128i* const want = reinterpret_cast<const __m128i*>(expected);
+        const __m128i* want = reinterpret_cast<const __m128i*>(expected);
         __m128i differ = _mm_setzero_si128();
-        for (std::size_t t = 0; t != n; ++t)
-            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(got + t), _mm_load_si128(want + t)));
+        for (const any_regular_t* token = data; token != stop; ++token, ++want)
+            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(token)),
+                                                        _mm_load_si128(want)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xffff) return false;
+        expected = reinterpret_cast<const image_chunk_t*>(want);
 #else
-        const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(data);
         std::uint64_t differ = 0;
-        for (std::size_t t = 0; t != n; ++t) {
+        for (const any_regular_t* token = data; token != stop; ++token, ++expected) {
             std::uint64_t word[2];
-            std::memcpy(word, bytes + 16 * t, sizeof word);
-            differ |= (word[0] ^ expected[t].first) | (word[1] ^ expected[t].second);
+            std::memcpy(word, static_cast<const void*>(token), sizeof word);
+            differ |= (word[0] ^ expected->first) | (word[1] ^ expected->second);
         }
         if (differ != 0) return false;
 #endif
-        expected += n;
     }
     return true;
 }
@@ -359,16 +359,21 @@ void virtual_machine_t::set_dictionary_function_lookup(const dictionary_function
     object_m->dictionary_function_lookup_m = lookup;
 }
 
-void virtual_machine_t::evaluate(const array_t& expression) {
-    implementation_t& machine = *object_m;
+namespace vm_detail {
+namespace {
+
+// Runs the translation of the entry, marked busy while it runs.
+[[gnu::noinline]] void run_entry(implementation_t& machine, translation_cache_t::entry_t& e) {
+    translation_cache_t::busy_t busy(e);
+    run_translated(machine, *e.compiled.program());
+}
+
+// evaluate of a token array that is not a translated one met unchanged.
+[[gnu::noinline]] void evaluate_tokens(implementation_t& machine, const array_t& expression) {
     if (expression.size() > 1) {
         if (!machine.translations_m) machine.translations_m = std::make_unique<translation_cache_t>();
-        translation_cache_t::entry_t* e = machine.translations_m->find_matching(expression);
-        if (!e) e = machine.translations_m->find(expression);
-        if (e) {
-            translation_cache_t::busy_t busy(*e);
-            return run_translated(machine, *e->compiled.program());
-        }
+        if (translation_cache_t::entry_t* e = machine.translations_m->find(expression))
+            return run_entry(machine, *e);
     }
     const std::size_t start = machine.value_stack_m.size();
     try {
@@ -383,6 +388,19 @@ void virtual_machine_t::evaluate(const array_t& expression) {
             stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(start), stack.end());
         throw;
     }
+}
+
+} // namespace
+} // namespace vm_detail
+
+void virtual_machine_t::evaluate(const array_t& expression) {
+    // The common case first, in a function of its own: an array translated before and met
+    // unchanged (an array of at most one token is never translated, so it never matches).
+    implementation_t& machine = *object_m;
+    if (machine.translations_m)
+        if (translation_cache_t::entry_t* e = machine.translations_m->find_matching(expression))
+            return run_entry(machine, *e);
+    evaluate_tokens(machine, expression);
 }
 
 void virtual_machine_t::evaluate(const compiled_expression_t& expression) {

@@ -231,9 +231,14 @@ void op_variable(implementation_t& m);
 // The value of a variable through the installed reference lookup, which must leave the stack as
 // it found it and give a value.
 inline const any_regular_t& reference_lookup(implementation_t& m, name_t name) {
-    const std::size_t size = m.value_stack_m.size();
+    // Where the stack's elements lie and end, compared after the lookup before its size is: a
+    // lookup that leaves the stack alone leaves both.
+    const array_t& values = m.value_stack_m;
+    const any_regular_t* const begin = values.begin();
+    const any_regular_t* const end = values.end();
     const any_regular_t* result = m.variable_reference_lookup_m(name);
-    if (m.value_stack_m.size() != size) [[unlikely]]
+    if ((values.begin() != begin || values.end() != end) &&
+        values.size() != static_cast<std::size_t>(end - begin)) [[unlikely]]
         throw_lookup_changed_stack();
     if (!result) [[unlikely]]
         throw_no_variable_value(name);
