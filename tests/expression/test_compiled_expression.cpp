@@ -215,6 +215,20 @@ TEST(compiled_expression, cases_match_the_interpreter) {
         "localize('x', 'y')",
         "flag ? (flag ? (flag ? arr : 0) : 1) : 2",
         "(width > 1 ? rec : arr).a",
+        // A comparison choosing the block: each comparison, with a written number, on NaN, on
+        // operands that are not numbers; a condition whose comparison is only one of its ways.
+        "(width < height) ? 1 : 2",
+        "(width > height) ? 1 : 2",
+        "(width <= 640) ? 1 : 2",
+        "(width >= 641) ? 1 : 2",
+        "(height < width) ? (width <= height ? 1 : 2) : 3",
+        "(0 / 0 > 1) ? 1 : 2",
+        "(0 / 0 <= width) ? 1 : 2",
+        "(width < text) ? 1 : 2",
+        "(text >= 1) ? 1 : 2",
+        "(flag ? false : height > 100) ? 1 : 2",
+        "(!flag ? true : height > 100) ? 1 : 2",
+        "(flag && width > 100) ? 1 : 2",
     };
     for (const char* text : cases) expect_same(parse(text), text);
     for (const char* text : cases) expect_same(parse(text), text, true);
