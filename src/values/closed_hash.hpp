@@ -516,9 +516,17 @@ private:
             if (h->capacity <= hash_table_identity_scan) {
                 const void* const word = closed_hash_identity<Key>::of(k);
                 bucket_t* const b = buckets(h);
-                for (size_type i = 0; i != h->capacity; ++i)
-                    if (b[i].state() != state_free && closed_hash_identity<Key>::of(b[i].entry.first) == word)
-                        return b + i;
+                // The counts of such tables (3 and 7) are known here, so the scans are unrolled.
+                const auto scan = [b, word](auto count) -> bucket_t* {
+                    for (size_type i = 0; i != count(); ++i)
+                        if (b[i].state() != state_free && closed_hash_identity<Key>::of(b[i].entry.first) == word)
+                            return b + i;
+                    return nullptr;
+                };
+                static_assert(hash_table_primes[0] == 3 && hash_table_primes[1] == hash_table_identity_scan);
+                bucket_t* const found = h->capacity == 3 ? scan(std::integral_constant<size_type, 3>())
+                                                         : scan(std::integral_constant<size_type, 7>());
+                if (found) return found;
             }
         }
         bucket_t* home = buckets(h) + hash_table_bucket(hash_of(k), h->capacity);
