@@ -45,7 +45,9 @@ inline bool holds_bool(const slot_t& slot) {
 /// A variable source that never suspends a frame and is given the variable's name: the loop then
 /// keeps no position in the frame while it runs, and reads the names of its program directly.
 template <typename Source>
-concept loads_by_name = requires { requires Source::loads_by_name; };
+concept loads_by_name = requires {
+    requires Source::loads_by_name;
+};
 
 /// Runs the frame until it ends (true) or `source` suspends it at a variable (false); see execute.
 template <typename Source>

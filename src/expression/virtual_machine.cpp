@@ -194,7 +194,9 @@ bool make_image(const array_t& tokens, std::vector<image_chunk_t>& image) {
     for (const array_t* level : levels) {
         const std::size_t at = image.size(), n = level->size();
         image.resize(at + n);
-        if (n != 0) std::memcpy(static_cast<void*>(image.data() + at), static_cast<const void*>(level->data()), 16 * n);
+        if (n != 0)
+            std::memcpy(static_cast<void*>(image.data() + at), static_cast<const void*>(level->data()),
+                        16 * n);
     }
     return true;
 }
@@ -211,16 +213,17 @@ inline bool matches_image(const array_t& tokens, const std::vector<image_chunk_t
     for (; level != levels_end; ++level) {
         const any_regular_t* const data = reinterpret_cast<const any_regular_t*>(level->second);
         const any_regular_t* const stop = reinterpret_cast<const any_regular_t*>(level->first);
-        // (No elements: the holder holds an array without a block, as it did.)
-        if (data ? array_t::end_of_elements(data) != stop : stop != nullptr) return false;
-        // Token by token without a branch (levels are short). The nested levels' holders lie in
+        // Its size (no elements: the holder holds an array without a block, as it did), then its
+        // tokens one by one without a branch (levels are short). The nested levels' holders lie in
         // this one: it must be alike before they are read.
+        if (data ? array_t::end_of_elements(data) != stop : stop != nullptr) return false;
 #if defined(__SSE2__)
         const __m128i* want = reinterpret_cast<const __m128i*>(expected);
         __m128i differ = _mm_setzero_si128();
         for (const any_regular_t* token = data; token != stop; ++token, ++want)
-            differ = _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(token)),
-                                                        _mm_load_si128(want)));
+            differ =
+                _mm_or_si128(differ, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(token)),
+                                                   _mm_load_si128(want)));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(differ, _mm_setzero_si128())) != 0xffff) return false;
         expected = reinterpret_cast<const image_chunk_t*>(want);
 #else

@@ -519,7 +519,8 @@ private:
                 // The counts of such tables (3 and 7) are known here, so the scans are unrolled.
                 const auto scan = [b, word](auto count) -> bucket_t* {
                     for (size_type i = 0; i != count(); ++i)
-                        if (b[i].state() != state_free && closed_hash_identity<Key>::of(b[i].entry.first) == word)
+                        if (b[i].state() != state_free &&
+                            closed_hash_identity<Key>::of(b[i].entry.first) == word)
                             return b + i;
                     return nullptr;
                 };
