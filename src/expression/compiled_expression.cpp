@@ -530,9 +530,9 @@ inline void machine_variable_source_t::load_reference(name_t name, slot_stack_t&
     // The value stays where it is until the evaluation ends.
     const any_regular_t& value = reference_lookup(machine_m, name);
     if (holds_double(value))
-        stack.push_number(value.cast<double>());
+        stack.push().number = value.cast<double>();
     else
-        stack.push_borrowed(&value);
+        stack.push().set_borrowed(&value);
 }
 
 inline void machine_variable_source_t::load(name_t name, slot_stack_t& stack) {
@@ -551,12 +551,10 @@ void machine_variable_source_t::load_copy(name_t name, slot_stack_t& stack) {
     const std::size_t size = machine_m.value_stack_m.size();
     any_regular_t result = machine_m.variable_lookup_m(name);
     check_stack_after_lookup(machine_m, size, token_names::variable_k);
-    if (holds_double(result)) {
-        stack.push_number(result.cast<double>());
-    } else {
-        slot_t& slot = stack.push();
-        slot.set_owned(std::move(result));
-    }
+    if (holds_double(result))
+        stack.push().number = result.cast<double>();
+    else
+        stack.push().set_owned(std::move(result));
 }
 
 bool execute(virtual_machine_t::implementation_t& machine, exec_frame_t& frame, slot_stack_t& stack,

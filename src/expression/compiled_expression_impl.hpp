@@ -301,19 +301,6 @@ public:
         if (size_m == capacity_m) grow();
         return *::new (static_cast<void*>(data_m + size_m++)) slot_t();
     }
-    /// A new slot on top holding `x`.
-    void push_number(double x) {
-        if (size_m == capacity_m) grow();
-        slot_t* const slot = ::new (static_cast<void*>(data_m + size_m++)) slot_t();
-        slot->number = x;
-    }
-    /// A new slot on top referring to `x`.
-    void push_borrowed(const any_regular_t* x) {
-        if (size_m == capacity_m) grow();
-        slot_t* const slot = ::new (static_cast<void*>(data_m + size_m++)) slot_t();
-        slot->tag = slot_t::borrowed_tag;
-        slot->borrowed = x;
-    }
     void pop() noexcept { data_m[--size_m].~slot_t(); }
     void truncate(std::size_t size) noexcept {
         while (size_m > size) pop();
